@@ -1,0 +1,46 @@
+#include "app/Cli.h"
+
+#include <fmt/format.h>
+
+namespace Velmora::App {
+
+namespace {
+
+constexpr const char* HELP = R"(velmora — the runtime of an interactive virtual-reality film, played headless.
+
+Usage:
+  velmora play [EPISODE] [options]   play an episode (the bundled one by default) from boot to end
+  velmora check [EPISODE]            load every content file of an episode and report its errors
+  velmora --help | --version
+
+Options of play:
+  --frames N        stop after N frames
+  --seconds S       stop after S seconds of game time
+  --dt SECONDS      frame time of the headless run (default 1/72)
+  --log-level L     info | warning | error (default info)
+  --quiet           only warnings and errors
+  --strict          exit 1 when errors were logged
+)";
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return RunCli(args);
+}
+
+int RunCli(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        fmt::print("{}", HELP);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        fmt::print("velmora {}\n", VELMORA_VERSION);
+        return 0;
+    }
+    fmt::print(stderr, "velmora: unknown command '{}' (see velmora --help)\n", args[0]);
+    return 2;
+}
+
+}  // namespace Velmora::App

@@ -1,0 +1,39 @@
+#include "core/SubFSM.h"
+
+namespace Velmora {
+
+bool SubFSM::AddState(const std::string& stateName, IState* state) { return states.Add(stateName, state); }
+
+bool SubFSM::AddState(const std::string& stateName, std::unique_ptr<IState> state) {
+    return states.Add(stateName, std::move(state));
+}
+
+void SubFSM::Init(FSMProxy parentProxy) {
+    proxy = parentProxy;
+    ownProxy = FSMProxy(this);
+    states.ForEach([this](const std::string&, IState& state) { state.Init(ownProxy); });
+}
+
+void SubFSM::OnStateEnter() { ChangeState(startState); }
+
+void SubFSM::OnStateUpdate(float deltaTime) {
+    if (IState* current = currentState.Get()) current->OnStateUpdate(deltaTime);
+}
+
+void SubFSM::OnStateExit() {
+    if (IState* current = currentState.Get()) current->OnStateExit();
+    currentState = WeakTarget<IState>();
+}
+
+void SubFSM::ChangeState(const std::string& stateName) {
+    IState* next = states.Find(stateName);
+    if (!next) {
+        proxy.StateChangeRequest(stateName);
+        return;
+    }
+    if (IState* current = currentState.Get()) current->OnStateExit();
+    currentState = WeakTarget<IState>(next);
+    next->OnStateEnter();
+}
+
+}  // namespace Velmora

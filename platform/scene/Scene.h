@@ -1,0 +1,40 @@
+// Scene: a named set of root objects in order. Scenes are created and owned by the world; the
+// boot scene stays loaded for the run, and one keep-alive scene holds objects kept across loads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+class World;
+
+class Scene {
+public:
+    const std::string& GetName() const { return name_; }
+    // Content key or path the scene was loaded from (empty for scenes made in code).
+    const std::string& GetPath() const { return path_; }
+    int GetHandle() const { return handle_; }
+    bool IsLoaded() const { return loaded_; }
+    bool IsKeepAlive() const { return keepAlive_; }
+    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
+    size_t RootCount() const { return roots_.size(); }
+    World* GetWorld() const { return world_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    Scene(World* world, std::string name, std::string path, int handle)
+        : world_(world), name_(std::move(name)), path_(std::move(path)), handle_(handle) {}
+
+    World* world_;
+    std::string name_;
+    std::string path_;
+    int handle_;
+    bool loaded_ = true;
+    bool keepAlive_ = false;
+    std::vector<GameObject*> roots_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,94 @@
+// Transform: position, rotation and scale of an object, local to its parent, and the ordered list
+// of its children. World values are derived from the parent chain on request. Left-handed, y-up,
+// +z forward; angles in degrees.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace Engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e.x, e.y, e.z)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    // World scale as far as a vector can tell (exact without rotated non-uniform parents).
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
+    Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
+    Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
+    // Turns the object so its forward (or up) points along the given world direction.
+    void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f, Vector3(0, 1, 0))); }
+
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+
+    // Points take position, rotation and scale; vectors rotation and scale; directions rotation only.
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+    Vector3 TransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+
+    void Translate(const Vector3& delta, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float angleDegrees, Space relativeTo = Space::Self);
+    // Turns about a world axis through a world point, moving the position too.
+    void RotateAround(const Vector3& point, const Vector3& axis, float angleDegrees);
+    // Points forward at the target, with up as close to worldUp as the direction allows.
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0)) { LookAt(target.Position(), worldUp); }
+
+    Transform* Parent() const { return parent_; }
+    Transform* Root();
+    // keepWorldPose: the object stays where it is in the world; otherwise its local values are kept.
+    // Refused (error logged) when the new parent is this transform or one of its descendants.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& Children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Transform* ancestor) const;
+    // "a/b/c" below this transform, by child names; nullptr when missing.
+    Transform* Find(std::string_view path) const;
+    // Depth-first search of every descendant by name.
+    Transform* FindDeep(std::string_view name) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_ = Quaternion::Identity();
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,165 @@
+// World: owns the loaded scenes and their objects, runs the lifecycle of components and steps
+// frames in a fixed order (one function, World::Step, top to bottom):
+//   1 advance the clocks            2 deliver due load completions   3 apply the viewer to the headset
+//   4 fixed physics steps           5 first-frame calls, then updates 6 routines due by frame or time
+//   7 sequencer evaluation          8 late updates                    9 end-of-frame routines
+//  10 deferred destruction, then scene unloads that are due
+// Stages 2, 3, 4, 7 and 10 are registration points that the modules owning them subscribe to.
+// A world makes itself the current one while it lives (the newest world is current).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Event.h"
+#include "platform/routines/RoutineScheduler.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/time/Clock.h"
+
+namespace Engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+    // ---- scenes
+    // A new, empty, loaded scene; the first one made becomes the active scene.
+    Scene* CreateScene(const std::string& name, const std::string& path = "");
+    Scene* GetActiveScene() const { return activeScene_; }
+    void SetActiveScene(Scene* scene);
+    // Where objects kept across scene loads live; made on first use.
+    Scene* KeepAliveScene();
+    // Loaded scenes in load order (the keep-alive scene not among them).
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* FindScene(const std::string& name) const;
+    // Destroys the scene's objects now (with their disable and destroy calls) and forgets the scene.
+    void UnloadSceneNow(Scene* scene);
+    // Unloads at the end of this frame; onDone runs once it has happened.
+    void RequestUnload(Scene* scene, std::function<void()> onDone = {});
+
+    // ---- objects
+    // A new active object at the root of the scene (the active scene when none), or under parent.
+    GameObject* CreateGameObject(const std::string& name, Scene* scene = nullptr, Transform* parent = nullptr);
+    // Deferred to the end of the frame; the object still reads as alive until then.
+    void Destroy(Object* object);
+    void DestroyImmediate(Object* object);
+    // Moves a root object (and its subtree) into the keep-alive scene.
+    void DontDestroyOnLoad(GameObject* object);
+
+    // While deferred, new components get no Awake / OnEnable until EndDeferredAwake, which calls
+    // them in creation order. Scene and template loading use it so every reference is resolved first.
+    void BeginDeferredAwake() { ++deferAwake_; }
+    void EndDeferredAwake();
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachComponent(includeInactive, [&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return false;
+        });
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachComponent(includeInactive, [&](Component* c) {
+            found = dynamic_cast<T*>(c);
+            return found != nullptr;
+        });
+        return found;
+    }
+    // An active object by name, or by a path "Root/Child/Grandchild" from a root.
+    GameObject* Find(std::string_view nameOrPath) const;
+    bool ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& fn) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- frames
+    void Step();
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    Event<> onDeliverCompletions;  // stage 2
+    Event<> onApplyInput;          // stage 3
+    Event<> onFixedStep;           // stage 4, once per fixed step due
+    Event<> onEvaluateSequencer;   // stage 7
+    Event<> onFrameEnd;            // stage 10, after deferred destruction
+
+    // ---- used by GameObject / Component / Transform
+    void OnComponentAdded(Component* c);
+    void OnEnabledChanged(Component* c);
+    void RefreshActive(GameObject* go);
+    void MoveToScene(GameObject* root, Scene* scene);
+    void RemoveRoot(GameObject* go);
+    void AddRoot(GameObject* go, Scene* scene);
+
+private:
+    struct Entry {
+        int order;
+        uint64_t serial;
+        Component* c;
+    };
+    struct EntryList {
+        std::vector<Entry> entries;
+        std::vector<Entry> pending;  // added while the list is walked
+        size_t holes = 0;
+        bool walking = false;
+    };
+    static void Insert(EntryList& list, Component* c);
+    static void Remove(EntryList& list, Component* c);
+    static void Settle(EntryList& list);
+
+    void Awaken(Component* c);
+    void Enable(Component* c);
+    void Disable(Component* c);
+    void SetSubtreeActive(GameObject* go, bool active);
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void FlushDestroyed();
+    void DestroyGameObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+
+    Clock clock_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> keepAlive_;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::unordered_map<int32_t, std::unique_ptr<GameObject>> objects_;
+    uint64_t nextSerial_ = 1;
+
+    EntryList updates_;
+    EntryList lateUpdates_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> deferred_;
+    int deferAwake_ = 0;
+
+    std::vector<detail::Anchor*> pendingDestroy_;
+    struct PendingUnload {
+        int handle;
+        std::function<void()> onDone;
+    };
+    std::vector<PendingUnload> pendingUnloads_;
+    bool quitRequested_ = false;
+    bool shuttingDown_ = false;
+};
+
+}  // namespace Engine
