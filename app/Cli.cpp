@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "app/Player.h"
+#include "app/PlayOptions.h"
+
 namespace Velmora::App {
 
 namespace {
@@ -20,6 +23,7 @@ Options of play:
   --log-level L     info | warning | error (default info)
   --quiet           only warnings and errors
   --strict          exit 1 when errors were logged
+  --headset MODEL   headset model the simulated runtime reports (Quest, Quest2)
 )";
 
 }  // namespace
@@ -38,6 +42,14 @@ int RunCli(const std::vector<std::string>& args) {
     if (args[0] == "--version") {
         fmt::print("velmora {}\n", VELMORA_VERSION);
         return 0;
+    }
+    if (args[0] == "play") {
+        PlayOptions options;
+        if (auto error = ParsePlayOptions({args.begin() + 1, args.end()}, options)) {
+            fmt::print(stderr, "velmora play: {}\n", *error);
+            return 2;
+        }
+        return Player(std::move(options)).Run();
     }
     fmt::print(stderr, "velmora: unknown command '{}' (see velmora --help)\n", args[0]);
     return 2;

@@ -1,7 +1,7 @@
 #include "core/FSM.h"
 
 #include "platform/base/Log.h"
-#include "platform/time/Time.h"
+#include "platform/scene/World.h"
 
 namespace Velmora {
 
@@ -36,7 +36,7 @@ void FSM::Tick(float deltaTime) {
 // The machine starts disabled; Init enables it.
 void FSM::Awake() { SetEnabled(false); }
 
-void FSM::Update() { Tick(Engine::Time::DeltaTime()); }
+void FSM::Update() { Tick(GetGameObject()->GetWorld()->GetClock().DeltaTime()); }
 
 void FSM::OnDestroy() {
     if (IState* current = currentState.Get()) current->OnStateExit();

@@ -18,6 +18,8 @@ public:
     int GetHandle() const { return handle_; }
     bool IsLoaded() const { return loaded_; }
     bool IsKeepAlive() const { return keepAlive_; }
+    // The world's scene of template prototypes (see World::PrototypeScene).
+    bool IsPrototype() const { return prototype_; }
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
     size_t RootCount() const { return roots_.size(); }
     World* GetWorld() const { return world_; }
@@ -34,6 +36,7 @@ private:
     int handle_;
     bool loaded_ = true;
     bool keepAlive_ = false;
+    bool prototype_ = false;
     std::vector<GameObject*> roots_;
 };
 

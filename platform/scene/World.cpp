@@ -25,6 +25,7 @@ World::~World() {
     // Every live component hears OnDisable and OnDestroy, as when an application quits.
     std::vector<Scene*> all = LoadedScenes();
     if (keepAlive_) all.push_back(keepAlive_.get());
+    if (prototypes_) all.push_back(prototypes_.get());
     for (Scene* s : all) {
         auto roots = s->roots_;
         for (GameObject* go : roots) DestroyGameObjectNow(go);
@@ -67,6 +68,14 @@ Scene* World::KeepAliveScene() {
     return keepAlive_.get();
 }
 
+Scene* World::PrototypeScene() {
+    if (!prototypes_) {
+        prototypes_.reset(new Scene(this, "Prototypes", "", nextSceneHandle_++));
+        prototypes_->prototype_ = true;
+    }
+    return prototypes_.get();
+}
+
 std::vector<Scene*> World::LoadedScenes() const {
     std::vector<Scene*> out;
     out.reserve(scenes_.size());
@@ -81,7 +90,7 @@ Scene* World::FindScene(const std::string& name) const {
 }
 
 void World::UnloadSceneNow(Scene* scene) {
-    if (!scene || scene->keepAlive_) return;
+    if (!scene || scene->keepAlive_ || scene->prototype_) return;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == scene; });
     if (it == scenes_.end()) return;
     scene->loaded_ = false;
@@ -114,6 +123,7 @@ GameObject* World::CreateGameObject(const std::string& name, Scene* scene, Trans
         go->activeInHierarchy_ = parent->GetGameObject()->activeInHierarchy_;
     } else {
         scene->roots_.push_back(go);
+        go->activeInHierarchy_ = !scene->prototype_;
     }
     return go;
 }
@@ -283,7 +293,7 @@ void World::OnEnabledChanged(Component* c) {
 
 void World::RefreshActive(GameObject* go) {
     Transform* p = go->transform_->parent_;
-    bool now = go->activeSelf_ && (!p || p->GetGameObject()->activeInHierarchy_);
+    bool now = go->activeSelf_ && (p ? p->GetGameObject()->activeInHierarchy_ : !go->scene_->prototype_);
     if (now != go->activeInHierarchy_) SetSubtreeActive(go, now);
 }
 

@@ -45,6 +45,10 @@ public:
     void SetActiveScene(Scene* scene);
     // Where objects kept across scene loads live; made on first use.
     Scene* KeepAliveScene();
+    // Holds the prototypes of templates (the originals that copies are made from); made on first
+    // use. It is not among the loaded scenes, no search walks it, and nothing in it is ever active
+    // in the hierarchy, so its components get no lifecycle calls.
+    Scene* PrototypeScene();
     // Loaded scenes in load order (the keep-alive scene not among them).
     std::vector<Scene*> LoadedScenes() const;
     Scene* FindScene(const std::string& name) const;
@@ -141,6 +145,7 @@ private:
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> keepAlive_;
+    std::unique_ptr<Scene> prototypes_;
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::unordered_map<int32_t, std::unique_ptr<GameObject>> objects_;

@@ -1,0 +1,31 @@
+// Options of `velmora play`, parsed from the command line. Bad arguments give a message naming the
+// argument and what was expected; nothing is guessed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+
+namespace Velmora::App {
+
+struct PlayOptions {
+    std::filesystem::path episode;         // empty: the bundled episode
+    std::optional<int64_t> frames;         // stop after this many frames
+    std::optional<double> seconds;         // stop after this much game time
+    std::optional<double> dt;              // frame time; the episode's frame rate when not given
+    Engine::LogLevel logLevel = Engine::LogLevel::Info;
+    bool strict = false;
+    std::string headset;                   // headset model name; the episode's when empty
+};
+
+// Returns an error message, or nothing when the arguments were understood.
+std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& out);
+
+// The bundled episode: episodes/ep01 under the working folder, else under the source tree.
+std::filesystem::path BundledEpisode();
+
+}  // namespace Velmora::App

@@ -1,0 +1,102 @@
+// Sequencer costs: one player evaluating N float clips per frame, each on its own track bound to
+// its own target; every clip evaluates a curve and writes the value to its target, as the effect
+// tracks do. Reported per clip per frame, with heap allocations per frame counted through a
+// replaced global operator new (steady-state frames should allocate nothing).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/anim/AnimationCurve.h"
+#include "platform/math/Mathf.h"
+#include "platform/scene/World.h"
+#include "platform/sequencer/ClipBehaviour.h"
+#include "platform/sequencer/PlayableAsset.h"
+#include "platform/sequencer/TimelinePlayer.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Engine;
+
+class FloatTarget : public Component {
+public:
+    float value = 0.f;
+};
+
+class FloatBehaviour : public ClipBehaviour {
+public:
+    std::shared_ptr<const AnimationCurve> curve;
+    float startValue = 0.f;
+    float endValue = 1.f;
+    Ref<FloatTarget> target;
+
+    void ProcessFrame(const FrameInfo& info, Object* binding) override {
+        if (!target) target = dynamic_cast<FloatTarget*>(binding);
+        if (FloatTarget* t = target.Get())
+            t->value = Mathf::Lerp(startValue, endValue, curve->Evaluate(static_cast<float>(info.NormalizedTime())));
+    }
+};
+
+class FloatClip : public PlayableAsset {
+public:
+    std::shared_ptr<const AnimationCurve> curve;
+    float startValue = 0.f;
+    float endValue = 1.f;
+    std::unique_ptr<ClipBehaviour> CreateBehaviour(const BehaviourContext&) const override {
+        auto b = std::make_unique<FloatBehaviour>();
+        b->curve = curve;
+        b->startValue = startValue;
+        b->endValue = endValue;
+        return b;
+    }
+};
+
+void BM_EvaluateActiveFloatClips(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World world;
+    auto timeline = std::make_shared<TimelineAsset>("Bench");
+    auto curve = std::make_shared<const AnimationCurve>(AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f));
+    TimelinePlayer* player = world.CreateGameObject("Director")->AddComponent<TimelinePlayer>();
+    player->playOnAwake = false;
+    std::vector<FloatTarget*> targets;
+    for (int i = 0; i < count; ++i) {
+        auto* track = timeline->CreateTrack("Track");
+        auto clip = std::make_shared<FloatClip>();
+        clip->curve = curve;
+        clip->endValue = static_cast<float>(i);
+        track->CreateClip(clip, 0.0, 1.0e6, "Float");  // long enough to stay under the playhead
+        auto* target = world.CreateGameObject("Target")->AddComponent<FloatTarget>();
+        player->SetGenericBinding(track, target);
+        targets.push_back(target);
+    }
+    player->SetTimeline(timeline);
+    player->Play();
+    world.Step();  // graph start, targets cached
+    world.Step();
+    const long before = gAllocations.load();
+    for (auto _ : state) world.Step();
+    const long allocs = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["ns_per_clip"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * count);
+    benchmark::DoNotOptimize(targets.back()->value);
+    if (targets.back()->value == 0.f && count > 1) state.SkipWithError("clips wrote nothing");
+}
+BENCHMARK(BM_EvaluateActiveFloatClips)->Arg(100)->Arg(1000)->Arg(10000);
+
+}  // namespace

@@ -1,0 +1,353 @@
+#include "platform/assets/AssetDatabase.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/assets/Template.h"
+#include "platform/base/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+std::vector<AssetDatabase*>& Databases() {
+    static std::vector<AssetDatabase*> all;
+    return all;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Where names are looked for, and the files that count there.
+struct NamedFolder {
+    const char* folder;
+    const char* suffix;
+};
+constexpr NamedFolder NAMED_FOLDERS[] = {
+    {"assets", ".asset.json"},       {"resources", ".asset.json"}, {"resources", ".template.json"},
+    {"templates", ".template.json"}, {"timelines", ".timeline.json"},
+};
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& k : keys) out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
+
+}  // namespace
+
+AssetDatabase::AssetDatabase(ContentRoot root) : root_(std::move(root)) {
+    Databases().push_back(this);
+    TypeRegistry::Instance().ReportProblemsOnce();
+}
+
+AssetDatabase::~AssetDatabase() {
+    Clear();
+    auto& all = Databases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+AssetDatabase* AssetDatabase::Current() { return Databases().empty() ? nullptr : Databases().back(); }
+
+AssetDatabase::CollectInto::CollectInto(AssetDatabase* database, ContentDiagnostics* diagnostics)
+    : database_(database), saved_(database ? database->active_ : nullptr) {
+    if (database_ && diagnostics) database_->active_ = diagnostics;
+}
+
+AssetDatabase::CollectInto::~CollectInto() {
+    if (database_) database_->active_ = saved_;
+}
+
+void AssetDatabase::Report(ContentDiagnostics&& diagnostics, ContentDiagnostics* caller) const {
+    for (const Diagnostic& d : diagnostics.All()) {
+        if (logDiagnostics_)
+            Log::Write(d.severity == DiagnosticSeverity::Error ? LogLevel::Error : LogLevel::Warning, d.ToString());
+        if (caller) caller->Add(d);
+    }
+    diagnostics.Clear();
+}
+
+void AssetDatabase::Clear() {
+    // Assets may point at each other; all of them go at once, after which references read null.
+    auto assets = std::move(assets_);
+    assets_.clear();
+    assets.clear();
+    records_.clear();
+    prototypes_.clear();
+}
+
+// ---------------------------------------------------------------- names and keys
+
+void AssetDatabase::BuildNameIndex() const {
+    if (indexed_) return;
+    indexed_ = true;
+    for (const NamedFolder& f : NAMED_FOLDERS)
+        for (const std::string& rel : root_.List(f.folder, f.suffix)) {
+            auto& keys = names_[ContentRoot::NameOf(rel)];
+            const std::string key = ContentRoot::KeyOf(rel);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+    for (const std::string& rel : root_.List("scenes", ".scene.json"))
+        sceneNames_[ContentRoot::NameOf(rel)].push_back(ContentRoot::KeyOf(rel));
+}
+
+std::optional<std::string> AssetDatabase::FindKey(std::string_view keyOrName, std::string* error) const {
+    const std::string shown(keyOrName.substr(0, 200));
+    if (keyOrName.empty()) {
+        if (error) *error = "an empty asset key or name";
+        return std::nullopt;
+    }
+    if (keyOrName.find('/') == std::string_view::npos) {
+        BuildNameIndex();
+        auto it = names_.find(std::string(keyOrName));
+        if (it != names_.end() && it->second.size() == 1) return it->second.front();
+        if (it != names_.end()) {
+            if (error)
+                *error = fmt::format("the name '{0}' is ambiguous: it is the name of {1}; use a key", shown,
+                                     JoinKeys(it->second));
+            return std::nullopt;
+        }
+    }
+    std::string relative, why;
+    if (!root_.ResolveKey(keyOrName, &relative, &why)) {
+        if (error) {
+            if (keyOrName.find('/') == std::string_view::npos)
+                *error = fmt::format("no asset, template or record has the name '{0}' (looked in assets/, resources/, "
+                                     "templates/ and timelines/)",
+                                     shown);
+            else
+                *error = why;
+        }
+        return std::nullopt;
+    }
+    return ContentRoot::KeyOf(relative);
+}
+
+std::optional<std::string> AssetDatabase::FindSceneKey(std::string_view keyOrName, std::string* error) const {
+    const std::string shown(keyOrName.substr(0, 200));
+    if (keyOrName.find('/') == std::string_view::npos && !keyOrName.empty()) {
+        BuildNameIndex();
+        auto it = sceneNames_.find(std::string(keyOrName));
+        if (it != sceneNames_.end() && it->second.size() == 1) return it->second.front();
+        if (error)
+            *error = it != sceneNames_.end()
+                         ? fmt::format("the scene name '{0}' is ambiguous: {1}; use a key", shown, JoinKeys(it->second))
+                         : fmt::format("no scene has the name '{0}' (looked in scenes/)", shown);
+        return std::nullopt;
+    }
+    std::string key = ContentRoot::KeyOf(keyOrName);
+    std::string why;
+    auto path = root_.Resolve(key + ".scene.json", &why);
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+        if (error) *error = path ? fmt::format("no scene has the key '{0}'", shown) : why;
+        return std::nullopt;
+    }
+    return key;
+}
+
+bool AssetDatabase::IsLoaded(std::string_view keyOrName) const {
+    auto key = FindKey(keyOrName);
+    if (!key) return false;
+    auto it = assets_.find(*key);
+    return (it != assets_.end() && it->second.asset) || records_.count(*key);
+}
+
+bool AssetDatabase::KeyExists(std::string_view key, std::string& error) {
+    return root_.ResolveKey(key, nullptr, &error).has_value();
+}
+
+std::string AssetDatabase::KeyOf(const Object* object) const {
+    if (auto* asset = dynamic_cast<const Asset*>(object)) return asset->GetKey();
+    const auto* component = dynamic_cast<const Component*>(object);
+    const GameObject* go = component ? component->GetGameObject() : dynamic_cast<const GameObject*>(object);
+    if (!go || !go->GetScene() || !go->GetScene()->IsPrototype()) return {};
+    auto it = prototypes_.find(go->GetInstanceID());
+    return it == prototypes_.end() ? std::string() : it->second->GetKey();
+}
+
+void AssetDatabase::NotePrototype(const GameObject* root, const Template* owner) {
+    if (root) prototypes_[root->GetInstanceID()] = owner;
+}
+
+// ---------------------------------------------------------------- loading
+
+Asset* AssetDatabase::Load(std::string_view keyOrName, ContentDiagnostics* diagnostics) {
+    return LoadCollected(keyOrName, diagnostics);
+}
+
+Template* AssetDatabase::LoadTemplate(std::string_view keyOrName, ContentDiagnostics* diagnostics) {
+    return Load<Template>(keyOrName, diagnostics);
+}
+
+Asset* AssetDatabase::LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller) {
+    ContentDiagnostics local;
+    ContentDiagnostics& into = active_ ? *active_ : local;
+    Asset* asset = nullptr;
+    std::string error;
+    if (auto key = FindKey(keyOrName, &error)) {
+        CollectInto scope(this, &into);
+        asset = LoadKey(*key, into);
+    } else {
+        into.Error(std::string(keyOrName.substr(0, 200)), "", error);
+    }
+    if (&into == &local) Report(std::move(local), caller);
+    else if (caller && caller != active_) {
+        // Nested loads report with their outer file; a caller of its own still hears of a failure.
+        if (!asset) caller->Error(std::string(keyOrName.substr(0, 200)), "", "the asset could not be loaded");
+    }
+    return asset;
+}
+
+void AssetDatabase::WrongType(const Asset* asset, const std::string& wanted, ContentDiagnostics* diagnostics) const {
+    ContentDiagnostics local;
+    const TypeInfo* t = TypeRegistry::Instance().FindFor(asset);
+    local.Error(asset->GetKey(), "", fmt::format("the asset is a {0}, not a {1}",
+                                                 t ? t->name : (dynamic_cast<const Template*>(asset) ? "template" : "?"), wanted));
+    Report(std::move(local), diagnostics);
+}
+
+Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagnostics) {
+    if (auto it = assets_.find(key); it != assets_.end()) {
+        if (it->second.failed) diagnostics.Error(key, "", "the asset could not be loaded (see the first message about it)");
+        return it->second.asset.get();
+    }
+    Entry& entry = assets_[key];
+    entry.failed = true;  // until it has loaded
+    std::string relative, error;
+    if (!root_.ResolveKey(key, &relative, &error)) {
+        diagnostics.Error(key, "", error);
+        return nullptr;
+    }
+    if (EndsWith(relative, ".scene.json")) {
+        diagnostics.Error(relative, "", "this is a scene, not an asset; scenes are loaded by the scene loader");
+        return nullptr;
+    }
+    if (EndsWith(relative, ".template.json")) {
+        auto data = std::make_shared<ObjectTreeData>(SceneFile::ParseTemplate(root_, relative));
+        diagnostics.Append(std::move(data->diagnostics));
+        if (!data->readable) return nullptr;
+        auto t = std::make_unique<Template>(std::move(data), this);
+        t->key_ = key;
+        t->SetName(ContentRoot::NameOf(key));
+        Entry& e = assets_[key];
+        e.asset = std::move(t);
+        e.failed = false;
+        return e.asset.get();
+    }
+    auto text = root_.ReadText(relative, &error);
+    if (!text) {
+        diagnostics.Error(relative, "", error);
+        return nullptr;
+    }
+    auto json = ParseJson(*text, relative, diagnostics);
+    if (!json) return nullptr;
+    if (!json->is_object()) {
+        diagnostics.Error(relative, "", "expected an asset object {\"type\": …, fields…}, got " + DescribeJson(*json));
+        return nullptr;
+    }
+    auto type = json->find("type");
+    if (type == json->end() || !type->is_string()) {
+        diagnostics.Error(relative, "/type", "expected the asset's type name, got " +
+                                                 (type == json->end() ? std::string("nothing") : DescribeJson(*type)));
+        return nullptr;
+    }
+    const std::string& typeName = type->get_ref<const std::string&>();
+    const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
+    if (!info || info->kind != TypeKind::Asset || !info->create) {
+        diagnostics.Error(relative, "/type",
+                          !info ? fmt::format("unknown asset type '{0}'", typeName)
+                          : info->kind != TypeKind::Asset
+                              ? fmt::format("'{0}' is not a configuration asset type", typeName)
+                              : fmt::format("the asset type '{0}' cannot be made (it is abstract)", typeName));
+        return nullptr;
+    }
+    void* raw = info->create();
+    auto* asset = dynamic_cast<Asset*>(info->asObject(raw));
+    asset->key_ = key;
+    asset->SetName(ContentRoot::NameOf(key));
+    {
+        Entry& e = assets_[key];
+        e.asset.reset(asset);
+        e.failed = false;
+    }
+    // Stored before its fields are read, so assets that refer back to it find it.
+    ReadContext context;
+    context.file = relative;
+    context.diagnostics = &diagnostics;
+    context.links = this;
+    JsonReader reader(context);
+    info->read(raw, reader, *json, RESERVE_TYPE);
+    asset->OnLoaded();
+    return asset;
+}
+
+IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, std::string& error) {
+    ContentDiagnostics local;
+    Asset* asset = nullptr;
+    auto key = FindKey(keyOrName, &error);
+    if (!key) return {};
+    {
+        ContentDiagnostics& into = active_ ? *active_ : local;
+        CollectInto scope(this, &into);
+        asset = LoadKey(*key, into);
+    }
+    Report(std::move(local), nullptr);
+    if (!asset) {
+        error = fmt::format("the asset '{0}' could not be loaded", *key);
+        return {};
+    }
+    AssetTarget target{asset, nullptr};
+    if (auto* t = dynamic_cast<Template*>(asset)) {
+        World* world = World::CurrentOrNull();
+        target.root = world ? t->Prototype(*world) : nullptr;
+        if (!target.root) {
+            error = fmt::format("the template '{0}' has no object to refer to", *key);
+            return {};
+        }
+    }
+    return target;
+}
+
+// ---------------------------------------------------------------- records
+
+std::optional<Json> AssetDatabase::ReadRecordJson(const std::string& key, std::string& relative,
+                                                  ContentDiagnostics& diagnostics) {
+    std::string error;
+    if (!root_.ResolveKey(key, &relative, &error)) {
+        diagnostics.Error(key, "", error);
+        return std::nullopt;
+    }
+    auto text = root_.ReadText(relative, &error);
+    if (!text) {
+        diagnostics.Error(relative, "", error);
+        return std::nullopt;
+    }
+    auto json = ParseJson(*text, relative, diagnostics);
+    if (json && !json->is_object()) {
+        diagnostics.Error(relative, "", "expected an object of fields, got " + DescribeJson(*json));
+        return std::nullopt;
+    }
+    return json;
+}
+
+bool AssetDatabase::CheckRecordType(const Json& json, std::type_index type, const std::string& relative,
+                                    ContentDiagnostics& diagnostics) const {
+    auto it = json.find("type");
+    if (it == json.end()) return true;
+    const std::string wanted = TypeDisplayName(type);
+    if (!it->is_string() || (it->get_ref<const std::string&>() != wanted &&
+                             it->get_ref<const std::string&>() != UnqualifiedName(wanted))) {
+        diagnostics.Error(relative, "/type", fmt::format("expected \"{0}\", got {1}", UnqualifiedName(wanted), DescribeJson(*it)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

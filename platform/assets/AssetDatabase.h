@@ -1,0 +1,167 @@
+// AssetDatabase: the configuration assets and templates of an episode, by key and by name.
+// Promises:
+//  - a key is a content path without its extension ("assets/010_TownSchool"); a name (text without
+//    "/") is a file's base name ("010_TownSchool") and stands for the one asset, template or record
+//    file of that name anywhere under assets/, resources/, templates/ and timelines/; a name two
+//    files share is refused as ambiguous, naming both keys;
+//  - an asset is read once, on first request, and the same object is handed out for the run (the
+//    database owns it). A load that fails is remembered and not retried;
+//  - an asset file is {"type": "RegisteredAssetType", fields…}; its asset references are resolved
+//    as it is read (so assets may refer to each other, cycles included), then OnLoaded is called;
+//  - every problem is a diagnostic naming the file and the place; diagnostics are logged (unless
+//    turned off) and also added to the collector a caller passes;
+//  - main thread only, except Parse, which touches nothing but files.
+// The newest database alive is the current one (Resources and the loaders use it).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/assets/Asset.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/reflect/ContentDiagnostics.h"
+#include "platform/reflect/JsonReader.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Engine {
+
+class Template;
+
+class AssetDatabase final : public IContentLinks {
+public:
+    explicit AssetDatabase(ContentRoot root);
+    explicit AssetDatabase(const std::filesystem::path& root) : AssetDatabase(ContentRoot(root)) {}
+    ~AssetDatabase() override;
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    static AssetDatabase* Current();
+
+    const ContentRoot& Root() const { return root_; }
+
+    // Whether diagnostics are written to the log (on by default; content checks turn it off).
+    void SetLogDiagnostics(bool on) { logDiagnostics_ = on; }
+
+    // A configuration asset or template by key or name; null with a diagnostic when it cannot be
+    // loaded.
+    Asset* Load(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr);
+    template <class T>
+    T* Load(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr) {
+        Asset* a = Load(keyOrName, diagnostics);
+        if (!a) return nullptr;
+        if (T* t = dynamic_cast<T*>(a)) return t;
+        WrongType(a, TypeDisplayName(typeid(T)), diagnostics);
+        return nullptr;
+    }
+    Template* LoadTemplate(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr);
+
+    // A plain record file (a type that is no Asset, e.g. a settings record): read once, then shared.
+    // When the file gives "type", it must be T's registered name.
+    template <class T>
+    std::shared_ptr<T> LoadRecord(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr);
+
+    bool IsLoaded(std::string_view keyOrName) const;
+    // The key a key or name stands for, or nothing with error set (missing, ambiguous, refused).
+    std::optional<std::string> FindKey(std::string_view keyOrName, std::string* error = nullptr) const;
+    // The same for scenes (scenes/**/NAME.scene.json).
+    std::optional<std::string> FindSceneKey(std::string_view keyOrName, std::string* error = nullptr) const;
+
+    // Forgets every asset (their objects are deleted; references to them read null).
+    void Clear();
+
+    // ---- IContentLinks
+    AssetTarget FindAsset(std::string_view keyOrName, std::string& error) override;
+    bool KeyExists(std::string_view key, std::string& error) override;
+    std::string KeyOf(const Object* object) const override;
+
+    // Reports diagnostics the way this database does (log, when on, and the caller's collector).
+    void Report(ContentDiagnostics&& diagnostics, ContentDiagnostics* caller) const;
+
+    // While one lives, assets and templates that get loaded on the way (by references) report into
+    // the given collector instead of on their own; loaders use it so a file's messages stay together.
+    class CollectInto {
+    public:
+        CollectInto(AssetDatabase* database, ContentDiagnostics* diagnostics);
+        ~CollectInto();
+        CollectInto(const CollectInto&) = delete;
+        CollectInto& operator=(const CollectInto&) = delete;
+
+    private:
+        AssetDatabase* database_;
+        ContentDiagnostics* saved_;
+    };
+    ContentDiagnostics* ActiveCollector() const { return active_; }
+
+    // Used by Template: where a prototype root came from.
+    void NotePrototype(const GameObject* root, const Template* owner);
+
+private:
+    struct Entry {
+        std::unique_ptr<Asset> asset;
+        bool failed = false;
+    };
+    struct RecordEntry {
+        std::type_index type = typeid(void);
+        std::shared_ptr<void> record;
+    };
+    void BuildNameIndex() const;
+    Asset* LoadKey(const std::string& key, ContentDiagnostics& diagnostics);
+    // Loads into the active collector, or into a collector of its own that is reported at once.
+    Asset* LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller);
+    void WrongType(const Asset* asset, const std::string& wanted, ContentDiagnostics* diagnostics) const;
+    // Reads and parses a record file; the content path found in relative.
+    std::optional<Json> ReadRecordJson(const std::string& key, std::string& relative, ContentDiagnostics& diagnostics);
+    bool CheckRecordType(const Json& json, std::type_index type, const std::string& relative,
+                         ContentDiagnostics& diagnostics) const;
+
+    ContentRoot root_;
+    std::unordered_map<std::string, Entry> assets_;
+    std::unordered_map<std::string, RecordEntry> records_;
+    std::unordered_map<int32_t, const Template*> prototypes_;  // by the root's instance id
+    ContentDiagnostics* active_ = nullptr;
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, std::vector<std::string>> names_;       // name -> keys
+    mutable std::unordered_map<std::string, std::vector<std::string>> sceneNames_;  // name -> keys
+    bool logDiagnostics_ = true;
+};
+
+template <class T>
+std::shared_ptr<T> AssetDatabase::LoadRecord(std::string_view keyOrName, ContentDiagnostics* diagnostics) {
+    ContentDiagnostics local;
+    std::string error;
+    auto key = FindKey(keyOrName, &error);
+    if (!key) {
+        local.Error(std::string(keyOrName), "", error);
+        Report(std::move(local), diagnostics);
+        return nullptr;
+    }
+    if (auto it = records_.find(*key); it != records_.end()) {
+        if (it->second.type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(it->second.record);
+        local.Error(*key, "", "the record was loaded as " + TypeDisplayName(it->second.type) + ", not as " +
+                                  TypeDisplayName(typeid(T)));
+        Report(std::move(local), diagnostics);
+        return nullptr;
+    }
+    std::string relative;
+    std::optional<Json> json = ReadRecordJson(*key, relative, local);
+    std::shared_ptr<T> record;
+    if (json && CheckRecordType(*json, typeid(T), relative, local)) {
+        record = std::make_shared<T>();
+        ReadContext context;
+        context.file = relative;
+        context.diagnostics = &local;
+        context.links = this;
+        JsonReader reader(context);
+        reader.ReadObject(*json, *record, RESERVE_TYPE);
+        records_[*key] = {typeid(T), record};
+    }
+    Report(std::move(local), diagnostics);
+    return record;
+}
+
+}  // namespace Engine

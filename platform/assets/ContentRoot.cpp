@@ -1,0 +1,161 @@
+#include "platform/assets/ContentRoot.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+// No content file comes near this; a bigger one is a mistake, not content.
+constexpr std::uintmax_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+}  // namespace
+
+ContentRoot::ContentRoot(const fs::path& root) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(root, ec);
+    if (!ec && fs::is_directory(canonical, ec)) root_ = canonical;
+}
+
+std::string ContentRoot::CheckForm(std::string_view relative) {
+    if (relative.empty()) return "it is empty";
+    if (relative.front() == '/') return "it is an absolute path";
+    for (char c : relative) {
+        if (c == '\\') return "it contains a backslash (use \"/\")";
+        if (static_cast<unsigned char>(c) < 0x20) return "it contains a control character";
+    }
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        if (relative.substr(start, end - start) == "..") return "it contains \"..\"";
+        start = end + 1;
+    }
+    return {};
+}
+
+bool ContentRoot::Inside(const fs::path& canonical) const {
+    auto r = root_.begin();
+    auto c = canonical.begin();
+    for (; r != root_.end(); ++r, ++c)
+        if (c == canonical.end() || *r != *c) return false;
+    return true;
+}
+
+std::optional<fs::path> ContentRoot::Resolve(std::string_view relative, std::string* error) const {
+    const std::string shown(relative.substr(0, 200));
+    if (!IsValid()) {
+        SetError(error, fmt::format("cannot read '{0}': there is no episode folder", shown));
+        return std::nullopt;
+    }
+    if (std::string why = CheckForm(relative); !why.empty()) {
+        SetError(error, fmt::format("the content path '{0}' is refused: {1}", shown, why));
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(root_ / fs::path(std::string(relative)), ec);
+    if (ec || !Inside(real)) {
+        SetError(error, fmt::format("the content path '{0}' is refused: it leads outside the episode folder", shown));
+        return std::nullopt;
+    }
+    return real;
+}
+
+std::optional<fs::path> ContentRoot::ResolveKey(std::string_view key, std::string* foundRelative,
+                                                std::string* error) const {
+    std::string why;
+    if (!Resolve(key, &why)) {
+        SetError(error, why);
+        return std::nullopt;
+    }
+    std::error_code ec;
+    auto tryPath = [&](const std::string& rel) -> std::optional<fs::path> {
+        std::string ignored;
+        auto p = Resolve(rel, &ignored);
+        if (p && fs::is_regular_file(*p, ec)) {
+            if (foundRelative) *foundRelative = rel;
+            return p;
+        }
+        // A link out of the root is reported as such rather than as a missing key.
+        if (!p && !ignored.empty() && fs::is_symlink(root_ / rel, ec)) why = ignored;
+        return std::nullopt;
+    };
+    const std::string k(key);
+    for (const char* ext : CONTENT_EXTENSIONS)
+        if (auto p = tryPath(k + ext)) return p;
+    if (auto p = tryPath(k)) return p;
+    if (!why.empty()) SetError(error, why);
+    else SetError(error, fmt::format("no content has the key '{0}'", std::string(key.substr(0, 200))));
+    return std::nullopt;
+}
+
+std::optional<std::string> ContentRoot::ReadText(std::string_view relative, std::string* error) const {
+    auto path = Resolve(relative, error);
+    if (!path) return std::nullopt;
+    const std::string shown(relative);
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) {
+        SetError(error, fmt::format("cannot read '{0}': no such file", shown));
+        return std::nullopt;
+    }
+    const std::uintmax_t size = fs::file_size(*path, ec);
+    if (ec || size > MAX_FILE_BYTES) {
+        SetError(error, fmt::format("cannot read '{0}': {1}", shown, ec ? ec.message() : std::string("the file is too large")));
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        SetError(error, fmt::format("cannot read '{0}': it cannot be opened", shown));
+        return std::nullopt;
+    }
+    std::string text;
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+std::vector<std::string> ContentRoot::List(std::string_view folder, std::string_view suffix) const {
+    std::vector<std::string> out;
+    auto dir = Resolve(folder);
+    std::error_code ec;
+    if (!dir || !fs::is_directory(*dir, ec)) return out;
+    const fs::path base = root_ / fs::path(std::string(folder));
+    for (fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = p.filename().string();
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        std::error_code fe;
+        if (it->is_directory(fe)) continue;
+        out.push_back(std::string(folder) + "/" + p.lexically_relative(base).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string ContentRoot::KeyOf(std::string_view relative) {
+    for (const char* ext : CONTENT_EXTENSIONS) {
+        const std::string_view e(ext);
+        if (relative.size() > e.size() && relative.substr(relative.size() - e.size()) == e)
+            return std::string(relative.substr(0, relative.size() - e.size()));
+    }
+    return std::string(relative);
+}
+
+std::string ContentRoot::NameOf(std::string_view keyOrRelative) {
+    const std::string key = KeyOf(keyOrRelative);
+    const size_t slash = key.rfind('/');
+    return slash == std::string::npos ? key : key.substr(slash + 1);
+}
+
+}  // namespace Engine

@@ -1,0 +1,294 @@
+#include "platform/assets/SceneFile.h"
+
+#include <fmt/format.h>
+
+#include "platform/reflect/Registry.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+// The members an object has besides its components and children.
+struct TransformValues {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation = Quaternion::Identity();
+    Vector3 scale{1, 1, 1};
+    template <class V>
+    void Visit(V& v) {
+        v("position", position);
+        v("rotation", rotation);
+        v("scale", scale);
+    }
+};
+
+struct ObjectValues {
+    std::string name = "GameObject";
+    bool active = true;
+    int layer = 0;
+    std::string tag = "Untagged";
+    TransformValues transform;
+    template <class V>
+    void Visit(V& v) {
+        v("name", name);
+        v("active", active);
+        v("layer", layer);
+        v("tag", tag);
+        v("transform", transform);
+    }
+};
+
+}  // namespace
+
+// Registered under names no class can have, so messages read "unknown field of scene object".
+VELMORA_RECORD_NAMED(ObjectValues, "scene object");
+VELMORA_RECORD_NAMED(TransformValues, "transform values");
+
+namespace {
+
+class TreeParser {
+public:
+    explicit TreeParser(ObjectTreeData& data) : data_(data) {
+        context_.file = data.file;
+        context_.diagnostics = &data.diagnostics;
+    }
+
+    void Object(const Json& json, int parent, const std::string& parentPath, const std::string& pointer, int depth,
+                const std::string& defaultName) {
+        if (!json.is_object()) {
+            data_.diagnostics.Error(data_.file, pointer, "expected an object, got " + DescribeJson(json));
+            return;
+        }
+        ObjectValues values;
+        values.name = defaultName;
+        JsonReader reader(context_, pointer);
+        reader.ReadObject(json, values, RESERVE_TREE);
+        if (values.layer < 0 || values.layer > 31) {
+            data_.diagnostics.Error(data_.file, pointer + "/layer",
+                                    fmt::format("expected a layer from 0 to 31, got the number {0}", values.layer));
+            values.layer = 0;
+        }
+        const int index = static_cast<int>(data_.objects.size());
+        data_.objects.emplace_back();
+        ObjectData& o = data_.objects.back();
+        o.name = std::move(values.name);
+        o.tag = std::move(values.tag);
+        o.layer = values.layer;
+        o.active = values.active;
+        o.position = values.transform.position;
+        o.rotation = values.transform.rotation;
+        o.scale = values.transform.scale;
+        o.parent = parent;
+        o.path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+        o.pointer = pointer;
+        if (!data_.byPath.emplace(o.path, index).second) data_.repeatedPaths.insert(o.path);
+
+        if (auto it = json.find("components"); it != json.end()) Components(*it, index, pointer + "/components");
+        auto children = json.find("children");
+        if (children == json.end()) return;
+        const std::string childrenPointer = pointer + "/children";
+        if (!children->is_array()) {
+            data_.diagnostics.Error(data_.file, childrenPointer, "expected a list of objects, got " + DescribeJson(*children));
+            return;
+        }
+        if (depth + 1 > SceneFile::MAX_OBJECT_DEPTH) {
+            data_.diagnostics.Error(data_.file, childrenPointer,
+                                    fmt::format("objects nested deeper than {0} levels are refused", SceneFile::MAX_OBJECT_DEPTH));
+            return;
+        }
+        const std::string path = data_.objects[static_cast<size_t>(index)].path;
+        for (size_t i = 0; i < children->size(); ++i)
+            Object((*children)[i], index, path, childrenPointer + "/" + std::to_string(i), depth + 1, "GameObject");
+    }
+
+private:
+    void Components(const Json& list, int index, const std::string& pointer) {
+        if (!list.is_array()) {
+            data_.diagnostics.Error(data_.file, pointer, "expected a list of components, got " + DescribeJson(list));
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            const std::string at = pointer + "/" + std::to_string(i);
+            if (!c.is_object()) {
+                data_.diagnostics.Error(data_.file, at, "expected a component object, got " + DescribeJson(c));
+                continue;
+            }
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                data_.diagnostics.Error(data_.file, at + "/type",
+                                        "expected the component's type name, got " +
+                                            (type == c.end() ? std::string("nothing") : DescribeJson(*type)));
+                continue;
+            }
+            const std::string& name = type->get_ref<const std::string&>();
+            const TypeInfo* info = TypeRegistry::Instance().Find(name);
+            std::string problem;
+            if (!info) problem = fmt::format("unknown component type '{0}'", name);
+            else if (info->kind != TypeKind::Component) problem = fmt::format("'{0}' is not a component type", name);
+            else if (info->type == std::type_index(typeid(Transform)))
+                problem = "the transform is given by the object's \"transform\" member";
+            else if (!info->create) problem = fmt::format("the component type '{0}' cannot be made (it is abstract)", name);
+            if (!problem.empty()) {
+                data_.diagnostics.Error(data_.file, at + "/type", problem + "; the component is left out");
+                continue;
+            }
+            ComponentData d;
+            d.type = info;
+            d.fields = &c;
+            d.pointer = at;
+            if (auto enabled = c.find("enabled"); enabled != c.end()) {
+                if (enabled->is_boolean()) d.enabled = enabled->get<bool>();
+                else data_.diagnostics.Error(data_.file, at + "/enabled", "expected true or false, got " + DescribeJson(*enabled));
+            }
+            data_.objects[static_cast<size_t>(index)].components.push_back(std::move(d));
+        }
+    }
+
+    ObjectTreeData& data_;
+    ReadContext context_;
+};
+
+ObjectTreeData Prepare(std::string_view text, std::string file, std::string key) {
+    ObjectTreeData data;
+    data.file = std::move(file);
+    data.key = std::move(key);
+    data.name = ContentRoot::NameOf(data.key.empty() ? data.file : data.key);
+    if (auto json = ParseJson(text, data.file, data.diagnostics)) data.document = std::make_shared<const Json>(std::move(*json));
+    return data;
+}
+
+// Reads the file a key names, with the one extension it must have.
+bool ReadFile(const ContentRoot& root, std::string_view key, const char* extension, std::string& file,
+              std::string& text, ObjectTreeData& failed) {
+    const std::string_view ext(extension);
+    file = std::string(key);
+    if (file.size() < ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) file += extension;
+    failed.file = file;
+    failed.key = ContentRoot::KeyOf(file);
+    failed.name = ContentRoot::NameOf(file);
+    std::string error;
+    auto read = root.ReadText(file, &error);
+    if (!read) {
+        failed.diagnostics.Error(file, "", error);
+        return false;
+    }
+    text = std::move(*read);
+    return true;
+}
+
+}  // namespace
+
+namespace SceneFile {
+
+ObjectTreeData ParseSceneText(std::string_view text, std::string file, std::string key) {
+    ObjectTreeData data = Prepare(text, std::move(file), std::move(key));
+    if (!data.document) return data;
+    const Json& doc = *data.document;
+    if (!doc.is_object()) {
+        data.diagnostics.Error(data.file, "", "expected a scene object {\"objects\": […]}, got " + DescribeJson(doc));
+        return data;
+    }
+    data.readable = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects")
+            data.diagnostics.Warning(data.file, "/" + EscapePointerToken(it.key()), "unknown member of a scene file (ignored)");
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) return data;
+    if (!objects->is_array()) {
+        data.diagnostics.Error(data.file, "/objects", "expected a list of objects, got " + DescribeJson(*objects));
+        return data;
+    }
+    data.objects.reserve(objects->size());
+    TreeParser parser(data);
+    for (size_t i = 0; i < objects->size(); ++i)
+        parser.Object((*objects)[i], -1, "", "/objects/" + std::to_string(i), 1, "GameObject");
+    return data;
+}
+
+ObjectTreeData ParseTemplateText(std::string_view text, std::string file, std::string key) {
+    ObjectTreeData data = Prepare(text, std::move(file), std::move(key));
+    if (!data.document) return data;
+    if (!data.document->is_object()) {
+        data.diagnostics.Error(data.file, "", "expected a template object {\"name\": …, \"components\": […]}, got " +
+                                                  DescribeJson(*data.document));
+        return data;
+    }
+    data.readable = true;
+    TreeParser parser(data);
+    parser.Object(*data.document, -1, "", "", 1, data.name);
+    return data;
+}
+
+ObjectTreeData ParseScene(const ContentRoot& root, std::string_view key) {
+    ObjectTreeData failed;
+    std::string file, text;
+    if (!ReadFile(root, key, ".scene.json", file, text, failed)) return failed;
+    return ParseSceneText(text, file, ContentRoot::KeyOf(file));
+}
+
+ObjectTreeData ParseTemplate(const ContentRoot& root, std::string_view key) {
+    ObjectTreeData failed;
+    std::string file, text;
+    if (!ReadFile(root, key, ".template.json", file, text, failed)) return failed;
+    return ParseTemplateText(text, file, ContentRoot::KeyOf(file));
+}
+
+void BuildObjects(World& world, Scene* scene, Transform* parent, const ObjectTreeData& data, IContentLinks* links,
+                  ContentDiagnostics& diagnostics, std::vector<GameObject*>& made) {
+    made.assign(data.objects.size(), nullptr);
+    struct Made {
+        const ComponentData* data;
+        void* object;
+    };
+    std::vector<Made> components;
+    components.reserve(data.objects.size() * 2);
+    for (size_t i = 0; i < data.objects.size(); ++i) {
+        const ObjectData& o = data.objects[i];
+        Transform* under = o.parent < 0 ? parent : made[static_cast<size_t>(o.parent)]->GetTransform();
+        GameObject* go = world.CreateGameObject(o.name, scene, under);
+        made[i] = go;
+        go->SetLayer(o.layer);
+        go->SetTag(o.tag);
+        Transform* t = go->GetTransform();
+        t->SetLocalPosition(o.position);
+        t->SetLocalRotation(o.rotation);
+        t->SetLocalScale(o.scale);
+        if (!o.active) go->SetActive(false);
+        for (const ComponentData& c : o.components) {
+            void* raw = c.type->create();
+            auto* component = dynamic_cast<Component*>(c.type->asObject(raw));
+            component->SetEnabled(c.enabled);
+            go->AddComponentInstance(std::unique_ptr<Component>(component), c.type->callbacks);
+            components.push_back({&c, raw});
+        }
+    }
+    std::vector<PendingReference> references;
+    ReadContext context;
+    context.file = data.file;
+    context.diagnostics = &diagnostics;
+    context.links = links;
+    context.references = &references;
+    for (const Made& m : components) {
+        JsonReader reader(context, m.data->pointer);
+        m.data->type->read(m.object, reader, *m.data->fields, RESERVE_TYPE | RESERVE_ENABLED);
+    }
+    // Every object exists now, so forward references resolve like backward ones.
+    for (const PendingReference& r : references) {
+        auto it = data.byPath.find(r.path);
+        if (it == data.byPath.end()) {
+            diagnostics.Error(data.file, r.pointer, fmt::format("no object has the path '{0}' in this file", r.path));
+            continue;
+        }
+        if (data.repeatedPaths.count(r.path))
+            diagnostics.Warning(data.file, r.pointer,
+                                fmt::format("more than one object has the path '{0}'; the first one is used", r.path));
+        std::string error;
+        if (!r.resolve(r.field, made[static_cast<size_t>(it->second)], r.component, error))
+            diagnostics.Error(data.file, r.pointer, error);
+    }
+}
+
+}  // namespace SceneFile
+
+}  // namespace Engine

@@ -1,0 +1,45 @@
+#include "platform/assets/Template.h"
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+Template::Template(std::shared_ptr<const ObjectTreeData> data, AssetDatabase* database)
+    : data_(std::move(data)), database_(database) {}
+
+Template::~Template() {
+    if (GameObject* root = prototype_.Get()) root->GetWorld()->DestroyImmediate(root);
+}
+
+GameObject* Template::Prototype() {
+    World* world = World::CurrentOrNull();
+    return world ? Prototype(*world) : nullptr;
+}
+
+GameObject* Template::Prototype(World& world) {
+    if (GameObject* root = prototype_.Get(); root && world_ == &world) return root;
+    if (building_) return building_ && !made_.empty() ? made_.front() : nullptr;
+    if (data_->objects.empty()) return nullptr;
+    if (GameObject* old = prototype_.Get()) old->GetWorld()->DestroyImmediate(old);
+    building_ = true;
+    ContentDiagnostics local;
+    ContentDiagnostics* into = database_ && database_->ActiveCollector() ? database_->ActiveCollector() : &local;
+    {
+        AssetDatabase::CollectInto scope(database_, into);
+        // Only the first object is a root: a template is one tree.
+        SceneFile::BuildObjects(world, world.PrototypeScene(), nullptr, *data_, database_, *into, made_);
+    }
+    GameObject* root = made_.empty() ? nullptr : made_.front();
+    made_.clear();
+    building_ = false;
+    prototype_ = root;
+    world_ = &world;
+    if (database_) {
+        database_->NotePrototype(root, this);
+        database_->Report(std::move(local), nullptr);
+    }
+    return root;
+}
+
+}  // namespace Engine

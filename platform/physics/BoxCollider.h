@@ -1,0 +1,24 @@
+// BoxCollider: a box of `size` around `center`, both in the object's local space; it turns with
+// the object and is stretched by its lossy scale axis by axis.
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace Engine {
+
+class BoxCollider final : public Collider {
+public:
+    Vector3 center;
+    Vector3 size{1.0f, 1.0f, 1.0f};
+
+    PhysicsShape WorldShape() const override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("isTrigger", isTrigger);
+        v("center", center);
+        v("size", size);
+    }
+};
+
+}  // namespace Engine

@@ -1,0 +1,36 @@
+// CapsuleCollider: a capsule around `center` (local space) whose axis is the object's local x, y
+// or z (`direction` 0, 1 or 2). `height` is the full length including both round ends; the height
+// is scaled by the lossy scale along the axis, the radius by the larger absolute scale of the other
+// two axes. When the height is at most twice the radius the capsule is a sphere. A direction
+// outside 0..2 is reported once and read as y.
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace Engine {
+
+class CapsuleCollider final : public Collider {
+public:
+    static constexpr int X_AXIS = 0;
+    static constexpr int Y_AXIS = 1;
+    static constexpr int Z_AXIS = 2;
+
+    Vector3 center;
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = Y_AXIS;
+
+    PhysicsShape WorldShape() const override;
+    void Awake() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("isTrigger", isTrigger);
+        v("center", center);
+        v("radius", radius);
+        v("height", height);
+        v("direction", direction);
+    }
+};
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+// Collider: the base of BoxCollider, SphereCollider and CapsuleCollider. The shape is authored in
+// the object's local space and follows the transform (world position, rotation and lossy scale,
+// read at every query; a rotated parent with non-uniform scale would shear the shape, which is
+// not followed: the shape stays a box, sphere or capsule). A collider takes part in ray casts,
+// overlap queries and triggers exactly while it is enabled and its object active in the hierarchy:
+// it joins its world's PhysicsScene when enabled and leaves it when disabled or destroyed. Its
+// layer is its object's layer. GetBounds and ClosestPoint answer from the transform whether or
+// not the collider is in the scene; Raycast against a collider outside the scene hits nothing.
+#pragma once
+
+#include "platform/math/Bounds.h"
+#include "platform/math/Ray.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsShape.h"
+#include "platform/scene/Component.h"
+
+namespace Engine {
+
+struct RaycastHit;
+
+class Collider : public Component {
+public:
+    // A trigger reports overlaps to listeners (ITriggerListener) instead of being solid.
+    bool isTrigger = false;
+
+    // The shape in world space, from the transform as it is now.
+    virtual PhysicsShape WorldShape() const = 0;
+
+    // World-space axis-aligned box around the shape.
+    Bounds GetBounds() const { return WorldShape().GetBounds(); }
+    // The point of the shape nearest to point; point itself when inside.
+    Vector3 ClosestPoint(const Vector3& point) const { return WorldShape().ClosestPoint(point); }
+    // This collider alone, ignoring layers and the trigger flag; no hit from inside it.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+    bool IsTrigger() const { return isTrigger; }
+    int GetLayer() const;
+    // True while the collider is part of its world's physics scene.
+    bool IsInPhysicsScene() const { return inScene_; }
+
+    void OnEnable() final;
+    void OnDisable() final;
+
+protected:
+    Collider() = default;
+    // Largest absolute axis of the world scale: what a radius is scaled by.
+    static float MaxAbs(float a, float b) { return Mathf::Max(a < 0 ? -a : a, b < 0 ? -b : b); }
+
+private:
+    friend class PhysicsScene;
+    bool inScene_ = false;
+};
+
+}  // namespace Engine

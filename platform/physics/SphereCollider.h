@@ -1,0 +1,25 @@
+// SphereCollider: a sphere of `radius` around `center` (local space). It stays a sphere under
+// non-uniform scale: the radius is scaled by the largest absolute axis of the lossy scale.
+// A negative radius reads as 0.
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace Engine {
+
+class SphereCollider final : public Collider {
+public:
+    Vector3 center;
+    float radius = 0.5f;
+
+    PhysicsShape WorldShape() const override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("isTrigger", isTrigger);
+        v("center", center);
+        v("radius", radius);
+    }
+};
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+// TimelineGraph: what a player builds from its timeline to evaluate it: one node (mixer) per
+// output track that is not muted, holding one behaviour per clip, and the markers of those tracks
+// (and of the timeline) sorted by time. Its root node carries the player's speed: time advances by
+// game delta × speed, so speed 0 freezes the graph where it is. The speed belongs to the player
+// and survives rebuilds, timeline changes and stops.
+// The graph is owned by its player; its behaviours live exactly as long as it does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Ref.h"
+#include "platform/sequencer/Marker.h"
+#include "platform/sequencer/TrackMixer.h"
+
+namespace Engine {
+
+class TimelineAsset;
+class TimelinePlayer;
+class TrackAsset;
+
+class TimelineGraph {
+public:
+    class RootNode {
+    public:
+        double GetSpeed() const;
+        // Non-numbers are ignored; negative speeds run time backwards (stopping at 0).
+        void SetSpeed(double speed);
+
+    private:
+        friend class TimelineGraph;
+        friend class TimelinePlayer;
+        TimelinePlayer* owner_ = nullptr;
+    };
+
+    int GetRootCount() const { return 1; }
+    RootNode& GetRoot(int index = 0) {
+        (void)index;
+        return root_;
+    }
+
+    const TimelineAsset& GetTimeline() const { return *timeline_; }
+    // The timeline's duration when the graph was built.
+    double GetDuration() const { return duration_; }
+    size_t GetTrackCount() const { return tracks_.size(); }
+    const TrackAsset& GetTrack(size_t index) const { return *tracks_[index].track; }
+    TrackMixer& GetMixer(size_t index) const { return *tracks_[index].mixer; }
+    // The mixer of a track; nullptr when the track has no node (muted, a group, another timeline).
+    TrackMixer* FindMixer(const TrackAsset* track) const;
+    size_t GetBehaviourCount() const;
+    size_t GetMarkerCount() const { return markers_.size(); }
+
+private:
+    friend class TimelinePlayer;
+    struct TrackNode {
+        const TrackAsset* track;
+        std::unique_ptr<TrackMixer> mixer;
+        Ref<Object> binding;
+    };
+    struct MarkerEntry {
+        double time;
+        const Marker* marker;
+        const TrackAsset* track;  // nullptr for the timeline's own markers
+    };
+
+    std::shared_ptr<TimelineAsset> timeline_;
+    std::vector<TrackNode> tracks_;
+    std::vector<MarkerEntry> markers_;  // by time; ties in track order, then marker order
+    std::unordered_map<int32_t, size_t> nodeByTrack_;
+    RootNode root_;
+    double duration_ = 0.0;
+    bool started_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,143 @@
+// TimelinePlayer: the component that plays a timeline. It holds the timeline, a state (Playing,
+// Paused, Stopped), a time, the evaluation graph (see TimelineGraph) and two tables: exposed
+// references (key text → object, for clip assets that name scene objects) and bindings (track →
+// object, what each track animates or where its signals go).
+//
+// Playing players advance once per frame during the world's sequencer stage (after updates and
+// routines, before late updates) by the game delta × the graph's speed, then evaluate: clips that
+// the playhead left are left, clips under it are prepared and processed, and markers whose time
+// the playhead passed going forward fire in time order — several in one frame included, and also
+// those at the step's end. Markers exactly at the step's start are not passed, except at time 0
+// when playback starts there from Stopped.
+//
+// Operations:
+//  - Play: from Stopped starts at the current time (the graph is built if needed); from Paused
+//    resumes. Nothing without a timeline.
+//  - Pause: playing → paused; clips under the playhead are left (stillPlaying = false).
+//  - Resume: paused → playing. At the next evaluation the clips under the playhead come back;
+//    a clip left by the pause that the playhead is no longer on is left again, while playing.
+//  - Stop: clips under the playhead are left (stillPlaying = false), then time goes to 0.
+//  - SetTime: a seek. Clamped to 0..duration; no marker fires; clips are re-evaluated at the new
+//    time at the next evaluation (the next frame when playing, or Evaluate).
+//  - Evaluate: evaluates now at the current time, in any state; no marker fires.
+//  - RebuildGraph: a new graph with new behaviours (the old ones are dropped without leave calls);
+//    state, time, speed and tables are kept.
+//  - Speed (SetSpeed or the graph's root node): 0 freezes the playhead — clips stay under it, none
+//    is left, nothing fires, the state stays Playing.
+// Wrap modes at the end of the timeline: Hold keeps the playhead at the duration and the state
+// Playing (the clips ending there stay under it); None plays up to the duration (markers there
+// fire) and then stops. A player driven by a nested-player clip holds at its end whatever its mode.
+// Reactions during an evaluation may pause, stop, seek or rebuild the player: the rest of that
+// frame's clip calls are skipped; the markers passed in that frame still fire after a pause, but
+// not after a stop, seek or rebuild.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/sequencer/ExposedReference.h"
+#include "platform/sequencer/TimelineAsset.h"
+#include "platform/sequencer/TimelineGraph.h"
+
+namespace Engine {
+
+class World;
+
+enum class PlayState { Stopped, Paused, Playing };
+enum class WrapMode { Hold, None };
+
+class TimelinePlayer : public Component, public IReferenceTable {
+public:
+    TimelinePlayer();
+    ~TimelinePlayer() override;
+
+    bool playOnAwake = true;
+    WrapMode wrapMode = WrapMode::Hold;
+
+    // Replacing the timeline drops the graph (no leave calls) and keeps the state; the time is
+    // clamped to the new duration and re-evaluated at the next evaluation.
+    void SetTimeline(std::shared_ptr<TimelineAsset> timeline);
+    TimelineAsset* GetTimeline() const { return timeline_.get(); }
+    const std::shared_ptr<TimelineAsset>& GetTimelineShared() const { return timeline_; }
+
+    PlayState GetState() const { return state_; }
+    double GetTime() const { return time_; }
+    void SetTime(double time);
+    double GetDuration() const;
+
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+    void Evaluate();
+    void RebuildGraph();
+
+    double GetSpeed() const { return speed_; }
+    void SetSpeed(double speed);
+    // nullptr until the graph is first needed (Play, Evaluate, RebuildGraph, a frame while playing).
+    TimelineGraph* GetGraph() const { return graph_.get(); }
+
+    // ---- exposed references
+    void SetReferenceValue(std::string_view key, Object* value);
+    Object* GetReferenceValue(std::string_view key, bool& found) const override;
+    void ClearReferenceValue(std::string_view key);
+
+    // ---- bindings (by track identity; a destroyed bound object reads as nullptr)
+    void SetGenericBinding(const TrackAsset* track, Object* value);
+    Object* GetGenericBinding(const TrackAsset* track) const;
+    void ClearGenericBinding(const TrackAsset* track);
+
+    // ---- driving by a nested-player clip
+    // While a driver is set the player does not advance by itself: its driver moves it.
+    const void* GetDriver() const { return driver_; }
+    void SetDriver(const void* driver) { driver_ = driver; }
+    // Moves the playhead to time (clamped to 0..duration) and evaluates there: as play when the
+    // player is playing and seek is false (markers passed going forward fire), else as a seek.
+    // Ignored while this player is evaluating (a driving cycle).
+    void DriveTo(double time, bool seek);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class TimelineGraph;
+
+    void OnSequencerStage();
+    void EnsureGraph();
+    void BuildGraph();
+    void PlayStep(double target, bool driven);
+    void EvaluateGraph(double from, double to, bool passMarkers, bool includeFrom, bool seeked, double delta);
+    void PassMarkers(TimelineGraph& graph, double from, double to, bool includeFrom);
+    void LeaveActive(bool stillPlaying, bool pausing);
+    // Counts a pause, stop, seek, rebuild or timeline change; jumps are all but the pause.
+    void Interrupt(bool jump) {
+        ++epoch_;
+        if (jump) ++jumpEpoch_;
+    }
+
+    std::shared_ptr<TimelineAsset> timeline_;
+    std::shared_ptr<TimelineGraph> graph_;
+    std::map<std::string, Ref<Object>, std::less<>> references_;
+    std::unordered_map<int32_t, Ref<Object>> bindings_;
+    World* subscribedWorld_ = nullptr;
+    const void* driver_ = nullptr;
+    double time_ = 0.0;
+    double lastEvaluatedTime_ = 0.0;
+    double speed_ = 1.0;
+    uint64_t epoch_ = 0;
+    uint64_t jumpEpoch_ = 0;
+    int evaluating_ = 0;
+    PlayState state_ = PlayState::Stopped;
+    bool seekPending_ = true;
+    bool freshStart_ = false;
+};
+
+}  // namespace Engine

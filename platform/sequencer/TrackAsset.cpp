@@ -1,0 +1,57 @@
+#include "platform/sequencer/TrackAsset.h"
+
+#include <algorithm>
+
+#include "platform/base/Log.h"
+#include "platform/sequencer/GroupTrack.h"
+
+namespace Engine {
+
+TrackAsset::~TrackAsset() = default;
+
+bool TrackAsset::IsEffectivelyMuted() const {
+    for (const TrackAsset* t = this; t; t = t->parent_)
+        if (t->muted) return true;
+    return false;
+}
+
+ClipInfo* TrackAsset::CreateClip(std::shared_ptr<PlayableAsset> asset, double start, double duration,
+                                 std::string displayName) {
+    if (asset && !AcceptsClip(*asset)) {
+        Log::Error("Track '{0}' does not accept this kind of clip ('{1}')", GetPath(), displayName);
+        return nullptr;
+    }
+    auto clip = std::make_unique<ClipInfo>();
+    clip->start = start;
+    clip->duration = duration;
+    clip->displayName = std::move(displayName);
+    clip->asset = std::move(asset);
+    clip->parent_ = this;
+    clips_.push_back(std::move(clip));
+    return clips_.back().get();
+}
+
+Marker* TrackAsset::AddMarker(std::unique_ptr<Marker> marker) {
+    if (!marker) return nullptr;
+    marker->parent_ = this;
+    markers_.push_back(std::move(marker));
+    return markers_.back().get();
+}
+
+std::unique_ptr<TrackMixer> TrackAsset::CreateMixer(const BehaviourContext&) const {
+    return std::make_unique<TrackMixer>();
+}
+
+std::string TrackAsset::GetPath() const {
+    std::string path = GetName();
+    for (const TrackAsset* p = parent_; p; p = p->parent_) path = p->GetName() + "/" + path;
+    return path;
+}
+
+double TrackAsset::ClipsEnd() const {
+    double end = 0.0;
+    for (const auto& c : clips_) end = std::max(end, c->End());
+    return end;
+}
+
+}  // namespace Engine

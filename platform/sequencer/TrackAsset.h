@@ -1,0 +1,74 @@
+// TrackAsset: a named track of a timeline, holding clips (in the order they were added) and
+// markers. A muted track (or a track inside a muted group) is left out of the evaluation graph:
+// its clips are not evaluated and its markers never fire. A track kind says which clip assets it
+// accepts and makes the mixer of its node in the graph (the generic TrackMixer by default).
+// Tracks are created through their timeline (TimelineAsset::CreateTrack) and owned by it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Object.h"
+#include "platform/sequencer/ClipInfo.h"
+#include "platform/sequencer/Marker.h"
+#include "platform/sequencer/PlayableAsset.h"
+#include "platform/sequencer/TrackMixer.h"
+
+namespace Engine {
+
+class GroupTrack;
+class TimelineAsset;
+
+class TrackAsset : public Object {
+public:
+    TrackAsset() = default;
+    ~TrackAsset() override;
+
+    bool muted = false;
+
+    // Muted itself or inside a muted group.
+    bool IsEffectivelyMuted() const;
+
+    // A new clip holding the asset; nullptr (error logged) when this track kind refuses the asset.
+    ClipInfo* CreateClip(std::shared_ptr<PlayableAsset> asset, double start, double duration,
+                         std::string displayName = "");
+    template <class A, class... Args>
+    ClipInfo* CreateClip(double start, double duration, std::string displayName = "", Args&&... args) {
+        return CreateClip(std::make_shared<A>(std::forward<Args>(args)...), start, duration, std::move(displayName));
+    }
+    const std::vector<std::unique_ptr<ClipInfo>>& GetClips() const { return clips_; }
+
+    template <class M, class... Args>
+    M* CreateMarker(double time, Args&&... args) {
+        auto m = std::make_unique<M>(std::forward<Args>(args)...);
+        m->time = time;
+        return static_cast<M*>(AddMarker(std::move(m)));
+    }
+    Marker* AddMarker(std::unique_ptr<Marker> marker);
+    const std::vector<std::unique_ptr<Marker>>& GetMarkers() const { return markers_; }
+
+    virtual bool AcceptsClip(const PlayableAsset& asset) const {
+        (void)asset;
+        return true;
+    }
+    virtual std::unique_ptr<TrackMixer> CreateMixer(const BehaviourContext& context) const;
+    virtual bool IsGroup() const { return false; }
+
+    TimelineAsset* GetTimeline() const { return timeline_; }
+    GroupTrack* GetParent() const { return parent_; }
+    // "Group/Sub/Track": the names of the enclosing groups and this track.
+    std::string GetPath() const;
+    // End of the last-ending clip; 0 without clips.
+    double ClipsEnd() const;
+
+private:
+    friend class TimelineAsset;
+    friend class GroupTrack;
+    TimelineAsset* timeline_ = nullptr;
+    GroupTrack* parent_ = nullptr;
+    std::vector<std::unique_ptr<ClipInfo>> clips_;
+    std::vector<std::unique_ptr<Marker>> markers_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,211 @@
+#include <functional>
+
+#include "SequencerTestKit.h"
+#include "platform/sequencer/GroupTrack.h"
+
+using namespace Engine;
+using namespace SeqTest;
+
+namespace {
+
+struct SignalCase {
+    const char* name;
+    std::function<void(PlayerFixture&)> act;
+    std::vector<std::string> expected;  // "|" separates frames where the case marks them
+};
+
+struct SignalPassing : PlayerFixture, ::testing::WithParamInterface<SignalCase> {};
+
+void Mark(PlayerFixture& f) { f.fired.push_back("|"); }
+
+const SignalCase SIGNAL_CASES[] = {
+    {"SeveralInOneFrameFireInTimeOrderThenTheEndOne",
+     [](PlayerFixture& f) {
+         f.world.GetClock().frameTime = 0.6;
+         auto* a = f.BoundSignalTrack("A");
+         auto* b = f.BoundSignalTrack("B");
+         a->CreateMarker<SignalEmitter>(0.3, f.Signal("0.3"));
+         a->CreateMarker<SignalEmitter>(0.1, f.Signal("0.1"));
+         b->CreateMarker<SignalEmitter>(0.5, f.Signal("0.5 second track"));
+         a->CreateMarker<SignalEmitter>(0.5, f.Signal("0.5 first track"));
+         b->CreateMarker<SignalEmitter>(1.0, f.Signal("1.0 at the end"));
+         f.Start();
+         f.Frames(1);
+         Mark(f);
+         f.Frames(3);  // holds at 1.0 after the second frame: fires once
+     },
+     {"0.1", "0.3", "0.5 first track", "0.5 second track", "|", "1.0 at the end"}},
+    {"SeekPassesNothingWhetherStoppedOrPlaying",
+     [](PlayerFixture& f) {
+         auto* t = f.BoundSignalTrack();
+         t->CreateMarker<SignalEmitter>(0.5, f.Signal("0.5"));
+         t->CreateMarker<SignalEmitter>(1.0, f.Signal("1.0"));
+         t->CreateMarker<SignalEmitter>(2.0, f.Signal("2.0"));
+         t->CreateMarker<SignalEmitter>(3.0, f.Signal("3.0"));
+         f.player->SetTimeline(f.timeline);
+         f.player->SetTime(0.75);
+         f.player->Evaluate();
+         f.player->Play();
+         f.Frames(1);  // 0.75 → 1.0
+         Mark(f);
+         f.player->SetTime(2.5);  // over 2.0 while playing
+         f.Frames(2);             // 2.5 → 3.0
+     },
+     {"1.0", "|", "3.0"}},
+    {"NothingWhilePausedOrFrozenAtSpeedZero",
+     [](PlayerFixture& f) {
+         auto* t = f.BoundSignalTrack();
+         t->CreateMarker<SignalEmitter>(0.4, f.Signal("0.4"));
+         t->CreateMarker<SignalEmitter>(0.6, f.Signal("0.6"));
+         t->CreateMarker<SignalEmitter>(2.0, f.Signal("2.0"));
+         f.Start();
+         f.Frames(1);  // 0.25
+         f.player->Pause();
+         f.Frames(4);
+         Mark(f);
+         f.player->Resume();
+         f.Frames(1);  // 0.5
+         f.player->SetSpeed(0.0);
+         f.Frames(4);
+         Mark(f);
+         f.player->GetGraph()->GetRoot(0).SetSpeed(1.0);
+         f.Frames(1);  // 0.75
+     },
+     {"|", "0.4", "|", "0.6"}},
+    {"MarkerAtTheStepStartIsNotPassedExceptAtZeroFromStopped",
+     [](PlayerFixture& f) {
+         auto* t = f.BoundSignalTrack();
+         t->CreateMarker<SignalEmitter>(0.0, f.Signal("0"));
+         t->CreateMarker<SignalEmitter>(1.0, f.Signal("1"));
+         t->CreateMarker<SignalEmitter>(5.0, f.Signal("5"));
+         f.Start();
+         f.Frames(1);  // fresh start at 0
+         Mark(f);
+         f.player->SetTime(1.0);
+         f.Frames(1);  // from 1.0: not passed
+         f.player->SetTime(0.0);
+         f.Frames(1);  // a seek to 0 while playing is no fresh start
+         Mark(f);
+         f.player->Stop();
+         f.player->Play();
+         f.Frames(1);
+     },
+     {"0", "|", "|", "0"}},
+    {"WrapNoneFiresTheEndMarkerThenStops",
+     [](PlayerFixture& f) {
+         auto* t = f.BoundSignalTrack();
+         t->CreateMarker<SignalEmitter>(0.5, f.Signal("0.5"));
+         t->CreateMarker<SignalEmitter>(0.75, f.Signal("end"));
+         f.player->wrapMode = WrapMode::None;
+         f.Start();
+         f.Frames(3);
+         f.fired.push_back(f.player->GetState() == PlayState::Stopped ? "stopped" : "still going");
+         f.fired.push_back(fmt::format("t={}", f.player->GetTime()));
+         f.Frames(2);
+     },
+     {"0.5", "end", "stopped", "t=0"}},
+    {"MutedTracksAndTracksInMutedGroupsFireNothing",
+     [](PlayerFixture& f) {
+         auto* group = f.timeline->CreateTrack<GroupTrack>("Group");
+         auto* inGroup = f.timeline->CreateTrack<SignalTrack>("In group", group);
+         auto* muted = f.BoundSignalTrack("Muted");
+         auto* live = f.BoundSignalTrack("Live");
+         f.player->SetGenericBinding(inGroup, f.receiver);
+         group->muted = true;
+         muted->muted = true;
+         inGroup->CreateMarker<SignalEmitter>(0.2, f.Signal("in muted group"));
+         muted->CreateMarker<SignalEmitter>(0.2, f.Signal("muted"));
+         live->CreateMarker<SignalEmitter>(0.2, f.Signal("live"));
+         f.Start();
+         f.Frames(2);
+     },
+     {"live"}},
+};
+
+TEST_P(SignalPassing, FiresWhatPlaybackPasses) {
+    GetParam().act(*this);
+    EXPECT_EQ(fired, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalPassing, ::testing::ValuesIn(SIGNAL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SignalRouting : PlayerFixture {};
+
+TEST_F(SignalRouting, SignalsGoToTheBoundReceiverOrTheReceiversOfTheBoundObject) {
+    GameObject* other = world.CreateGameObject("Other");
+    auto* first = other->AddComponent<SignalReceiver>();
+    auto* second = other->AddComponent<SignalReceiver>();
+    auto* disabled = other->AddComponent<SignalReceiver>();
+    disabled->SetEnabled(false);
+    auto shared = std::make_shared<SignalAsset>("Shared");
+    receiver->AddReaction(shared, [&] { fired.push_back("director receiver"); });
+    first->AddReaction(shared, [&] { fired.push_back("first"); });
+    first->AddReaction(shared, [&] { fired.push_back("first again"); });
+    second->AddReaction(shared, [&] { fired.push_back("second"); });
+    disabled->AddReaction(shared, [&] { fired.push_back("disabled"); });
+
+    auto* toReceiver = timeline->CreateTrack<SignalTrack>("To receiver");
+    auto* toObject = timeline->CreateTrack<SignalTrack>("To object");
+    auto* unbound = timeline->CreateTrack<SignalTrack>("Unbound");
+    player->SetGenericBinding(toReceiver, second);
+    player->SetGenericBinding(toObject, other);
+    toReceiver->CreateMarker<SignalEmitter>(0.1, shared);
+    toObject->CreateMarker<SignalEmitter>(0.2, shared);
+    unbound->CreateMarker<SignalEmitter>(0.3, shared);
+    timeline->CreateMarker<SignalEmitter>(0.4, shared);  // the timeline's own: the player's object
+    toObject->CreateMarker<SignalEmitter>(0.45, std::make_shared<SignalAsset>("Shared"));  // same name, other asset
+    Start();
+    Frames(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"second", "first", "first again", "second", "director receiver"}));
+}
+
+TEST_F(SignalRouting, AReactionThatPausesLetsTheFramesOtherSignalsFireOneThatSeeksDoesNot) {
+    world.GetClock().frameTime = 1.0;
+    auto* t = BoundSignalTrack();
+    auto pause = std::make_shared<SignalAsset>("pause");
+    receiver->AddReaction(pause, [&] {
+        fired.push_back("pause");
+        player->Pause();
+    });
+    auto seek = std::make_shared<SignalAsset>("seek");
+    receiver->AddReaction(seek, [&] {
+        fired.push_back("seek");
+        player->SetTime(10.0);
+    });
+    t->CreateMarker<SignalEmitter>(0.2, pause);
+    t->CreateMarker<SignalEmitter>(0.5, Signal("after pause"));
+    t->CreateMarker<SignalEmitter>(1.2, seek);
+    t->CreateMarker<SignalEmitter>(1.5, Signal("after seek"));
+    t->CreateMarker<SignalEmitter>(20.0, Signal("far"));
+    Start();
+    Frames(1);
+    EXPECT_EQ(player->GetState(), PlayState::Paused);
+    player->Resume();
+    Frames(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"pause", "after pause", "seek"}));
+    EXPECT_DOUBLE_EQ(player->GetTime(), 10.0);
+}
+
+// Stage 7: players move after every update and before any late update.
+class TimeWatcher : public Component {
+public:
+    TimelinePlayer* player = nullptr;
+    std::vector<std::string>* out = nullptr;
+    void Update() override { out->push_back(fmt::format("update {}", player->GetTime())); }
+    void LateUpdate() override { out->push_back(fmt::format("late {}", player->GetTime())); }
+};
+
+TEST_F(SignalRouting, PlayersAdvanceAfterUpdatesAndBeforeLateUpdates) {
+    auto* watcher = world.CreateGameObject("Watcher")->AddComponent<TimeWatcher>();
+    watcher->player = player;
+    watcher->out = &fired;
+    auto* t = BoundSignalTrack();
+    t->CreateMarker<SignalEmitter>(0.25, Signal("signal"));
+    t->CreateMarker<SignalEmitter>(2.0, Signal("end"));
+    Start();
+    Frames(1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"update 0", "signal", "late 0.25"}));
+}
+
+}  // namespace
