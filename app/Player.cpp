@@ -7,6 +7,7 @@
 
 #include "app/EpisodeSettings.h"
 #include "app/Boot.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/World.h"
@@ -41,6 +42,8 @@ int Player::Run() {
     }
     Engine::HeadsetRuntime::SetModel(*model);
 
+    // The database outlives the world: components may still read their assets while being destroyed.
+    Engine::AssetDatabase assets(episode);
     Engine::World world;
     world.GetClock().frameTime = options_.dt ? *options_.dt : 1.0 / settings->frameRate;
 

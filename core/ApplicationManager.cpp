@@ -2,6 +2,7 @@
 
 #include "core/ConfigurationLoader.h"
 #include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/GameObject.h"
 
@@ -49,3 +50,5 @@ void ApplicationManager::Init() {
 }
 
 }  // namespace Velmora
+
+VELMORA_COMPONENT(Velmora::ApplicationManager);

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "platform/assets/Asset.h"
+
 namespace Velmora::BuildPipeline {
 
-class BuildOutput {
+class BuildOutput : public Engine::Asset {
 public:
     static constexpr const char* RESOURCE_NAME = "BuildOutput";
 

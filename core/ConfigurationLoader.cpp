@@ -1,5 +1,7 @@
 #include "core/ConfigurationLoader.h"
 
+#include "platform/assets/Resources.h"
+
 namespace Velmora {
 
 namespace {
@@ -7,8 +9,18 @@ struct Loaders {
     ConfigurationLoader::SettingsHolderLoad settingsHolder;
     ConfigurationLoader::BuildOutputLoad buildOutput;
 };
+// The assets belong to the asset database, which outlives the application; the shared pointers
+// handed out do not own them.
+template <class T>
+std::shared_ptr<T> FromResources(const std::string& name) {
+    T* asset = Engine::Resources::Load<T>(name);
+    return asset ? std::shared_ptr<T>(asset, [](T*) {}) : nullptr;
+}
+
+Loaders Defaults() { return {&FromResources<SettingsHolder>, &FromResources<BuildPipeline::BuildOutput>}; }
+
 Loaders& Current() {
-    static Loaders loaders;
+    static Loaders loaders = Defaults();
     return loaders;
 }
 }  // namespace
@@ -17,7 +29,7 @@ void ConfigurationLoader::Install(SettingsHolderLoad settingsHolder, BuildOutput
     Current() = {std::move(settingsHolder), std::move(buildOutput)};
 }
 
-void ConfigurationLoader::Reset() { Current() = {}; }
+void ConfigurationLoader::Reset() { Current() = Defaults(); }
 
 std::shared_ptr<SettingsHolder> ConfigurationLoader::LoadSettingsHolder() {
     const auto& load = Current().settingsHolder;

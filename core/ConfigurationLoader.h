@@ -1,7 +1,7 @@
 // ConfigurationLoader: where start-up takes its two configuration assets ("SettingsHolder" and
-// "BuildOutput") from. The content loader installs functions that load them from the built-in
-// resources; tests install their own. With nothing installed, or when a function finds nothing,
-// the loads return null and the caller decides what to do.
+// "BuildOutput") from: the episode's built-in resources, unless other functions are installed
+// (tests install their own). When nothing is found the loads return null and the caller decides
+// what to do.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,7 @@ public:
     ConfigurationLoader() = delete;
 
     static void Install(SettingsHolderLoad settingsHolder, BuildOutputLoad buildOutput);
-    // Back to nothing installed.
+    // Back to the built-in resources.
     static void Reset();
 
     static std::shared_ptr<SettingsHolder> LoadSettingsHolder();

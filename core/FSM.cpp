@@ -1,6 +1,7 @@
 #include "core/FSM.h"
 
 #include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
 namespace Velmora {
@@ -44,3 +45,5 @@ void FSM::OnDestroy() {
 }
 
 }  // namespace Velmora
+
+VELMORA_COMPONENT(Velmora::FSM);

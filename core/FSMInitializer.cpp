@@ -8,6 +8,7 @@
 #include "core/RoutinesStarter.h"
 #include "core/SubFSM.h"
 #include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 
 namespace Velmora {
 
@@ -65,3 +66,5 @@ std::unique_ptr<SubFSM> FSMInitializer::BuildPlayChapterState(ApplicationSetting
 }
 
 }  // namespace Velmora
+
+VELMORA_COMPONENT(Velmora::FSMInitializer);

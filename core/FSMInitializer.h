@@ -53,7 +53,7 @@ public:
     void Visit(V& v) {
         v("initializationState", initializationState);
         v("menuState", menuState);
-        v("editorAssetsToLoad", editorAssetsToLoad);
+        // editorAssetsToLoad joins the authored fields when the asset types exist.
     }
 
 private:

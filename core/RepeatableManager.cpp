@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
 namespace Velmora {
@@ -70,3 +71,5 @@ void RepeatableManager::Update() {
 }
 
 }  // namespace Velmora
+
+VELMORA_COMPONENT(Velmora::RepeatableManager);

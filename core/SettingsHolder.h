@@ -4,10 +4,11 @@
 
 #include "core/ApplicationSettings.h"
 #include "core/GameSettings.h"
+#include "platform/assets/Asset.h"
 
 namespace Velmora {
 
-class SettingsHolder {
+class SettingsHolder : public Engine::Asset {
 public:
     static constexpr const char* RESOURCE_NAME = "SettingsHolder";
 

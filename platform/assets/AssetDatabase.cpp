@@ -187,21 +187,21 @@ Template* AssetDatabase::LoadTemplate(std::string_view keyOrName, ContentDiagnos
 }
 
 Asset* AssetDatabase::LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller) {
+    // A load on the way of another one reports with it; a load of its own reports at once.
     ContentDiagnostics local;
     ContentDiagnostics& into = active_ ? *active_ : local;
+    const bool own = !active_;
     Asset* asset = nullptr;
     std::string error;
     if (auto key = FindKey(keyOrName, &error)) {
+        const bool failedBefore = assets_.count(*key) && assets_[*key].failed;
         CollectInto scope(this, &into);
         asset = LoadKey(*key, into);
+        if (!asset && failedBefore) into.Error(*key, "", "the asset could not be loaded (see the first message about it)");
     } else {
         into.Error(std::string(keyOrName.substr(0, 200)), "", error);
     }
-    if (&into == &local) Report(std::move(local), caller);
-    else if (caller && caller != active_) {
-        // Nested loads report with their outer file; a caller of its own still hears of a failure.
-        if (!asset) caller->Error(std::string(keyOrName.substr(0, 200)), "", "the asset could not be loaded");
-    }
+    if (own) Report(std::move(local), caller);
     return asset;
 }
 
@@ -214,10 +214,7 @@ void AssetDatabase::WrongType(const Asset* asset, const std::string& wanted, Con
 }
 
 Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagnostics) {
-    if (auto it = assets_.find(key); it != assets_.end()) {
-        if (it->second.failed) diagnostics.Error(key, "", "the asset could not be loaded (see the first message about it)");
-        return it->second.asset.get();
-    }
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.asset.get();
     Entry& entry = assets_[key];
     entry.failed = true;  // until it has loaded
     std::string relative, error;
@@ -289,16 +286,9 @@ Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagno
 }
 
 IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, std::string& error) {
-    ContentDiagnostics local;
-    Asset* asset = nullptr;
     auto key = FindKey(keyOrName, &error);
     if (!key) return {};
-    {
-        ContentDiagnostics& into = active_ ? *active_ : local;
-        CollectInto scope(this, &into);
-        asset = LoadKey(*key, into);
-    }
-    Report(std::move(local), nullptr);
+    Asset* asset = LoadCollected(*key, nullptr);
     if (!asset) {
         error = fmt::format("the asset '{0}' could not be loaded", *key);
         return {};

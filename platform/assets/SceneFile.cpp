@@ -289,6 +289,49 @@ void BuildObjects(World& world, Scene* scene, Transform* parent, const ObjectTre
     }
 }
 
+namespace {
+bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool IsOne(const Vector3& v) { return v.x == 1 && v.y == 1 && v.z == 1; }
+bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+}  // namespace
+
+Json WriteObject(const GameObject& object, const IContentLinks* links) {
+    JsonWriter writer(links);
+    Json out = Json::object();
+    out["name"] = object.GetName();
+    if (!object.ActiveSelf()) out["active"] = false;
+    if (object.GetLayer() != 0) out["layer"] = object.GetLayer();
+    if (object.GetTag() != "Untagged") out["tag"] = object.GetTag();
+    const Transform* t = object.GetTransform();
+    Json transform = Json::object();
+    if (!IsZero(t->LocalPosition())) transform["position"] = writer.Write(t->LocalPosition());
+    if (!IsIdentity(t->LocalRotation())) transform["rotation"] = writer.Write(t->LocalRotation());
+    if (!IsOne(t->LocalScale())) transform["scale"] = writer.Write(t->LocalScale());
+    if (!transform.empty()) out["transform"] = std::move(transform);
+    Json components = Json::array();
+    for (const auto& c : object.Components()) {
+        if (c.get() == t || c->IsDestroyRequested()) continue;
+        const TypeInfo* type = TypeRegistry::Instance().FindFor(c.get());
+        if (!type || !type->write) continue;
+        Json comp = Json::object();
+        comp["type"] = type->name;
+        if (!c->IsEnabled()) comp["enabled"] = false;
+        type->write(dynamic_cast<const void*>(c.get()), writer, comp);
+        components.push_back(std::move(comp));
+    }
+    if (!components.empty()) out["components"] = std::move(components);
+    Json children = Json::array();
+    for (const Transform* child : t->Children()) children.push_back(WriteObject(*child->GetGameObject(), links));
+    if (!children.empty()) out["children"] = std::move(children);
+    return out;
+}
+
+Json WriteScene(const Scene& scene, const IContentLinks* links) {
+    Json objects = Json::array();
+    for (const GameObject* root : scene.GetRootGameObjects()) objects.push_back(WriteObject(*root, links));
+    return Json{{"objects", std::move(objects)}};
+}
+
 }  // namespace SceneFile
 
 }  // namespace Engine

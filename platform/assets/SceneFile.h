@@ -99,6 +99,12 @@ ObjectTreeData ParseTemplateText(std::string_view text, std::string file, std::s
 void BuildObjects(World& world, Scene* scene, Transform* parent, const ObjectTreeData& data, IContentLinks* links,
                   ContentDiagnostics& diagnostics, std::vector<GameObject*>& made);
 
+// Writing, in the same format (what reads back to the same objects and fields). Members that hold
+// their default value are left out of objects (not of components); components of types that are
+// not registered are left out.
+Json WriteScene(const Scene& scene, const IContentLinks* links = nullptr);
+Json WriteObject(const GameObject& object, const IContentLinks* links = nullptr);
+
 }  // namespace SceneFile
 
 }  // namespace Engine

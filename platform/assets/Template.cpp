@@ -5,6 +5,21 @@
 
 namespace Engine {
 
+namespace {
+// Named in messages and asset references; never made from a "type".
+[[maybe_unused]] const bool TEMPLATE_REGISTERED = [] {
+    TypeInfo info;
+    info.name = info.cppName = "Template";
+    info.kind = TypeKind::Builtin;
+    info.type = typeid(Template);
+    info.polymorphic = true;
+    info.asObject = [](void* p) -> Object* { return static_cast<Template*>(p); };
+    info.isInstance = [](const Object* o) { return dynamic_cast<const Template*>(o) != nullptr; };
+    TypeRegistry::Instance().Add(std::move(info));
+    return true;
+}();
+}  // namespace
+
 Template::Template(std::shared_ptr<const ObjectTreeData> data, AssetDatabase* database)
     : data_(std::move(data)), database_(database) {}
 
@@ -19,7 +34,7 @@ GameObject* Template::Prototype() {
 
 GameObject* Template::Prototype(World& world) {
     if (GameObject* root = prototype_.Get(); root && world_ == &world) return root;
-    if (building_) return building_ && !made_.empty() ? made_.front() : nullptr;
+    if (building_) return made_.empty() ? nullptr : made_.front();  // a reference to itself
     if (data_->objects.empty()) return nullptr;
     if (GameObject* old = prototype_.Get()) old->GetWorld()->DestroyImmediate(old);
     building_ = true;

@@ -14,3 +14,7 @@ const char* ToString(FoveationLevel level) {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ENUM(Engine::FoveationLevel, (Off, Low, Medium, High, HighTop));

@@ -26,3 +26,7 @@ std::optional<HeadsetModel> ParseHeadsetModel(std::string_view name) {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ENUM(Engine::HeadsetModel, (Unknown, Quest, Quest2));

@@ -15,7 +15,10 @@ std::string DescribeObject(const Object* object) {
                            JsonWriter::PathOf(c->GetGameObject()));
     }
     const TypeInfo* t = TypeRegistry::Instance().FindFor(object);
-    return fmt::format("the {0} '{1}'", t ? t->name : TypeDisplayName(typeid(*object)), object->GetName());
+    const std::string type = t ? t->name : TypeDisplayName(typeid(*object));
+    if (auto* asset = dynamic_cast<const Asset*>(object))
+        return fmt::format("the asset '{0}' ({1})", asset->GetKey().empty() ? asset->GetName() : asset->GetKey(), type);
+    return fmt::format("the {0} '{1}'", type, object->GetName());
 }
 
 Component* FindNamedComponent(GameObject* go, const TypeInfo& named, std::string& error) {

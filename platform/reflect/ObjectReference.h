@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/assets/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -59,7 +60,9 @@ T* PickOnAsset(Object* asset, GameObject* root, const TypeInfo* named, std::stri
     if (!(root && named)) {
         if (T* t = dynamic_cast<T*>(asset)) return t;
     }
-    if (root) return PickOn<T>(root, named, error);
+    // An asset type is never looked for among a template's components.
+    if constexpr (!std::is_base_of_v<Asset, T>)
+        if (root) return PickOn<T>(root, named, error);
     SetNotAKindError(error, asset, TypeDisplayName(typeid(T)));
     return nullptr;
 }

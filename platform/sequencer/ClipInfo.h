@@ -37,8 +37,19 @@ struct ClipInfo {
     }
     TrackAsset* GetParentTrack() const { return parent_; }
 
+    template <class V>
+    void Visit(V& v) {
+        v("start", start);
+        v("duration", duration);
+        v("displayName", displayName);
+        v("easeInDuration", easeInDuration);
+        v("easeOutDuration", easeOutDuration);
+        v("asset", asset);
+    }
+
 private:
     friend class TrackAsset;
+    friend class TimelineAsset;
     TrackAsset* parent_ = nullptr;
 };
 

@@ -26,6 +26,12 @@ struct ExposedReference {
     std::string exposedName;  // the key text; empty means "the default object"
     Ref<T> defaultValue;
 
+    template <class V>
+    void Visit(V& v) {
+        v("exposedName", exposedName);
+        v("defaultValue", defaultValue);
+    }
+
     T* Resolve(const IReferenceTable* table) const {
         if (table && !exposedName.empty()) {
             bool found = false;

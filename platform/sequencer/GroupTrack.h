@@ -15,6 +15,12 @@ public:
     bool AcceptsClip(const PlayableAsset&) const override { return false; }
     const std::vector<std::unique_ptr<TrackAsset>>& GetChildTracks() const { return children_; }
 
+    template <class V>
+    void Visit(V& v) {
+        TrackAsset::Visit(v);
+        v("children", children_);
+    }
+
 private:
     friend class TimelineAsset;
     std::vector<std::unique_ptr<TrackAsset>> children_;

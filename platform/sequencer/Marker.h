@@ -27,6 +27,11 @@ public:
     // The track holding the marker; nullptr for the timeline's own markers.
     TrackAsset* GetParentTrack() const { return parent_; }
 
+    template <class V>
+    void Visit(V& v) {
+        v("time", time);
+    }
+
 private:
     friend class TrackAsset;
     friend class TimelineAsset;

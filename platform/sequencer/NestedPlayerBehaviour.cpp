@@ -1,9 +1,14 @@
 #include "platform/sequencer/NestedPlayerBehaviour.h"
 
+#include "platform/reflect/Registry.h"
 #include "platform/sequencer/NestedPlayerClip.h"
+#include "platform/sequencer/NestedPlayerTrack.h"
 #include "platform/sequencer/TimelinePlayer.h"
 
 namespace Engine {
+
+VELMORA_RECORD(NestedPlayerClip);
+VELMORA_RECORD(NestedPlayerTrack);
 
 std::unique_ptr<ClipBehaviour> NestedPlayerClip::CreateBehaviour(const BehaviourContext&) const {
     auto b = std::make_unique<NestedPlayerBehaviour>();

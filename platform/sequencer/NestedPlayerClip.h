@@ -6,7 +6,10 @@
 //  - followParticleSystems: time-controlled particle systems on the object and its children;
 //  - followTimeControls: other time-controlled components (ITimeControl) on the object and its
 //    children.
-// All three are on by default.
+// All three are on by default. Content: {"type": "NestedPlayerClip",
+//   "sourceGameObject": {"exposedName": "scene"}, "followTimelinePlayers": true,
+//   "followParticleSystems": true, "followTimeControls": true}
+// (a timeline file cannot name a default object; players fill the key in their reference table).
 #pragma once
 
 #include "platform/scene/GameObject.h"
@@ -23,6 +26,14 @@ public:
     bool followTimeControls = true;
 
     std::unique_ptr<ClipBehaviour> CreateBehaviour(const BehaviourContext& context) const override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("sourceGameObject", sourceGameObject);
+        v("followTimelinePlayers", followTimelinePlayers);
+        v("followParticleSystems", followParticleSystems);
+        v("followTimeControls", followTimeControls);
+    }
 };
 
 }  // namespace Engine

@@ -2,11 +2,15 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/reflect/Registry.h"
 #include "platform/sequencer/SignalReceiver.h"
 
 namespace Engine {
 
+VELMORA_RECORD(SignalEmitter);
+
 void SignalEmitter::OnPassed(const MarkerContext& context) const {
+    const SignalAsset* asset = signal.Get();
     if (!asset || !context.binding) return;
     if (auto* receiver = dynamic_cast<SignalReceiver*>(context.binding)) {
         if (receiver->IsActiveAndEnabled()) receiver->OnSignal(*asset);

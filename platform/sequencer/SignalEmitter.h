@@ -4,8 +4,7 @@
 // emitters go to the receivers on the player's scene object. An emitter without a signal does nothing.
 #pragma once
 
-#include <memory>
-
+#include "platform/scene/Ref.h"
 #include "platform/sequencer/Marker.h"
 #include "platform/sequencer/SignalAsset.h"
 
@@ -14,11 +13,17 @@ namespace Engine {
 class SignalEmitter : public Marker {
 public:
     SignalEmitter() = default;
-    explicit SignalEmitter(std::shared_ptr<SignalAsset> signal) : asset(std::move(signal)) {}
+    explicit SignalEmitter(SignalAsset* s) : signal(s) {}
 
-    std::shared_ptr<SignalAsset> asset;
+    Ref<SignalAsset> signal;
 
     void OnPassed(const MarkerContext& context) const override;
+
+    template <class V>
+    void Visit(V& v) {
+        Marker::Visit(v);
+        v("signal", signal);
+    }
 };
 
 }  // namespace Engine

@@ -2,58 +2,65 @@
 
 #include <algorithm>
 
+#include "platform/reflect/Registry.h"
+
 namespace Engine {
 
+VELMORA_COMPONENT(SignalReceiver);
+VELMORA_ASSET(SignalAsset);
+
 SignalReceiver::Entry* SignalReceiver::Find(const SignalAsset* signal) {
+    if (!signal) return nullptr;
     for (auto& e : entries_)
-        if (e.signal.get() == signal) return &e;
+        if (e.signal.Get() == signal) return &e;
     return nullptr;
 }
 
-void SignalReceiver::AddReaction(std::shared_ptr<SignalAsset> signal, std::function<void()> call) {
+void SignalReceiver::AddReaction(SignalAsset* signal, const AuthoredEvent& reaction) {
     if (!signal) return;
-    if (Entry* e = Find(signal.get())) {
-        e->reaction.push_back(std::move(call));
+    if (Entry* e = Find(signal)) {
+        for (const AuthoredCall& call : reaction.Calls()) e->reaction.MutableCalls().push_back(call);
         return;
     }
-    entries_.push_back({std::move(signal), Reaction{std::move(call)}});
+    entries_.push_back({Ref<SignalAsset>(signal), reaction});
 }
 
-void SignalReceiver::SetReaction(std::shared_ptr<SignalAsset> signal, Reaction reaction) {
+void SignalReceiver::SetReaction(SignalAsset* signal, AuthoredEvent reaction) {
     if (!signal) return;
-    if (Entry* e = Find(signal.get())) {
+    if (Entry* e = Find(signal)) {
         e->reaction = std::move(reaction);
         return;
     }
-    entries_.push_back({std::move(signal), std::move(reaction)});
+    entries_.push_back({Ref<SignalAsset>(signal), std::move(reaction)});
 }
 
 void SignalReceiver::Remove(const SignalAsset* signal) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.signal.get() == signal; }),
-                   entries_.end());
+    if (!signal) return;
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.signal.Get() == signal; });
+    if (it != entries_.end()) entries_.erase(it);
 }
 
-const SignalReceiver::Reaction* SignalReceiver::GetReaction(const SignalAsset* signal) const {
+const AuthoredEvent* SignalReceiver::GetReaction(const SignalAsset* signal) const {
+    if (!signal) return nullptr;
     for (const auto& e : entries_)
-        if (e.signal.get() == signal) return &e.reaction;
+        if (e.signal.Get() == signal) return &e.reaction;
     return nullptr;
 }
 
 SignalAsset* SignalReceiver::GetSignalAssetAtIndex(size_t index) const {
-    return index < entries_.size() ? entries_[index].signal.get() : nullptr;
+    return index < entries_.size() ? entries_[index].signal.Get() : nullptr;
 }
 
-const SignalReceiver::Reaction* SignalReceiver::GetReactionAtIndex(size_t index) const {
+const AuthoredEvent* SignalReceiver::GetReactionAtIndex(size_t index) const {
     return index < entries_.size() ? &entries_[index].reaction : nullptr;
 }
 
 void SignalReceiver::OnSignal(const SignalAsset& signal) {
     const Entry* e = Find(&signal);
-    if (!e) return;
-    // A reaction may change this receiver's entries; run a copy of the list it had.
-    Reaction calls = e->reaction;
-    for (const auto& call : calls)
-        if (call) call();
+    if (!e || e->reaction.Empty()) return;
+    // A call may change this receiver's entries; invoke a copy of the reaction as it was.
+    const AuthoredEvent reaction = e->reaction;
+    reaction.Invoke();
 }
 
 }  // namespace Engine

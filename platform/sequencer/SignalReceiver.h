@@ -1,43 +1,59 @@
-// SignalReceiver: maps signal assets to reactions. A signal passed on a track bound to this
-// receiver (or to its scene object) runs the reaction of that signal; a signal without an entry
-// does nothing. Entries keep the order they were added in; a signal has at most one entry.
+// SignalReceiver: maps signal assets to authored reactions. A signal passed on a track bound to
+// this receiver (or to its scene object) invokes the reaction of that signal, its calls in order;
+// a signal without an entry does nothing. Entries keep the order they were added or authored in;
+// when content lists a signal twice, its first entry counts. Signals are matched by identity.
+//
+// Content (a component of a scene object):
+//   {"type": "SignalReceiver",
+//    "reactions": [{"signal": {"asset": "SceneFinish"},
+//                   "reaction": [{"target": {"ref": "Master"}, "component": "MasterTimelineEvents",
+//                                 "method": "OnSceneFinish"}]}, …]}
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <vector>
 
+#include "platform/reflect/AuthoredEvent.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "platform/sequencer/SignalAsset.h"
 
 namespace Engine {
 
 class SignalReceiver : public Component {
 public:
-    // One reaction: an ordered list of calls.
-    using Reaction = std::vector<std::function<void()>>;
+    struct Entry {
+        Ref<SignalAsset> signal;
+        AuthoredEvent reaction;
 
-    // Adds a call to the signal's reaction (a new entry at the end for a new signal).
-    void AddReaction(std::shared_ptr<SignalAsset> signal, std::function<void()> call);
-    // Replaces the signal's whole reaction.
-    void SetReaction(std::shared_ptr<SignalAsset> signal, Reaction reaction);
+        template <class V>
+        void Visit(V& v) {
+            v("signal", signal);
+            v("reaction", reaction);
+        }
+    };
+
+    // Appends the calls to the signal's reaction (a new entry at the end for a new signal).
+    void AddReaction(SignalAsset* signal, const AuthoredEvent& reaction);
+    // Replaces the signal's whole reaction (a new entry at the end for a new signal).
+    void SetReaction(SignalAsset* signal, AuthoredEvent reaction);
     void Remove(const SignalAsset* signal);
-    const Reaction* GetReaction(const SignalAsset* signal) const;
+    const AuthoredEvent* GetReaction(const SignalAsset* signal) const;
 
     size_t Count() const { return entries_.size(); }
-    // nullptr out of range.
+    // nullptr out of range, or when the entry's signal asset is gone.
     SignalAsset* GetSignalAssetAtIndex(size_t index) const;
-    const Reaction* GetReactionAtIndex(size_t index) const;
+    const AuthoredEvent* GetReactionAtIndex(size_t index) const;
 
-    // Runs the signal's reaction, calls in order.
+    // Invokes the signal's reaction.
     void OnSignal(const SignalAsset& signal);
 
+    template <class V>
+    void Visit(V& v) {
+        v("reactions", entries_);
+    }
+
 private:
-    struct Entry {
-        std::shared_ptr<SignalAsset> signal;
-        Reaction reaction;
-    };
     Entry* Find(const SignalAsset* signal);
     std::vector<Entry> entries_;
 };

@@ -2,7 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
+#include "platform/sequencer/SignalTrack.h"
+
 namespace Engine {
+
+VELMORA_ASSET(TimelineAsset);
+VELMORA_ENUM(DurationMode, (BasedOnClips, FixedLength));
+VELMORA_RECORD(TrackAsset);
+VELMORA_RECORD(GroupTrack);
+VELMORA_RECORD(SignalTrack);
+VELMORA_RECORD(Marker);
 
 TimelineAsset::~TimelineAsset() = default;
 
@@ -79,6 +91,61 @@ Marker* TimelineAsset::AddMarker(std::unique_ptr<Marker> marker) {
     marker->parent_ = nullptr;
     markers_.push_back(std::move(marker));
     return markers_.back().get();
+}
+
+void TimelineAsset::OnLoaded() {
+    for (auto& m : markers_) m->parent_ = nullptr;
+    LinkLoaded(roots_, nullptr, "/tracks");
+}
+
+void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, GroupTrack* parent,
+                               const std::string& pointer) {
+    const std::string file = GetKey().empty() ? GetName() : GetKey() + ".timeline.json";
+    // Into the loading database's collector (so content checks list them), else the log.
+    AssetDatabase* database = AssetDatabase::Current();
+    ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr;
+    auto report = [&](const std::string& at, const std::string& message) {
+        if (collector) collector->Error(file, at, message);
+        else Log::Error("{0}: {1}: {2}", file, at, message);
+    };
+    // A null entry ("tracks": [null]) is no track; drop it so nothing has to test for it.
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) {
+        TrackAsset& track = *list[i];
+        const std::string at = fmt::format("{0}/{1}", pointer, i);
+        track.timeline_ = this;
+        track.parent_ = parent;
+        auto& markers = track.markers_;
+        markers.erase(std::remove(markers.begin(), markers.end(), nullptr), markers.end());
+        for (auto& m : markers) m->parent_ = &track;
+        auto& clips = track.clips_;
+        for (size_t c = 0, written = 0; c < clips.size(); ++written) {
+            ClipInfo* clip = clips[c].get();
+            const std::string clipAt = fmt::format("{0}/clips/{1}", at, written);
+            if (!clip) {
+                clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(c));
+                continue;
+            }
+            if (clip->asset && !track.AcceptsClip(*clip->asset)) {
+                report(clipAt + "/asset",
+                       fmt::format("track '{0}' does not take this kind of clip; the clip is left out", track.GetPath()));
+                clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(c));
+                continue;
+            }
+            if (clip->start < 0.0) {
+                report(clipAt + "/start", fmt::format("expected a start of 0 or more, got {0}; 0 is used", clip->start));
+                clip->start = 0.0;
+            }
+            if (clip->duration < 0.0) {
+                report(clipAt + "/duration",
+                       fmt::format("expected a duration of 0 or more, got {0}; 0 is used", clip->duration));
+                clip->duration = 0.0;
+            }
+            clip->parent_ = &track;
+            ++c;
+        }
+        if (track.IsGroup()) LinkLoaded(static_cast<GroupTrack&>(track).children_, &static_cast<GroupTrack&>(track), at + "/children");
+    }
 }
 
 }  // namespace Engine

@@ -1,7 +1,26 @@
 // TimelineAsset: tracks in order (at the root or in groups) and the timeline's own markers. One
-// timeline may be played by several players at once; playing never changes it. It may come from a
-// content file (see TimelineJson.h) or be built in code. Its duration is the end of its last clip
-// or marker (muted tracks included), or a fixed duration set explicitly.
+// timeline may be played by several players at once; playing never changes it. It is built in code
+// or read from a content file, timelines/NAME.timeline.json (see docs/timeline-format.md):
+//
+//   {"type": "TimelineAsset",
+//    "durationMode": "BasedOnClips" | "FixedLength",       default BasedOnClips
+//    "fixedDuration": 12.5,                                 seconds, for FixedLength
+//    "markers": [MARKER, …],                                the timeline's own markers
+//    "tracks": [TRACK, …]}                                  root tracks in order
+//   TRACK:  {"type": "SignalTrack" | "NestedPlayerTrack" | "GroupTrack" | "TrackAsset" | a track
+//            kind of the system, "name": "Audio_Track", "muted": false,
+//            "clips": [CLIP, …], "markers": [MARKER, …],
+//            "children": [TRACK, …]}                        (groups only)
+//   CLIP:   {"start": 0, "duration": 30, "displayName": "Intro",
+//            "easeInDuration": 0, "easeOutDuration": 0,     optional
+//            "asset": {"type": "NestedPlayerClip" | a clip asset kind, fields of that kind…}}
+//   MARKER: {"type": "SignalEmitter", "time": 98, "signal": {"asset": "LoadNextScene"}}
+// Every member is optional except the types. A file cannot name scene objects: clips that need
+// them use exposed-reference keys that each player resolves through its reference table.
+// Problems found after reading (a clip the track kind refuses, a negative start or duration) are
+// logged with the file and the JSON pointer; the clip is dropped or its times clamped to 0.
+//
+// The duration is the end of the last clip or marker (muted tracks included), or fixedDuration.
 // Output tracks are every track that is not a group, depth first in order.
 #pragma once
 
@@ -11,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Object.h"
+#include "platform/assets/Asset.h"
 #include "platform/sequencer/GroupTrack.h"
 #include "platform/sequencer/Marker.h"
 #include "platform/sequencer/TrackAsset.h"
@@ -20,10 +39,10 @@ namespace Engine {
 
 enum class DurationMode { BasedOnClips, FixedLength };
 
-class TimelineAsset : public Object {
+class TimelineAsset : public Asset {
 public:
     TimelineAsset() = default;
-    explicit TimelineAsset(std::string name) : Object(std::move(name)) {}
+    explicit TimelineAsset(std::string name) { SetName(std::move(name)); }
     ~TimelineAsset() override;
 
     DurationMode durationMode = DurationMode::BasedOnClips;
@@ -37,7 +56,7 @@ public:
     template <class T = TrackAsset>
     T* CreateTrack(std::string name, GroupTrack* parent = nullptr) {
         auto t = std::make_unique<T>();
-        t->SetName(std::move(name));
+        t->name = std::move(name);
         return static_cast<T*>(AddTrack(std::move(t), parent));
     }
     TrackAsset* AddTrack(std::unique_ptr<TrackAsset> track, GroupTrack* parent = nullptr);
@@ -62,7 +81,20 @@ public:
     Marker* AddMarker(std::unique_ptr<Marker> marker);
     const std::vector<std::unique_ptr<Marker>>& GetMarkers() const { return markers_; }
 
+    void OnLoaded() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("durationMode", durationMode);
+        v("fixedDuration", fixedDuration);
+        v("markers", markers_);
+        v("tracks", roots_);
+    }
+
 private:
+    // Links every track, clip and marker to its owners after reading, and checks what reading cannot.
+    void LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, GroupTrack* parent, const std::string& pointer);
+
     std::vector<std::unique_ptr<TrackAsset>> roots_;
     std::vector<std::unique_ptr<Marker>> markers_;
 };

@@ -15,7 +15,7 @@ void TimelineGraph::RootNode::SetSpeed(double speed) {
 
 TrackMixer* TimelineGraph::FindMixer(const TrackAsset* track) const {
     if (!track) return nullptr;
-    auto it = nodeByTrack_.find(track->GetInstanceID());
+    auto it = nodeByTrack_.find(track->GetTrackId());
     if (it == nodeByTrack_.end() || tracks_[it->second].track != track) return nullptr;
     return tracks_[it->second].mixer.get();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/scene/Ref.h"
+#include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/Marker.h"
 #include "platform/sequencer/TrackMixer.h"
 
@@ -66,10 +67,11 @@ private:
         const TrackAsset* track;  // nullptr for the timeline's own markers
     };
 
-    std::shared_ptr<TimelineAsset> timeline_;
+    Ref<TimelineAsset> timeline_;
+    std::shared_ptr<TimelineAsset> keepAlive_;  // the player's code-built timeline
     std::vector<TrackNode> tracks_;
     std::vector<MarkerEntry> markers_;  // by time; ties in track order, then marker order
-    std::unordered_map<int32_t, size_t> nodeByTrack_;
+    std::unordered_map<uint64_t, size_t> nodeByTrack_;
     RootNode root_;
     double duration_ = 0.0;
     bool started_ = false;

@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/ClipBehaviour.h"
 #include "platform/sequencer/PlayableAsset.h"
 
 namespace Engine {
+
+VELMORA_COMPONENT(TimelinePlayer);
+VELMORA_ENUM(PlayState, (Stopped, Paused, Playing));
+VELMORA_ENUM(WrapMode, (Hold, None));
+VELMORA_METHOD(TimelinePlayer, Play);
+VELMORA_METHOD(TimelinePlayer, Pause);
+VELMORA_METHOD(TimelinePlayer, Resume);
+VELMORA_METHOD(TimelinePlayer, Stop);
+VELMORA_METHOD(TimelinePlayer, Evaluate);
+VELMORA_METHOD(TimelinePlayer, SetTime);
 
 namespace {
 
@@ -34,7 +46,34 @@ TimelinePlayer::~TimelinePlayer() = default;
 // ---------------------------------------------------------------- lifecycle
 
 void TimelinePlayer::Awake() {
-    if (playOnAwake && timeline_) Play();
+    ApplyAuthoredTables();
+    if (playOnAwake && HasTimeline()) Play();
+}
+
+void TimelinePlayer::ApplyAuthoredTables() {
+    for (const ReferenceEntry& r : references)
+        if (!r.key.empty()) SetReferenceValue(r.key, r.value.Get());
+    TimelineAsset* timeline = timeline_.Get();
+    for (const BindingEntry& b : bindings) {
+        TrackAsset* track = timeline ? timeline->FindTrack(b.track) : nullptr;
+        if (!track) {
+            Log::Error(LogContext(GetGameObject()), "Timeline player '{0}': the timeline '{1}' has no track '{2}' to bind",
+                       GetGameObject() ? GetGameObject()->GetName() : GetName(),
+                       timeline ? timeline->GetName() : std::string("(none)"), b.track);
+            continue;
+        }
+        SetGenericBinding(track, b.value.Get());
+    }
+}
+
+bool TimelinePlayer::HasTimeline() {
+    if (timeline_) return true;
+    if (graph_) {
+        // The asset went away under us (its database was cleared): nothing of it may be touched.
+        Interrupt(true);
+        graph_.reset();
+    }
+    return false;
 }
 
 void TimelinePlayer::OnEnable() {
@@ -57,34 +96,43 @@ void TimelinePlayer::OnDestroy() {
 // ---------------------------------------------------------------- timeline and graph
 
 void TimelinePlayer::SetTimeline(std::shared_ptr<TimelineAsset> timeline) {
-    if (timeline == timeline_) return;
+    TimelineAsset* raw = timeline.get();
+    if (raw == timeline_.Get() && timeline == ownedTimeline_) return;
+    SetTimeline(raw);
+    ownedTimeline_ = std::move(timeline);
+}
+
+void TimelinePlayer::SetTimeline(TimelineAsset* timeline) {
+    if (timeline == timeline_.Get() && graph_ && graph_->timeline_.Get() == timeline) return;
     Interrupt(true);
     graph_.reset();
-    timeline_ = std::move(timeline);
+    if (ownedTimeline_.get() != timeline) ownedTimeline_.reset();
+    timeline_ = timeline;
     time_ = std::clamp(time_, 0.0, GetDuration());
     seekPending_ = true;
     freshStart_ = false;
 }
 
 double TimelinePlayer::GetDuration() const {
-    if (graph_) return graph_->duration_;
+    if (graph_ && graph_->timeline_) return graph_->duration_;
     return timeline_ ? timeline_->GetDuration() : 0.0;
 }
 
 void TimelinePlayer::EnsureGraph() {
-    if (!graph_ && timeline_) BuildGraph();
+    if (!graph_ && HasTimeline()) BuildGraph();
 }
 
 void TimelinePlayer::RebuildGraph() {
     Interrupt(true);
     graph_.reset();
-    if (timeline_) BuildGraph();
+    if (HasTimeline()) BuildGraph();
     seekPending_ = true;
 }
 
 void TimelinePlayer::BuildGraph() {
     auto g = std::make_shared<TimelineGraph>();
     g->timeline_ = timeline_;
+    g->keepAlive_ = ownedTimeline_;
     g->root_.owner_ = this;
     g->duration_ = timeline_->GetDuration();
     const TimelineAsset& timeline = *timeline_;
@@ -138,9 +186,9 @@ void TimelinePlayer::BuildGraph() {
                 }
                 mixer->active_.reserve(mixer->inputs_.size());
                 TimelineGraph::TrackNode node{&track, std::move(mixer), {}};
-                auto bound = bindings_.find(track.GetInstanceID());
+                auto bound = bindings_.find(track.GetTrackId());
                 if (bound != bindings_.end()) node.binding = bound->second;
-                g->nodeByTrack_[track.GetInstanceID()] = g->tracks_.size();
+                g->nodeByTrack_[track.GetTrackId()] = g->tracks_.size();
                 g->tracks_.push_back(std::move(node));
             }
         };
@@ -153,7 +201,7 @@ void TimelinePlayer::BuildGraph() {
 // ---------------------------------------------------------------- state
 
 void TimelinePlayer::Play() {
-    if (!timeline_ || state_ == PlayState::Playing) return;
+    if (state_ == PlayState::Playing || !HasTimeline()) return;
     EnsureGraph();
     if (state_ == PlayState::Stopped) freshStart_ = (time_ == 0.0);
     state_ = PlayState::Playing;
@@ -192,14 +240,14 @@ void TimelinePlayer::SetSpeed(double speed) {
 }
 
 void TimelinePlayer::Evaluate() {
-    if (!timeline_ || evaluating_) return;
+    if (evaluating_ || !HasTimeline()) return;
     EnsureGraph();
     seekPending_ = false;
     EvaluateGraph(lastEvaluatedTime_, time_, false, false, true, 0.0);
 }
 
 void TimelinePlayer::DriveTo(double time, bool seek) {
-    if (!timeline_ || evaluating_ || std::isnan(time)) return;
+    if (evaluating_ || std::isnan(time) || !HasTimeline()) return;
     EnsureGraph();
     if (seek || state_ != PlayState::Playing) {
         SetTime(time);
@@ -230,24 +278,24 @@ void TimelinePlayer::ClearReferenceValue(std::string_view key) {
 
 void TimelinePlayer::SetGenericBinding(const TrackAsset* track, Object* value) {
     if (!track) return;
-    bindings_[track->GetInstanceID()] = value;
+    bindings_[track->GetTrackId()] = value;
     if (graph_) {
-        auto it = graph_->nodeByTrack_.find(track->GetInstanceID());
+        auto it = graph_->nodeByTrack_.find(track->GetTrackId());
         if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].binding = value;
     }
 }
 
 Object* TimelinePlayer::GetGenericBinding(const TrackAsset* track) const {
     if (!track) return nullptr;
-    auto it = bindings_.find(track->GetInstanceID());
+    auto it = bindings_.find(track->GetTrackId());
     return it == bindings_.end() ? nullptr : it->second.Get();
 }
 
 void TimelinePlayer::ClearGenericBinding(const TrackAsset* track) {
     if (!track) return;
-    bindings_.erase(track->GetInstanceID());
+    bindings_.erase(track->GetTrackId());
     if (graph_) {
-        auto it = graph_->nodeByTrack_.find(track->GetInstanceID());
+        auto it = graph_->nodeByTrack_.find(track->GetTrackId());
         if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].binding = nullptr;
     }
 }
@@ -255,7 +303,7 @@ void TimelinePlayer::ClearGenericBinding(const TrackAsset* track) {
 // ---------------------------------------------------------------- evaluation
 
 void TimelinePlayer::OnSequencerStage() {
-    if (state_ != PlayState::Playing || driver_ || !timeline_ || evaluating_) return;
+    if (state_ != PlayState::Playing || driver_ || evaluating_ || !HasTimeline()) return;
     EnsureGraph();
     const double dt = static_cast<double>(GetGameObject()->GetWorld()->GetClock().DeltaTime());
     PlayStep(time_ + dt * speed_, false);

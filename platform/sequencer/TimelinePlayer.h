@@ -10,6 +10,13 @@
 // those at the step's end. Markers exactly at the step's start are not passed, except at time 0
 // when playback starts there from Stopped.
 //
+// Content (a component of a scene object):
+//   {"type": "TimelinePlayer", "timeline": {"asset": "timelines/Scene_010"}, "playOnAwake": false,
+//    "wrapMode": "Hold" | "None",
+//    "references": [{"key": "scene", "value": {"ref": "SceneRoot"}}],
+//    "bindings": [{"track": "Signal Track", "value": {"ref": "Master", "component": "SignalReceiver"}}]}
+// Authored methods: Play, Pause, Resume, Stop, Evaluate, SetTime(float).
+//
 // Operations:
 //  - Play: from Stopped starts at the current time (the graph is built if needed); from Paused
 //    resumes. Nothing without a timeline.
@@ -38,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -61,10 +69,12 @@ public:
     WrapMode wrapMode = WrapMode::Hold;
 
     // Replacing the timeline drops the graph (no leave calls) and keeps the state; the time is
-    // clamped to the new duration and re-evaluated at the next evaluation.
+    // clamped to the new duration and re-evaluated at the next evaluation. A timeline built in code
+    // is kept alive by the player holding it; a content timeline belongs to the asset database
+    // (if it goes away, the player acts as if it held none).
     void SetTimeline(std::shared_ptr<TimelineAsset> timeline);
-    TimelineAsset* GetTimeline() const { return timeline_.get(); }
-    const std::shared_ptr<TimelineAsset>& GetTimelineShared() const { return timeline_; }
+    void SetTimeline(TimelineAsset* timeline);
+    TimelineAsset* GetTimeline() const { return timeline_.Get(); }
 
     PlayState GetState() const { return state_; }
     double GetTime() const { return time_; }
@@ -102,6 +112,38 @@ public:
     // Ignored while this player is evaluating (a driving cycle).
     void DriveTo(double time, bool seek);
 
+    // Authored tables, applied at creation (before playing on awake): reference keys to objects,
+    // and track paths ("Group/Track") to objects. A path the timeline lacks is logged as an error.
+    struct ReferenceEntry {
+        std::string key;
+        Ref<Object> value;
+        template <class V>
+        void Visit(V& v) {
+            v("key", key);
+            v("value", value);
+        }
+    };
+    struct BindingEntry {
+        std::string track;
+        Ref<Object> value;
+        template <class V>
+        void Visit(V& v) {
+            v("track", track);
+            v("value", value);
+        }
+    };
+    std::vector<ReferenceEntry> references;
+    std::vector<BindingEntry> bindings;
+
+    template <class V>
+    void Visit(V& v) {
+        v("timeline", timeline_);
+        v("playOnAwake", playOnAwake);
+        v("wrapMode", wrapMode);
+        v("references", references);
+        v("bindings", bindings);
+    }
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -123,10 +165,15 @@ private:
         if (jump) ++jumpEpoch_;
     }
 
-    std::shared_ptr<TimelineAsset> timeline_;
+    void ApplyAuthoredTables();
+    // False (and the graph dropped) when the timeline is gone or there is none.
+    bool HasTimeline();
+
+    Ref<TimelineAsset> timeline_;
+    std::shared_ptr<TimelineAsset> ownedTimeline_;  // a timeline built in code
     std::shared_ptr<TimelineGraph> graph_;
     std::map<std::string, Ref<Object>, std::less<>> references_;
-    std::unordered_map<int32_t, Ref<Object>> bindings_;
+    std::unordered_map<uint64_t, Ref<Object>> bindings_;
     World* subscribedWorld_ = nullptr;
     const void* driver_ = nullptr;
     double time_ = 0.0;

@@ -7,6 +7,11 @@
 
 namespace Engine {
 
+namespace {
+uint64_t gNextTrackId = 0;
+}
+
+TrackAsset::TrackAsset() : id_(++gNextTrackId) {}
 TrackAsset::~TrackAsset() = default;
 
 bool TrackAsset::IsEffectivelyMuted() const {
@@ -43,8 +48,8 @@ std::unique_ptr<TrackMixer> TrackAsset::CreateMixer(const BehaviourContext&) con
 }
 
 std::string TrackAsset::GetPath() const {
-    std::string path = GetName();
-    for (const TrackAsset* p = parent_; p; p = p->parent_) path = p->GetName() + "/" + path;
+    std::string path = name;
+    for (const TrackAsset* p = parent_; p; p = p->parent_) path = p->name + "/" + path;
     return path;
 }
 

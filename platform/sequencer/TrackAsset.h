@@ -2,14 +2,15 @@
 // markers. A muted track (or a track inside a muted group) is left out of the evaluation graph:
 // its clips are not evaluated and its markers never fire. A track kind says which clip assets it
 // accepts and makes the mixer of its node in the graph (the generic TrackMixer by default).
-// Tracks are created through their timeline (TimelineAsset::CreateTrack) and owned by it.
+// Tracks are created through their timeline (TimelineAsset::CreateTrack) or read with it from
+// content, and owned by it. Each track has an id unique for the run: players bind by it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/scene/Object.h"
 #include "platform/sequencer/ClipInfo.h"
 #include "platform/sequencer/Marker.h"
 #include "platform/sequencer/PlayableAsset.h"
@@ -20,13 +21,18 @@ namespace Engine {
 class GroupTrack;
 class TimelineAsset;
 
-class TrackAsset : public Object {
+class TrackAsset {
 public:
-    TrackAsset() = default;
-    ~TrackAsset() override;
+    TrackAsset();
+    virtual ~TrackAsset();
+    TrackAsset(const TrackAsset&) = delete;
+    TrackAsset& operator=(const TrackAsset&) = delete;
 
+    std::string name;
     bool muted = false;
 
+    const std::string& GetName() const { return name; }
+    uint64_t GetTrackId() const { return id_; }
     // Muted itself or inside a muted group.
     bool IsEffectivelyMuted() const;
 
@@ -62,6 +68,14 @@ public:
     // End of the last-ending clip; 0 without clips.
     double ClipsEnd() const;
 
+    template <class V>
+    void Visit(V& v) {
+        v("name", name);
+        v("muted", muted);
+        v("clips", clips_);
+        v("markers", markers_);
+    }
+
 private:
     friend class TimelineAsset;
     friend class GroupTrack;
@@ -69,6 +83,7 @@ private:
     GroupTrack* parent_ = nullptr;
     std::vector<std::unique_ptr<ClipInfo>> clips_;
     std::vector<std::unique_ptr<Marker>> markers_;
+    uint64_t id_;
 };
 
 }  // namespace Engine

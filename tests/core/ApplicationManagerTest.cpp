@@ -138,7 +138,8 @@ TEST_F(ApplicationManagerTest, AskingForTheSettingsFileIsOneErrorThenANormalStar
 }
 
 TEST_F(ApplicationManagerTest, MissingConfigurationAssetsAreReportedAndTheDefaultsUsed) {
-    ConfigurationLoader::Reset();
+    ConfigurationLoader::Install([](const std::string&) { return std::shared_ptr<SettingsHolder>(); },
+                                 [](const std::string&) { return std::shared_ptr<BuildPipeline::BuildOutput>(); });
     Engine::CaptureSink log;
     world.Step();
     EXPECT_EQ(log.Messages(LogLevel::Error),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/reflect/AuthoredEvent.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/ClipBehaviour.h"
 #include "platform/sequencer/PlayableAsset.h"
@@ -83,6 +84,23 @@ public:
     ClipCaps GetClipCaps() const override { return caps; }
 };
 
+// Authored reactions call Record on this component (registered in SequencerTestKit.cpp).
+class SignalLog : public Component {
+public:
+    std::vector<std::string>* out = nullptr;
+    static inline std::vector<std::string>* sink = nullptr;  // for logs made by content
+    void Record(std::string text) {
+        if (out) out->push_back(std::move(text));
+        else if (sink) sink->push_back(std::move(text));
+    }
+};
+
+inline AuthoredEvent Calls(Object* target, const char* method, AuthoredArgument argument = {}) {
+    AuthoredEvent e;
+    EXPECT_TRUE(e.AddCall(target, method, std::move(argument)));
+    return e;
+}
+
 // A world whose frames last exactly 0.25 s, with one player on "Director".
 struct PlayerFixture : ::testing::Test {
     static constexpr double FRAME = 0.25;
@@ -92,11 +110,15 @@ struct PlayerFixture : ::testing::Test {
     GameObject* directorObject = nullptr;
     TimelinePlayer* player = nullptr;
     SignalReceiver* receiver = nullptr;
+    SignalLog* signalLog = nullptr;
     std::shared_ptr<TimelineAsset> timeline = std::make_shared<TimelineAsset>("Test Timeline");
+    std::vector<std::unique_ptr<SignalAsset>> signals;
 
     PlayerFixture() {
         world.GetClock().frameTime = FRAME;
         directorObject = world.CreateGameObject("Director");
+        signalLog = directorObject->AddComponent<SignalLog>();
+        signalLog->out = &fired;
         receiver = directorObject->AddComponent<SignalReceiver>();
         player = directorObject->AddComponent<TimelinePlayer>();
         player->playOnAwake = false;
@@ -106,10 +128,17 @@ struct PlayerFixture : ::testing::Test {
                       ClipCaps caps = ClipCaps::None) {
         return track->CreateClip(std::make_shared<RecordClip>(tag, &log, caps), start, duration, tag);
     }
-    // A signal asset whose reaction on the fixture's receiver records its name.
-    std::shared_ptr<SignalAsset> Signal(const std::string& name, SignalReceiver* on = nullptr) {
-        auto s = std::make_shared<SignalAsset>(name);
-        (on ? on : receiver)->AddReaction(s, [this, name] { fired.push_back(name); });
+    SignalAsset* NewSignal(const std::string& name) {
+        signals.push_back(std::make_unique<SignalAsset>(name));
+        return signals.back().get();
+    }
+    AuthoredEvent Records(const std::string& text) {
+        return Calls(signalLog, "Record", AuthoredArgument::String(text));
+    }
+    // A signal asset whose reaction on the receiver (the fixture's by default) records its name.
+    SignalAsset* Signal(const std::string& name, SignalReceiver* on = nullptr) {
+        SignalAsset* s = NewSignal(name);
+        (on ? on : receiver)->AddReaction(s, Records(name));
         return s;
     }
     // A signal track bound to the fixture's receiver.

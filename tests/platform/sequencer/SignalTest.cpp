@@ -138,12 +138,12 @@ TEST_F(SignalRouting, SignalsGoToTheBoundReceiverOrTheReceiversOfTheBoundObject)
     auto* second = other->AddComponent<SignalReceiver>();
     auto* disabled = other->AddComponent<SignalReceiver>();
     disabled->SetEnabled(false);
-    auto shared = std::make_shared<SignalAsset>("Shared");
-    receiver->AddReaction(shared, [&] { fired.push_back("director receiver"); });
-    first->AddReaction(shared, [&] { fired.push_back("first"); });
-    first->AddReaction(shared, [&] { fired.push_back("first again"); });
-    second->AddReaction(shared, [&] { fired.push_back("second"); });
-    disabled->AddReaction(shared, [&] { fired.push_back("disabled"); });
+    SignalAsset* shared = NewSignal("Shared");
+    receiver->AddReaction(shared, Records("director receiver"));
+    first->AddReaction(shared, Records("first"));
+    first->AddReaction(shared, Records("first again"));
+    second->AddReaction(shared, Records("second"));
+    disabled->AddReaction(shared, Records("disabled"));
 
     auto* toReceiver = timeline->CreateTrack<SignalTrack>("To receiver");
     auto* toObject = timeline->CreateTrack<SignalTrack>("To object");
@@ -154,7 +154,7 @@ TEST_F(SignalRouting, SignalsGoToTheBoundReceiverOrTheReceiversOfTheBoundObject)
     toObject->CreateMarker<SignalEmitter>(0.2, shared);
     unbound->CreateMarker<SignalEmitter>(0.3, shared);
     timeline->CreateMarker<SignalEmitter>(0.4, shared);  // the timeline's own: the player's object
-    toObject->CreateMarker<SignalEmitter>(0.45, std::make_shared<SignalAsset>("Shared"));  // same name, other asset
+    toObject->CreateMarker<SignalEmitter>(0.45, NewSignal("Shared"));  // same name, other asset
     Start();
     Frames(2);
     EXPECT_EQ(fired, (std::vector<std::string>{"second", "first", "first again", "second", "director receiver"}));
@@ -163,16 +163,13 @@ TEST_F(SignalRouting, SignalsGoToTheBoundReceiverOrTheReceiversOfTheBoundObject)
 TEST_F(SignalRouting, AReactionThatPausesLetsTheFramesOtherSignalsFireOneThatSeeksDoesNot) {
     world.GetClock().frameTime = 1.0;
     auto* t = BoundSignalTrack();
-    auto pause = std::make_shared<SignalAsset>("pause");
-    receiver->AddReaction(pause, [&] {
-        fired.push_back("pause");
-        player->Pause();
-    });
-    auto seek = std::make_shared<SignalAsset>("seek");
-    receiver->AddReaction(seek, [&] {
-        fired.push_back("seek");
-        player->SetTime(10.0);
-    });
+    // Authored reactions calling the player's own registered methods.
+    SignalAsset* pause = NewSignal("pause");
+    receiver->AddReaction(pause, Records("pause"));
+    receiver->AddReaction(pause, Calls(player, "Pause"));
+    SignalAsset* seek = NewSignal("seek");
+    receiver->AddReaction(seek, Records("seek"));
+    receiver->AddReaction(seek, Calls(player, "SetTime", AuthoredArgument::Float(10.0f)));
     t->CreateMarker<SignalEmitter>(0.2, pause);
     t->CreateMarker<SignalEmitter>(0.5, Signal("after pause"));
     t->CreateMarker<SignalEmitter>(1.2, seek);

@@ -1,0 +1,109 @@
+#include "platform/assets/ContentCheck.h"
+
+#include <vector>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/assets/Template.h"
+#include "platform/reflect/JsonReader.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+std::vector<ContentCheckHook>& Hooks() {
+    static std::vector<ContentCheckHook> hooks;
+    return hooks;
+}
+
+void CheckAsset(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
+    // A plain record file (a settings record, say) is read into a scratch record of its type.
+    if (auto text = db.Root().ReadText(file)) {
+        ContentDiagnostics syntax;
+        auto json = ParseJson(*text, file, syntax);
+        const Json* type = json && json->is_object() && json->contains("type") ? &(*json)["type"] : nullptr;
+        const TypeInfo* info = type && type->is_string() ? TypeRegistry::Instance().Find(type->get<std::string>()) : nullptr;
+        if (info && info->kind == TypeKind::Record && info->create) {
+            ReadContext context;
+            context.file = file;
+            context.diagnostics = &d;
+            context.links = &db;
+            void* record = info->create();
+            JsonReader reader(context);
+            info->read(record, reader, *json, RESERVE_TYPE);
+            info->destroy(record);
+            return;
+        }
+    }
+    db.Load(ContentRoot::KeyOf(file), &d);
+}
+
+void CheckTemplate(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
+    Template* t = db.LoadTemplate(ContentRoot::KeyOf(file), &d);
+    if (!t) return;
+    AssetDatabase::CollectInto scope(&db, &d);
+    t->Prototype();
+}
+
+void CheckScene(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
+    World& world = World::Current();
+    auto data = SceneLoader::Parse(db.Root(), file);
+    if (Scene* scene = SceneLoader::Build(world, *data, &db, &d)) world.UnloadSceneNow(scene);
+}
+
+std::vector<ContentCheckHook> AllChecks() {
+    std::vector<ContentCheckHook> checks = {
+        {"assets", ".asset.json", &CheckAsset},         {"resources", ".asset.json", &CheckAsset},
+        {"resources", ".template.json", &CheckTemplate}, {"templates", ".template.json", &CheckTemplate},
+        {"timelines", ".timeline.json", &CheckAsset},    {"scenes", ".scene.json", &CheckScene},
+    };
+    for (const ContentCheckHook& h : Hooks()) {
+        bool replaced = false;
+        for (ContentCheckHook& c : checks)
+            if (c.folder == h.folder && c.suffix == h.suffix) {
+                c = h;
+                replaced = true;
+            }
+        if (!replaced) checks.push_back(h);
+    }
+    return checks;
+}
+
+}  // namespace
+
+void RegisterContentCheck(ContentCheckHook hook) {
+    for (ContentCheckHook& h : Hooks())
+        if (h.folder == hook.folder && h.suffix == hook.suffix) {
+            h = std::move(hook);
+            return;
+        }
+    Hooks().push_back(std::move(hook));
+}
+
+ContentCheckResult CheckEpisode(const std::filesystem::path& episodeRoot) {
+    ContentCheckResult result;
+    ContentDiagnostics& d = result.diagnostics;
+    for (const std::string& p : TypeRegistry::Instance().Problems()) d.Error("(registered types)", "", p);
+    ContentRoot root(episodeRoot);
+    if (!root.IsValid()) {
+        d.Error(episodeRoot.string(), "", "the episode folder does not exist");
+        return result;
+    }
+    World world;
+    AssetDatabase db(root);
+    db.SetLogDiagnostics(false);
+    // Nothing wakes: components are made and filled, never run.
+    world.BeginDeferredAwake();
+    for (const ContentCheckHook& check : AllChecks())
+        for (const std::string& file : root.List(check.folder, check.suffix)) {
+            check.check(db, file, d);
+            ++result.filesChecked;
+        }
+    // Scenes were unloaded as they were checked; prototypes stay inactive until the world goes.
+    world.EndDeferredAwake();
+    db.Clear();
+    return result;
+}
+
+}  // namespace Engine

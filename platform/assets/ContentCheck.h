@@ -1,0 +1,37 @@
+// ContentCheck: loads every piece of content of an episode and gathers every message, for
+// `velmora check`. Scenes, templates and assets (and timeline files) are loaded in a world and an
+// asset database of the check's own, and no component of them is woken or run: only their
+// construction, their fields and their references are checked. Content kinds that come later
+// register a check of their own for their files (a registered check replaces the default one for
+// the same folder and suffix).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/reflect/ContentDiagnostics.h"
+
+namespace Engine {
+
+class AssetDatabase;
+
+struct ContentCheckHook {
+    std::string folder;  // "timelines"
+    std::string suffix;  // ".timeline.json"
+    // Checks one file (content path); the database belongs to the check and its world is current.
+    std::function<void(AssetDatabase& database, const std::string& file, ContentDiagnostics& diagnostics)> check;
+};
+
+// Adds or replaces the check for a folder and suffix (static initialisers or start-up).
+void RegisterContentCheck(ContentCheckHook hook);
+
+struct ContentCheckResult {
+    ContentDiagnostics diagnostics;
+    size_t filesChecked = 0;
+};
+
+// Checks the episode folder. Messages are not logged; they are all in the result.
+ContentCheckResult CheckEpisode(const std::filesystem::path& episodeRoot);
+
+}  // namespace Engine

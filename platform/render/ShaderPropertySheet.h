@@ -1,0 +1,162 @@
+// ShaderPropertySheet: a set of named shader values keyed by property id (Shader::PropertyToID).
+// It is the storage shared by materials, property override blocks and the global shader values.
+// Promises:
+//  - one value per (id, kind); kinds are float, vector (colours are vectors that remember they were
+//    set as colours), matrix, texture, float array and vector array; the same id may hold a value of
+//    each kind, as shader values of different types may share a name;
+//  - values are kept in small vectors sorted by id, so a lookup is a binary search and overwriting
+//    a value that exists allocates nothing (arrays too, as long as they do not grow);
+//  - copying a sheet onto another reuses the destination's storage.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector4.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Ref.h"
+
+namespace Engine {
+
+enum class ShaderPropertyKind : uint8_t { Float, Vector, Color, Matrix, Texture, FloatArray, VectorArray };
+
+class ShaderPropertySheet {
+public:
+    void SetFloat(int id, float value) { *Slot(floats_, id) = value; }
+    void SetVector(int id, const Vector4& value) { *Slot(vectors_, id) = {value, false}; }
+    void SetColor(int id, const Color& value) { *Slot(vectors_, id) = {{value.r, value.g, value.b, value.a}, true}; }
+    void SetMatrix(int id, const Matrix4x4& value) { *Slot(matrices_, id) = value; }
+    void SetTexture(int id, Texture* value) { *Slot(textures_, id) = value; }
+    void SetFloatArray(int id, std::span<const float> values) {
+        auto* slot = Slot(floatArrays_, id);
+        slot->assign(values.begin(), values.end());
+    }
+    void SetVectorArray(int id, std::span<const Vector4> values) {
+        auto* slot = Slot(vectorArrays_, id);
+        slot->assign(values.begin(), values.end());
+    }
+
+    const float* FindFloat(int id) const { return Find(floats_, id); }
+    // Vectors and colours alike.
+    const Vector4* FindVector(int id) const {
+        const VectorValue* v = Find(vectors_, id);
+        return v ? &v->value : nullptr;
+    }
+    bool IsColor(int id) const {
+        const VectorValue* v = Find(vectors_, id);
+        return v && v->color;
+    }
+    const Matrix4x4* FindMatrix(int id) const { return Find(matrices_, id); }
+    // The stored reference (which reads null when the texture was set to none or has been destroyed).
+    const Ref<Texture>* FindTexture(int id) const { return Find(textures_, id); }
+    const std::vector<float>* FindFloatArray(int id) const { return Find(floatArrays_, id); }
+    const std::vector<Vector4>* FindVectorArray(int id) const { return Find(vectorArrays_, id); }
+
+    // The value, or 0 / zero / clear / identity / null / empty when the sheet does not hold it.
+    // A colour reads as a vector and a vector as a colour. Array views are valid until the array
+    // is written again.
+    float GetFloat(int id) const {
+        const float* v = FindFloat(id);
+        return v ? *v : 0.0f;
+    }
+    Vector4 GetVector(int id) const {
+        const Vector4* v = FindVector(id);
+        return v ? *v : Vector4::Zero();
+    }
+    Color GetColor(int id) const {
+        const Vector4* v = FindVector(id);
+        return v ? Color(v->x, v->y, v->z, v->w) : Color::Clear();
+    }
+    Matrix4x4 GetMatrix(int id) const {
+        const Matrix4x4* v = FindMatrix(id);
+        return v ? *v : Matrix4x4::Identity();
+    }
+    Texture* GetTexture(int id) const {
+        const Ref<Texture>* v = FindTexture(id);
+        return v ? v->Get() : nullptr;
+    }
+    std::span<const float> GetFloatArray(int id) const {
+        const std::vector<float>* v = FindFloatArray(id);
+        return v ? std::span<const float>(*v) : std::span<const float>();
+    }
+    std::span<const Vector4> GetVectorArray(int id) const {
+        const std::vector<Vector4>* v = FindVectorArray(id);
+        return v ? std::span<const Vector4>(*v) : std::span<const Vector4>();
+    }
+
+    // Whether the id holds a value of any kind.
+    bool Has(int id) const {
+        return FindFloat(id) || FindVector(id) || FindMatrix(id) || FindTexture(id) || FindFloatArray(id) ||
+               FindVectorArray(id);
+    }
+    bool IsEmpty() const {
+        return floats_.empty() && vectors_.empty() && matrices_.empty() && textures_.empty() && floatArrays_.empty() &&
+               vectorArrays_.empty();
+    }
+    size_t Count() const {
+        return floats_.size() + vectors_.size() + matrices_.size() + textures_.size() + floatArrays_.size() +
+               vectorArrays_.size();
+    }
+    // Forgets every value; the storage is kept for reuse.
+    void Clear() {
+        floats_.clear();
+        vectors_.clear();
+        matrices_.clear();
+        textures_.clear();
+        floatArrays_.clear();
+        vectorArrays_.clear();
+    }
+
+    // Calls fn(id, kind) for every value, kind by kind, each in id order (for reports and inspection).
+    template <class F>
+    void ForEach(F&& fn) const {
+        for (const auto& e : floats_) fn(e.first, ShaderPropertyKind::Float);
+        for (const auto& e : vectors_) fn(e.first, e.second.color ? ShaderPropertyKind::Color : ShaderPropertyKind::Vector);
+        for (const auto& e : matrices_) fn(e.first, ShaderPropertyKind::Matrix);
+        for (const auto& e : textures_) fn(e.first, ShaderPropertyKind::Texture);
+        for (const auto& e : floatArrays_) fn(e.first, ShaderPropertyKind::FloatArray);
+        for (const auto& e : vectorArrays_) fn(e.first, ShaderPropertyKind::VectorArray);
+    }
+
+private:
+    struct VectorValue {
+        Vector4 value;
+        bool color = false;
+    };
+    template <class T>
+    using Entries = std::vector<std::pair<int, T>>;
+
+    template <class T>
+    static auto LowerBound(Entries<T>& entries, int id) {
+        return std::lower_bound(entries.begin(), entries.end(), id,
+                                [](const std::pair<int, T>& e, int key) { return e.first < key; });
+    }
+    template <class T>
+    static const T* Find(const Entries<T>& entries, int id) {
+        auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                   [](const std::pair<int, T>& e, int key) { return e.first < key; });
+        return it != entries.end() && it->first == id ? &it->second : nullptr;
+    }
+    // The value of id, inserted (default made) in id order when absent.
+    template <class T>
+    static T* Slot(Entries<T>& entries, int id) {
+        auto it = LowerBound(entries, id);
+        if (it == entries.end() || it->first != id) it = entries.insert(it, {id, T{}});
+        return &it->second;
+    }
+
+    Entries<float> floats_;
+    Entries<VectorValue> vectors_;
+    Entries<Matrix4x4> matrices_;
+    Entries<Ref<Texture>> textures_;
+    Entries<std::vector<float>> floatArrays_;
+    Entries<std::vector<Vector4>> vectorArrays_;
+};
+
+}  // namespace Engine
