@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Check.h"
 #include "app/Player.h"
 #include "app/PlayOptions.h"
 
@@ -51,6 +52,7 @@ int RunCli(const std::vector<std::string>& args) {
         }
         return Player(std::move(options)).Run();
     }
+    if (args[0] == "check") return RunCheck({args.begin() + 1, args.end()});
     fmt::print(stderr, "velmora: unknown command '{}' (see velmora --help)\n", args[0]);
     return 2;
 }

@@ -2,7 +2,8 @@
 // (0 thumb, 1 index, 2 middle, 3 ring, 4 pinky). Each finger has three joints and a tip, from the
 // hand outwards: <Finger>Base (its first bone), <Finger>2, <Finger>3, <Finger>Tip. WristRoot is the
 // root (it sits at the hand's tracked pose); Palm is the palm's centre. ToString spells each bone's
-// own name, which is what viewer scripts and bone objects use.
+// own name ("IndexTip"), which bone objects and viewer scripts use, and each finger's in lower case
+// ("index"), as viewer scripts name fingers.
 #pragma once
 
 #include <array>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/headset/HandMesh.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Component.h"
 
 namespace Engine {
