@@ -25,6 +25,7 @@ Options of play:
   --quiet           only warnings and errors
   --strict          exit 1 when errors were logged
   --headset MODEL   headset model the simulated runtime reports (Quest, Quest2)
+  --viewer FILE     viewer script driving the simulated headset (default: the episode's)
 )";
 
 }  // namespace

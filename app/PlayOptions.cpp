@@ -58,6 +58,10 @@ std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args
             auto v = value("model");
             if (!v || v->empty()) return fmt::format("--headset expects a headset model name");
             out.headset = *v;
+        } else if (a == "--viewer") {
+            auto v = value("file");
+            if (!v || v->empty()) return fmt::format("--viewer expects a viewer script file");
+            out.viewer = *v;
         } else if (!a.empty() && a[0] == '-') {
             return fmt::format("unknown option '{}' (see velmora --help)", a);
         } else if (out.episode.empty()) {

@@ -20,6 +20,7 @@ struct PlayOptions {
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool strict = false;
     std::string headset;                   // headset model name; the episode's when empty
+    std::filesystem::path viewer;          // viewer script file; the episode's default when empty
 };
 
 // Returns an error message, or nothing when the arguments were understood.

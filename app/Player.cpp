@@ -9,7 +9,9 @@
 #include "app/Boot.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
+#include "platform/assets/ContentRoot.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/headset/ViewerScriptDriver.h"
 #include "platform/scene/World.h"
 #include "platform/sound/SoundEngine.h"
 
@@ -34,18 +36,53 @@ int Player::Run() {
         return 2;
     }
 
-    const std::string headsetName = options_.headset.empty() ? settings->headset : options_.headset;
+    // The viewer: a file given on the command line is read where it is; the episode's default is
+    // content and must stay inside the episode folder.
+    std::optional<Engine::ViewerScript> script;
+    {
+        std::vector<Engine::ViewerScriptError> viewerErrors;
+        if (!options_.viewer.empty()) {
+            script = Engine::ViewerScript::Load(options_.viewer, viewerErrors);
+        } else if (!settings->viewer.empty()) {
+            Engine::ContentRoot root(episode);
+            std::string error;
+            std::string relative = settings->viewer;
+            if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
+            if (auto path = root.Resolve(relative, &error)) {
+                script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
+            } else {
+                Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
+                return 2;
+            }
+        }
+        if (!viewerErrors.empty()) {
+            for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
+            return 2;
+        }
+    }
+
+    Engine::HeadsetRuntimeScope headsetScope;
+    const std::string headsetName = !options_.headset.empty() ? options_.headset
+                                    : (script && script->headset) ? Engine::ToString(*script->headset)
+                                                                  : settings->headset;
     std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(headsetName);
     if (!model) {
         Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", headsetName);
         return 2;
     }
-    Engine::HeadsetRuntime::SetModel(*model);
 
     // The database outlives the world: components may still read their assets while being destroyed.
     Engine::AssetDatabase assets(episode);
     Engine::World world;
     world.GetClock().frameTime = options_.dt ? *options_.dt : 1.0 / settings->frameRate;
+
+    std::unique_ptr<Engine::ViewerScriptDriver> viewer;
+    if (script) {
+        viewer = std::make_unique<Engine::ViewerScriptDriver>(std::move(*script));
+        viewer->Attach(world);
+    }
+    // The model is chosen after the script is attached, so the command line wins over it.
+    Engine::HeadsetRuntime::SetModel(*model);
 
     Engine::Sound::SoundEngine sound(episode / "sound");
     Engine::Sound::SoundEngineScope soundScope(sound);

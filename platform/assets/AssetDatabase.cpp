@@ -213,46 +213,82 @@ void AssetDatabase::WrongType(const Asset* asset, const std::string& wanted, Con
     Report(std::move(local), diagnostics);
 }
 
-Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagnostics) {
-    if (auto it = assets_.find(key); it != assets_.end()) return it->second.asset.get();
-    Entry& entry = assets_[key];
-    entry.failed = true;  // until it has loaded
+std::shared_ptr<const AssetFile> AssetDatabase::Parse(const ContentRoot& root, std::string_view key) {
+    auto out = std::make_shared<AssetFile>();
+    out->key = ContentRoot::KeyOf(key);
+    out->file = out->key;
     std::string relative, error;
-    if (!root_.ResolveKey(key, &relative, &error)) {
-        diagnostics.Error(key, "", error);
-        return nullptr;
+    if (!root.ResolveKey(out->key, &relative, &error)) {
+        out->diagnostics.Error(out->key, "", error);
+        return out;
     }
+    out->file = relative;
     if (EndsWith(relative, ".scene.json")) {
-        diagnostics.Error(relative, "", "this is a scene, not an asset; scenes are loaded by the scene loader");
-        return nullptr;
+        out->diagnostics.Error(relative, "", "this is a scene, not an asset; scenes are loaded by the scene loader");
+        return out;
     }
     if (EndsWith(relative, ".template.json")) {
-        auto data = std::make_shared<ObjectTreeData>(SceneFile::ParseTemplate(root_, relative));
-        diagnostics.Append(std::move(data->diagnostics));
-        if (!data->readable) return nullptr;
-        auto t = std::make_unique<Template>(std::move(data), this);
-        t->key_ = key;
-        t->SetName(ContentRoot::NameOf(key));
-        Entry& e = assets_[key];
-        e.asset = std::move(t);
-        e.failed = false;
-        return e.asset.get();
+        auto tree = std::make_shared<ObjectTreeData>(SceneFile::ParseTemplate(root, relative));
+        out->diagnostics.Append(std::move(tree->diagnostics));
+        out->readable = tree->readable;
+        out->tree = std::move(tree);
+        return out;
     }
-    auto text = root_.ReadText(relative, &error);
+    auto text = root.ReadText(relative, &error);
     if (!text) {
-        diagnostics.Error(relative, "", error);
-        return nullptr;
+        out->diagnostics.Error(relative, "", error);
+        return out;
     }
-    auto json = ParseJson(*text, relative, diagnostics);
-    if (!json) return nullptr;
+    auto json = ParseJson(*text, relative, out->diagnostics);
+    if (!json) return out;
     if (!json->is_object()) {
-        diagnostics.Error(relative, "", "expected an asset object {\"type\": …, fields…}, got " + DescribeJson(*json));
-        return nullptr;
+        out->diagnostics.Error(relative, "", "expected an asset object {\"type\": …, fields…}, got " + DescribeJson(*json));
+        return out;
     }
-    auto type = json->find("type");
-    if (type == json->end() || !type->is_string()) {
+    out->json = std::make_shared<const Json>(std::move(*json));
+    out->readable = true;
+    return out;
+}
+
+Asset* AssetDatabase::Adopt(const AssetFile& file, ContentDiagnostics* diagnostics) {
+    ContentDiagnostics local;
+    ContentDiagnostics& into = active_ ? *active_ : local;
+    const bool own = !active_;
+    Asset* asset = nullptr;
+    if (auto it = assets_.find(file.key); it != assets_.end()) {
+        asset = it->second.asset.get();
+    } else {
+        CollectInto scope(this, &into);
+        asset = Make(file, into);
+    }
+    if (own) Report(std::move(local), diagnostics);
+    return asset;
+}
+
+Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagnostics) {
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.asset.get();
+    return Make(*Parse(root_, key), diagnostics);
+}
+
+Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostics) {
+    for (const Diagnostic& d : file.diagnostics.All()) diagnostics.Add(d);
+    Entry& entry = assets_[file.key];
+    entry.failed = true;  // until it has loaded
+    if (!file.readable) return nullptr;
+    if (file.tree) {
+        auto t = std::make_unique<Template>(file.tree, this);
+        t->key_ = file.key;
+        t->SetName(ContentRoot::NameOf(file.key));
+        entry.asset = std::move(t);
+        entry.failed = false;
+        return entry.asset.get();
+    }
+    const Json& json = *file.json;
+    const std::string& relative = file.file;
+    auto type = json.find("type");
+    if (type == json.end() || !type->is_string()) {
         diagnostics.Error(relative, "/type", "expected the asset's type name, got " +
-                                                 (type == json->end() ? std::string("nothing") : DescribeJson(*type)));
+                                                 (type == json.end() ? std::string("nothing") : DescribeJson(*type)));
         return nullptr;
     }
     const std::string& typeName = type->get_ref<const std::string&>();
@@ -267,20 +303,19 @@ Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagno
     }
     void* raw = info->create();
     auto* asset = dynamic_cast<Asset*>(info->asObject(raw));
-    asset->key_ = key;
-    asset->SetName(ContentRoot::NameOf(key));
-    {
-        Entry& e = assets_[key];
-        e.asset.reset(asset);
-        e.failed = false;
-    }
-    // Stored before its fields are read, so assets that refer back to it find it.
+    asset->key_ = file.key;
+    asset->SetName(ContentRoot::NameOf(file.key));
+    entry.asset.reset(asset);
+    entry.failed = false;
+    // Stored before its fields are read, so assets that refer back to it find it. The document is
+    // held for the read: the file may be shared with a loader that lets go of it.
+    std::shared_ptr<const Json> document = file.json;
     ReadContext context;
     context.file = relative;
     context.diagnostics = &diagnostics;
     context.links = this;
     JsonReader reader(context);
-    info->read(raw, reader, *json, RESERVE_TYPE);
+    info->read(raw, reader, *document, RESERVE_TYPE);
     asset->OnLoaded();
     return asset;
 }

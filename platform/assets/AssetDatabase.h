@@ -24,6 +24,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/assets/SceneFile.h"
 #include "platform/reflect/ContentDiagnostics.h"
 #include "platform/reflect/JsonReader.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -31,6 +32,16 @@
 namespace Engine {
 
 class Template;
+
+// An asset or template file read and parsed, not yet made into an asset (see AssetDatabase::Parse).
+struct AssetFile {
+    std::string key;
+    std::string file;  // content path, for messages
+    std::shared_ptr<const Json> json;               // an asset file
+    std::shared_ptr<const ObjectTreeData> tree;     // a template file
+    ContentDiagnostics diagnostics;                 // what reading and parsing found
+    bool readable = false;
+};
 
 class AssetDatabase final : public IContentLinks {
 public:
@@ -59,6 +70,12 @@ public:
         return nullptr;
     }
     Template* LoadTemplate(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr);
+
+    // The same in two steps, for loads that read files on worker threads: Parse only reads and
+    // parses the file a key names (no world, no log, no database state); Adopt, on the main thread,
+    // makes the asset from it (or gives the one already loaded for the key).
+    static std::shared_ptr<const AssetFile> Parse(const ContentRoot& root, std::string_view key);
+    Asset* Adopt(const AssetFile& file, ContentDiagnostics* diagnostics = nullptr);
 
     // A plain record file (a type that is no Asset, e.g. a settings record): read once, then shared.
     // When the file gives "type", it must be T's registered name.
@@ -111,6 +128,7 @@ private:
     };
     void BuildNameIndex() const;
     Asset* LoadKey(const std::string& key, ContentDiagnostics& diagnostics);
+    Asset* Make(const AssetFile& file, ContentDiagnostics& diagnostics);
     // Loads into the active collector, or into a collector of its own that is reported at once.
     Asset* LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller);
     void WrongType(const Asset* asset, const std::string& wanted, ContentDiagnostics* diagnostics) const;

@@ -25,3 +25,8 @@ Pose CompositorLayer::WorldPose() const {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::CompositorLayer);
+VELMORA_ENUM(Engine::OverlayShape, (Quad, Cubemap));

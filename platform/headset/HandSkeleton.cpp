@@ -49,3 +49,7 @@ Transform* HandSkeleton::GetBone(HandBoneId id) const {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::HandSkeleton);

@@ -36,3 +36,7 @@ void TrackedHand::Refresh() {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::TrackedHand);

@@ -32,3 +32,8 @@ std::optional<Handedness> ParseHandedness(std::string_view name) {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ENUM(Engine::TrackedNode, (Head, LeftHand, RightHand));
+VELMORA_ENUM(Engine::Handedness, (Left, Right));

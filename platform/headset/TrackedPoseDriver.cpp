@@ -14,3 +14,7 @@ void TrackedPoseDriver::Update() {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::TrackedPoseDriver);

@@ -1,8 +1,9 @@
 // IEmissionSurface: what a particle system needs of a mesh it emits from. A component that has a
 // surface (a skinned mesh renderer: its vertices skinned by the current bone poses) implements it
-// and is set as the shape module's `meshSurface` with shapeType MeshSurface. Each simulation step
-// that emits, the system asks once for the current points and gives each new particle one of them
-// at random: the particle starts there and moves along the point's normal (outward from the skin).
+// and is set as the shape module's `meshSurface` with shapeType MeshSurface. In each simulation
+// step (or Emit call) that emits, the system asks once for the current points and gives each new
+// particle one of them at random: the particle starts there and moves along the point's normal
+// (outward from the skin).
 #pragma once
 
 #include <vector>

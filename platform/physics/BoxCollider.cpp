@@ -10,3 +10,7 @@ PhysicsShape BoxCollider::WorldShape() const {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::BoxCollider);

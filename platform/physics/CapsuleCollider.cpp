@@ -28,3 +28,7 @@ PhysicsShape CapsuleCollider::WorldShape() const {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::CapsuleCollider);

@@ -11,3 +11,7 @@ PhysicsShape SphereCollider::WorldShape() const {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::SphereCollider);

@@ -297,7 +297,15 @@ void JsonReader::Read(const Json& json, T& out) {
         else Expected("a text", json);
     } else if constexpr (std::is_enum_v<D>) {
         int64_t v = 0;
-        if (ReadEnum(json, typeid(D), v)) out = static_cast<D>(v);
+        if (!ReadEnum(json, typeid(D), v)) return;
+        using U = std::underlying_type_t<D>;
+        if (std::is_signed_v<U> ? (v < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+                                   v > static_cast<int64_t>(std::numeric_limits<U>::max()))
+                                : (v < 0 || static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<U>::max()))) {
+            Expected("a value of " + TypeDisplayName(typeid(D)), json);
+            return;
+        }
+        out = static_cast<D>(v);
     } else if constexpr (std::is_same_v<D, Vector2>) {
         float f[2];
         if (ReadFloats(json, f, 2, "[x, y]")) out = Vector2(f[0], f[1]);

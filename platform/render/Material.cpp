@@ -62,3 +62,7 @@ void Material::OnLoaded() {
 }
 
 }  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ASSET(Engine::Material);

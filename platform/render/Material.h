@@ -85,6 +85,9 @@ public:
     std::span<const float> GetFloatArray(std::string_view name) const {
         return GetFloatArray(Shader::PropertyToID(name));
     }
+    std::span<const Vector4> GetVectorArray(std::string_view name) const {
+        return GetVectorArray(Shader::PropertyToID(name));
+    }
     Vector2 GetTextureScale(std::string_view name) const { return GetTextureScale(Shader::PropertyToID(name)); }
     Vector2 GetTextureOffset(std::string_view name) const { return GetTextureOffset(Shader::PropertyToID(name)); }
 

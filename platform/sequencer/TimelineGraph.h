@@ -70,7 +70,7 @@ private:
     Ref<TimelineAsset> timeline_;
     std::shared_ptr<TimelineAsset> keepAlive_;  // the player's code-built timeline
     std::vector<TrackNode> tracks_;
-    std::vector<MarkerEntry> markers_;  // by time; ties in track order, then marker order
+    std::vector<MarkerEntry> markers_;  // by time; ties: the timeline's own first, then track order, then marker order
     std::unordered_map<uint64_t, size_t> nodeByTrack_;
     RootNode root_;
     double duration_ = 0.0;

@@ -449,7 +449,7 @@ void TimelinePlayer::PassMarkers(TimelineGraph& g, double from, double to, bool 
 }
 
 void TimelinePlayer::LeaveActive(bool stillPlaying, bool pausing) {
-    if (!graph_) return;
+    if (!graph_ || !HasTimeline()) return;
     std::shared_ptr<TimelineGraph> hold = graph_;
     FrameInfo base;
     base.player = this;

@@ -7,8 +7,10 @@
 // routines, before late updates) by the game delta × the graph's speed, then evaluate: clips that
 // the playhead left are left, clips under it are prepared and processed, and markers whose time
 // the playhead passed going forward fire in time order — several in one frame included, and also
-// those at the step's end. Markers exactly at the step's start are not passed, except at time 0
-// when playback starts there from Stopped.
+// those at the step's end (at equal times: the timeline's own markers, then by track order).
+// Markers exactly at the step's start are not passed, except at time 0 when playback starts there
+// from Stopped. Steady-state frames allocate nothing. The speed is kept across stops and rebuilds.
+// OnGraphStart reaches each behaviour once, before its graph's first evaluation.
 //
 // Content (a component of a scene object):
 //   {"type": "TimelinePlayer", "timeline": {"asset": "timelines/Scene_010"}, "playOnAwake": false,

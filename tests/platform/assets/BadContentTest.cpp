@@ -32,48 +32,48 @@ TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
          "malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal", false, false},
         {"not a scene", "[1, 2]", "scenes/S.scene.json", "", "expected a scene object {\"objects\": […]}, got an array of 2 elements",
          false, false},
-        {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Drum"}]}]})",
+        {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "ProbeDrum"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/type", "unknown component type 'Nope'; the component is left out"},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 3}]}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/sped", "unknown field of Mover (ignored)", true},
-        {"unknown object member", R"({"objects": [{"name": "A", "colour": 3, "components": [{"type": "Mover"}]}]})",
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "sped": 3}]}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/sped", "unknown field of ProbeMover (ignored)", true},
+        {"unknown object member", R"({"objects": [{"name": "A", "colour": 3, "components": [{"type": "ProbeMover"}]}]})",
          "scenes/S.scene.json", "/objects/0/colour", "unknown field of scene object (ignored)", true},
-        {"wrong value type", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
+        {"wrong value type", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "speed": "fast"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/speed",
          "expected a number within the float range, got the text \"fast\""},
-        {"wrong layer", R"({"objects": [{"name": "A", "layer": 40, "components": [{"type": "Mover"}]}]})",
+        {"wrong layer", R"({"objects": [{"name": "A", "layer": 40, "components": [{"type": "ProbeMover"}]}]})",
          "scenes/S.scene.json", "/objects/0/layer", "expected a layer from 0 to 31, got the number 40"},
-        {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": {"ref": "A/Nowhere"}}]}]})",
+        {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "target": {"ref": "A/Nowhere"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/target/ref", "no object has the path 'A/Nowhere' in this file"},
-        {"missing component", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "buddy": {"ref": "B"}}]}, {"name": "B"}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/buddy/ref", "the object 'B' has no component that is a Mover"},
-        {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "config": {"asset": "assets/Nope"}}]}]})",
+        {"missing component", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "buddy": {"ref": "B"}}]}, {"name": "B"}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/buddy/ref", "the object 'B' has no component that is a ProbeMover"},
+        {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "assets/Nope"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset", "no content has the key 'assets/Nope'"},
-        {"missing asset name", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "config": {"asset": "Nope"}}]}]})",
+        {"missing asset name", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Nope"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset", "no asset, template or record has the name 'Nope'"},
-        {"asset of another type", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "config": {"asset": "Hand"}}]}]})",
+        {"asset of another type", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Hand"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset",
-         "the asset 'resources/Hand' (Template) is not a TestConfig"},
-        {"missing key", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "nextScene": "scenes/Nowhere"}]}]})",
+         "the asset 'resources/Hand' (Template) is not a ProbeConfig"},
+        {"missing key", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "scenes/Nowhere"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene", "no content has the key 'scenes/Nowhere'"},
-        {"key outside the root", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "nextScene": "../outside"}]}]})",
+        {"key outside the root", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "../outside"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene",
          "the content path '../outside' is refused: it contains \"..\""},
-        {"absolute key", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "nextScene": "/etc/passwd"}]}]})",
+        {"absolute key", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "/etc/passwd"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene",
          "the content path '/etc/passwd' is refused: it is an absolute path"},
         {"asset through a link out of the root",
-         R"({"objects": [{"name": "A", "components": [{"type": "Mover", "config": {"asset": "assets/Linked"}}]}]})",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "assets/Linked"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset",
          "the content path 'assets/Linked.asset.json' is refused: it leads outside the episode folder"},
     };
     TempFolder outside;
-    outside.Write("Secret.asset.json", R"({"type": "TestConfig", "title": "secret"})");
+    outside.Write("Secret.asset.json", R"({"type": "ProbeConfig", "title": "secret"})");
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder ep;
         ep.Write("scenes/S.scene.json", c.scene);
-        ep.Write("resources/Hand.template.json", R"({"components": [{"type": "Drum"}]})");
+        ep.Write("resources/Hand.template.json", R"({"components": [{"type": "ProbeDrum"}]})");
         std::filesystem::create_directories(ep.Path() / "assets");
         std::filesystem::create_symlink(outside.Path() / "Secret.asset.json", ep.Path() / "assets/Linked.asset.json");
         AssetDatabase db(ep.Path());
@@ -93,7 +93,7 @@ TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
             // The rest of the object still loaded.
             GameObject* a = scene->GetRootGameObjects().at(0);
             EXPECT_EQ(a->GetName(), "A");
-            EXPECT_NE(a->GetComponent<Mover>(), nullptr);
+            EXPECT_NE(a->GetComponent<ProbeMover>(), nullptr);
         }
     }
     (void)MOVER_AT;
@@ -121,11 +121,11 @@ TEST_F(ContentTest, BadAssetFilesNameTheirFileAndPlaceAndFailOnce) {
     TempFolder ep;
     ep.Write("assets/UnknownType.asset.json", R"({"type": "Nope", "level": 1})");
     ep.Write("assets/NoType.asset.json", R"({"level": 1})");
-    ep.Write("assets/Component.asset.json", R"({"type": "Drum"})");
-    ep.Write("assets/Broken.asset.json", "{\"type\": \"TestConfig\",\n \"level\": }");
-    ep.Write("assets/SceneRef.asset.json", R"({"type": "TestConfig", "next": {"ref": "Somewhere"}})");
-    ep.Write("assets/a/Twin.asset.json", R"({"type": "TestConfig"})");
-    ep.Write("assets/b/Twin.asset.json", R"({"type": "TestConfig"})");
+    ep.Write("assets/Component.asset.json", R"({"type": "ProbeDrum"})");
+    ep.Write("assets/Broken.asset.json", "{\"type\": \"ProbeConfig\",\n \"level\": }");
+    ep.Write("assets/SceneRef.asset.json", R"({"type": "ProbeConfig", "next": {"ref": "Somewhere"}})");
+    ep.Write("assets/a/Twin.asset.json", R"({"type": "ProbeConfig"})");
+    ep.Write("assets/b/Twin.asset.json", R"({"type": "ProbeConfig"})");
     Open(ep.Path());
     assets->SetLogDiagnostics(false);
     struct Case {
@@ -137,7 +137,7 @@ TEST_F(ContentTest, BadAssetFilesNameTheirFileAndPlaceAndFailOnce) {
     const Case cases[] = {
         {"UnknownType", "assets/UnknownType.asset.json", "/type", "unknown asset type 'Nope'"},
         {"NoType", "assets/NoType.asset.json", "/type", "expected the asset's type name, got nothing"},
-        {"Component", "assets/Component.asset.json", "/type", "'Drum' is not a configuration asset type"},
+        {"Component", "assets/Component.asset.json", "/type", "'ProbeDrum' is not a configuration asset type"},
         {"assets/Broken", "assets/Broken.asset.json", "2:11", "malformed JSON"},
         {"SceneRef", "assets/SceneRef.asset.json", "/next/ref",
          "object references ({\"ref\": …}) can only be used in scenes and templates"},
@@ -156,7 +156,7 @@ TEST_F(ContentTest, BadAssetFilesNameTheirFileAndPlaceAndFailOnce) {
         else EXPECT_EQ(a, nullptr);
     }
     // A failed load is not tried again, even when the file changes.
-    ep.Write("assets/UnknownType.asset.json", R"({"type": "TestConfig"})");
+    ep.Write("assets/UnknownType.asset.json", R"({"type": "ProbeConfig"})");
     ContentDiagnostics d;
     EXPECT_EQ(assets->Load("UnknownType", &d), nullptr);
     ASSERT_EQ(d.All().size(), 1u);

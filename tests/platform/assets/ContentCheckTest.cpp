@@ -14,11 +14,11 @@ TEST_F(ContentTest, CheckingAnEpisodeListsEveryProblemAndRunsNothing) {
 
     TempFolder ep;
     ep.CopyFixture();
-    ep.Write("scenes/Bad.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}, {"type": "Mover", "speed": "x"}]}]})");
+    ep.Write("scenes/Bad.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}, {"type": "ProbeMover", "speed": "x"}]}]})");
     ep.Write("scenes/Broken.scene.json", "{");
-    ep.Write("templates/Odd.template.json", R"({"components": [{"type": "Drum", "hits": true}]})");
+    ep.Write("templates/Odd.template.json", R"({"components": [{"type": "ProbeDrum", "hits": true}]})");
     ep.Write("assets/Wrong.asset.json", R"({"type": "Nope"})");
-    ep.Write("timelines/Main.timeline.json", R"({"type": "TestConfig", "levle": 2})");
+    ep.Write("timelines/Main.timeline.json", R"({"type": "ProbeConfig", "levle": 2})");
     ContentCheckResult result = CheckEpisode(ep.Path());
     std::vector<std::string> got;
     for (const Diagnostic& d : result.diagnostics.All()) got.push_back(d.ToString());
@@ -26,7 +26,7 @@ TEST_F(ContentTest, CheckingAnEpisodeListsEveryProblemAndRunsNothing) {
                        "assets/Wrong.asset.json: /type: unknown asset type 'Nope'",
                        "templates/Odd.template.json: /components/0/hits: expected a whole number from -2147483648 to "
                        "2147483647, got true",
-                       "timelines/Main.timeline.json: /levle: unknown field of TestConfig (ignored)",
+                       "timelines/Main.timeline.json: /levle: unknown field of ProbeConfig (ignored)",
                        "scenes/Bad.scene.json: /objects/0/components/0/type: unknown component type 'Nope'; the component is "
                        "left out",
                        "scenes/Bad.scene.json: /objects/0/components/1/speed: expected a number within the float range, got "

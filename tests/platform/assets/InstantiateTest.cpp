@@ -15,7 +15,7 @@ TEST_F(ContentTest, CopyOfALiveSubtreeRemapsInternalReferencesAndKeepsExternalOn
     ASSERT_NE(SceneLoader::Load(world, "Main"), nullptr);
     world.Step();
     GameObject* stage = world.Find("Stage");
-    Mover* original = stage->GetComponent<Mover>();
+    ProbeMover* original = stage->GetComponent<ProbeMover>();
     Calls().clear();
 
     Transform* parent = world.Find("Light")->GetTransform();
@@ -24,15 +24,15 @@ TEST_F(ContentTest, CopyOfALiveSubtreeRemapsInternalReferencesAndKeepsExternalOn
     EXPECT_NE(copy, stage);
     EXPECT_EQ(copy->GetName(), "Stage");
     EXPECT_EQ(copy->GetTransform()->Parent(), parent);
-    Mover* m = copy->GetComponent<Mover>();
+    ProbeMover* m = copy->GetComponent<ProbeMover>();
     GameObject* snareCopy = copy->GetTransform()->Find("Drums/Snare")->GetGameObject();
     GameObject* bellCopy = copy->GetTransform()->Find("Drums/Bell")->GetGameObject();
     EXPECT_NE(snareCopy, world.Find("Stage/Drums/Snare"));
     // Inside the subtree: remapped.
     EXPECT_EQ(m->target.Get(), snareCopy);
-    EXPECT_EQ(m->interactions[0].Get(), bellCopy->GetComponent<Bell>());
-    EXPECT_EQ(m->interactions[1].Get(), snareCopy->GetComponent<Drum>());
-    EXPECT_EQ(m->onArrive.Calls()[0].target.Get(), snareCopy->GetComponent<Drum>());
+    EXPECT_EQ(m->interactions[0].Get(), bellCopy->GetComponent<ProbeBell>());
+    EXPECT_EQ(m->interactions[1].Get(), snareCopy->GetComponent<ProbeDrum>());
+    EXPECT_EQ(m->onArrive.Calls()[0].target.Get(), snareCopy->GetComponent<ProbeDrum>());
     EXPECT_EQ(m->onArrive.Calls()[6].target.Get(), bellCopy);
     // Outside it: kept.
     EXPECT_EQ(m->anchor.Get(), original->anchor.Get());
@@ -43,7 +43,7 @@ TEST_F(ContentTest, CopyOfALiveSubtreeRemapsInternalReferencesAndKeepsExternalOn
     EXPECT_EQ(m->nextScene.key, "scenes/Other");
     // Flags, layers, tags and poses come along.
     EXPECT_FALSE(bellCopy->ActiveSelf());
-    EXPECT_FALSE(bellCopy->GetComponent<Bell>()->IsEnabled());
+    EXPECT_FALSE(bellCopy->GetComponent<ProbeBell>()->IsEnabled());
     EXPECT_EQ(snareCopy->GetLayer(), 4);
     EXPECT_EQ(snareCopy->GetTag(), "Music");
     EXPECT_EQ(copy->GetTransform()->LocalPosition().y, 2.0f);
@@ -56,8 +56,8 @@ TEST_F(ContentTest, CopyOfALiveSubtreeRemapsInternalReferencesAndKeepsExternalOn
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Stage.Start", "Snare.Start"}));
 
     // Copies of a component give the copy's counterpart.
-    Drum* drum = world.Find("Stage/Drums/Snare")->GetComponent<Drum>();
-    Drum* drumCopy = Instantiate(drum);
+    ProbeDrum* drum = world.Find("Stage/Drums/Snare")->GetComponent<ProbeDrum>();
+    ProbeDrum* drumCopy = Instantiate(drum);
     ASSERT_NE(drumCopy, nullptr);
     EXPECT_NE(drumCopy, drum);
     EXPECT_EQ(drumCopy->GetGameObject()->GetName(), "Snare");
@@ -76,10 +76,10 @@ TEST_F(ContentTest, TemplatesAreInactivePrototypesWhoseCopiesWakeAtOnce) {
     EXPECT_FALSE(prototype->ActiveInHierarchy());
     EXPECT_TRUE(Calls().empty()) << "prototypes never wake";
     EXPECT_EQ(world.Find("Ball"), nullptr);
-    EXPECT_TRUE(world.FindObjectsOfType<Mover>(true).empty());
+    EXPECT_TRUE(world.FindObjectsOfType<ProbeMover>(true).empty());
     EXPECT_TRUE(world.LoadedScenes().empty());
     // Its fields are read and its references resolved, so it can be looked at before copying.
-    Mover* protoMover = prototype->GetComponent<Mover>();
+    ProbeMover* protoMover = prototype->GetComponent<ProbeMover>();
     EXPECT_EQ(protoMover->speed, 4.0f);
     EXPECT_EQ(protoMover->target->GetName(), "Core");
     EXPECT_EQ(protoMover->config->title, "second");
@@ -91,12 +91,12 @@ TEST_F(ContentTest, TemplatesAreInactivePrototypesWhoseCopiesWakeAtOnce) {
     EXPECT_EQ(a->GetScene(), scene);
     EXPECT_TRUE(a->ActiveInHierarchy());
     EXPECT_EQ(a->GetTransform()->Position().x, 5.0f);
-    Mover* ma = a->GetComponent<Mover>();
-    Mover* mb = b->GetComponent<Mover>();
+    ProbeMover* ma = a->GetComponent<ProbeMover>();
+    ProbeMover* mb = b->GetComponent<ProbeMover>();
     GameObject* coreA = a->GetTransform()->GetChild(0)->GetGameObject();
     EXPECT_EQ(ma->target.Get(), coreA);
     EXPECT_EQ(ma->buddy.Get(), ma) << "a reference to the template's own root is the copy";
-    EXPECT_EQ(ma->interactions[0].Get(), coreA->GetComponent<Drum>());
+    EXPECT_EQ(ma->interactions[0].Get(), coreA->GetComponent<ProbeDrum>());
     EXPECT_EQ(mb->target.Get(), b->GetTransform()->GetChild(0)->GetGameObject());
     EXPECT_EQ(ma->config.Get(), protoMover->config.Get());
     EXPECT_EQ(coreA->GetTransform()->LocalPosition().y, 1.0f);
@@ -106,31 +106,31 @@ TEST_F(ContentTest, TemplatesAreInactivePrototypesWhoseCopiesWakeAtOnce) {
     Calls().clear();
     ma->onArrive.Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Core.Hit(1)"}));
-    EXPECT_EQ(coreA->GetComponent<Drum>()->hits, 6);
-    EXPECT_EQ(b->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<Drum>()->hits, 5);
+    EXPECT_EQ(coreA->GetComponent<ProbeDrum>()->hits, 6);
+    EXPECT_EQ(b->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<ProbeDrum>()->hits, 5);
 }
 
 TEST_F(ContentTest, ResourcesLoadByNameFromTheResourcesFolder) {
     Open(FixtureEpisode());
-    auto settings = Resources::LoadRecord<Settings>("Settings");
+    auto settings = Resources::LoadRecord<ProbeSettings>("Settings");
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->startInMenu);
     EXPECT_EQ(settings->pixelDensity, 0.8f);
-    EXPECT_EQ(Resources::LoadRecord<Settings>("Settings"), settings) << "shared";
+    EXPECT_EQ(Resources::LoadRecord<ProbeSettings>("Settings"), settings) << "shared";
 
     GameObject* hand = Resources::Load<GameObject>("Hand");
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->GetName(), "HandModel");
-    Drum* drum = Resources::Load<Drum>("Hand");
+    ProbeDrum* drum = Resources::Load<ProbeDrum>("Hand");
     ASSERT_NE(drum, nullptr);
     EXPECT_EQ(drum->label, "hand");
-    Drum* copy = Instantiate(drum, world.CreateGameObject("Left")->GetTransform());
+    ProbeDrum* copy = Instantiate(drum, world.CreateGameObject("Left")->GetTransform());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->label, "hand");
     EXPECT_EQ(copy->GetGameObject()->GetTransform()->Parent()->GetGameObject()->GetName(), "Left");
 
-    EXPECT_EQ(Resources::Load<Bell>("Hand"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Resources: 'Hand': the object 'HandModel' has no component that is a Bell"));
-    EXPECT_EQ(Resources::Load<TestConfig>("Missing"), nullptr);
+    EXPECT_EQ(Resources::Load<ProbeBell>("Hand"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Resources: 'Hand': the object 'HandModel' has no component that is a ProbeBell"));
+    EXPECT_EQ(Resources::Load<ProbeConfig>("Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no content has the key 'resources/Missing'"));
 }

@@ -21,9 +21,9 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-Mover* MoverOf(World& world, const char* path) {
+ProbeMover* MoverOf(World& world, const char* path) {
     GameObject* go = world.Find(path);
-    return go ? go->GetComponent<Mover>() : nullptr;
+    return go ? go->GetComponent<ProbeMover>() : nullptr;
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ TEST_F(ContentTest, SceneRoundTripsThroughReadAndWrite) {
 TEST_F(ContentTest, ReferencesResolveAfterEveryObjectExistsAndBeforeAnyAwake) {
     Open(FixtureEpisode());
     ASSERT_NE(SceneLoader::Load(world, "Main"), nullptr);
-    Mover* stage = MoverOf(world, "Stage");
-    Mover* light = MoverOf(world, "Light");
+    ProbeMover* stage = MoverOf(world, "Stage");
+    ProbeMover* light = MoverOf(world, "Light");
     ASSERT_TRUE(stage && light);
     // Forward references: to descendants and to a later root.
     EXPECT_EQ(stage->target.Get(), world.Find("Stage/Drums/Snare"));
@@ -82,15 +82,15 @@ TEST_F(ContentTest, ReferencesResolveAfterEveryObjectExistsAndBeforeAnyAwake) {
 TEST_F(ContentTest, InterfaceTypedListsPickTheFirstComponentOfTheirTypeOrTheNamedOne) {
     TempFolder ep;
     ep.Write("scenes/S.scene.json", R"({"objects": [
-        {"name": "A", "components": [{"type": "Mover", "interactions": [
-            {"ref": "Both"}, {"ref": "Both", "component": "Bell"}, {"ref": "OnlyBell"}, {"ref": "Plain"}]}]},
-        {"name": "Both", "components": [{"type": "Mover"}, {"type": "Drum"}, {"type": "Bell"}]},
-        {"name": "OnlyBell", "components": [{"type": "Bell"}]},
-        {"name": "Plain", "components": [{"type": "Mover"}]}]})");
+        {"name": "A", "components": [{"type": "ProbeMover", "interactions": [
+            {"ref": "Both"}, {"ref": "Both", "component": "ProbeBell"}, {"ref": "OnlyBell"}, {"ref": "Plain"}]}]},
+        {"name": "Both", "components": [{"type": "ProbeMover"}, {"type": "ProbeDrum"}, {"type": "ProbeBell"}]},
+        {"name": "OnlyBell", "components": [{"type": "ProbeBell"}]},
+        {"name": "Plain", "components": [{"type": "ProbeMover"}]}]})");
     Open(ep.Path());
     ContentDiagnostics d;
     ASSERT_NE(SceneLoader::Load(world, "S", &d), nullptr);
-    Mover* a = MoverOf(world, "A");
+    ProbeMover* a = MoverOf(world, "A");
     ASSERT_EQ(a->interactions.size(), 4u);
     EXPECT_EQ(a->interactions[0]->Kind(), "drum");
     EXPECT_EQ(a->interactions[1]->Kind(), "bell");
@@ -98,7 +98,7 @@ TEST_F(ContentTest, InterfaceTypedListsPickTheFirstComponentOfTheirTypeOrTheName
     EXPECT_EQ(a->interactions[3].Get(), nullptr);
     ASSERT_EQ(d.ErrorCount(), 1u);
     EXPECT_EQ(d.All()[0].pointer, "/objects/0/components/0/interactions/3/ref");
-    EXPECT_NE(d.All()[0].message.find("the object 'Plain' has no component that is a AssetsTest::IInteraction"),
+    EXPECT_NE(d.All()[0].message.find("the object 'Plain' has no component that is a AssetsTest::IProbeInteraction"),
               std::string::npos)
         << d.All()[0].message;
 }
@@ -117,7 +117,7 @@ TEST_F(ContentTest, EveryAwakeAndOnEnableOfASceneComesBeforeAnyStart) {
 TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
     Open(FixtureEpisode());
     ASSERT_NE(SceneLoader::Load(world, "Main"), nullptr);
-    Mover* stage = MoverOf(world, "Stage");
+    ProbeMover* stage = MoverOf(world, "Stage");
     ASSERT_EQ(stage->onArrive.Count(), 7u);
     Calls().clear();
     stage->onArrive.Invoke();
@@ -126,20 +126,20 @@ TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Snare.Hit(3)", "Bell.Ring", "Snare.SetLabel(loud)", "Snare.SetMood(7)",
                                                  "Snare.Aim(Light)", "Snare.Tap(0.25)", "Bell.Awake"}));
     EXPECT_TRUE(world.Find("Stage/Drums/Bell") != nullptr);
-    EXPECT_EQ(world.Find("Stage/Drums/Snare")->GetComponent<Drum>()->hits, 3);
+    EXPECT_EQ(world.Find("Stage/Drums/Snare")->GetComponent<ProbeDrum>()->hits, 3);
 
     // A destroyed target is skipped with a warning; the other calls still run.
     world.DestroyImmediate(world.Find("Stage/Drums/Bell"));
     Calls().clear();
     stage->onArrive.Invoke();
     EXPECT_EQ(Calls().size(), 5u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Authored event: the target of Bell.Ring is missing; the call is skipped"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Authored event: the target of ProbeBell.Ring is missing; the call is skipped"));
 
     // Calls can be made in code too, by method name.
     AuthoredEvent e;
-    EXPECT_TRUE(e.AddCall(world.Find("Stage/Drums/Snare")->GetComponent<Drum>(), "Hit", AuthoredArgument::Int(2)));
+    EXPECT_TRUE(e.AddCall(world.Find("Stage/Drums/Snare")->GetComponent<ProbeDrum>(), "Hit", AuthoredArgument::Int(2)));
     EXPECT_FALSE(e.AddCall(stage, "Hit"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Mover has no registered method 'Hit'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ProbeMover has no registered method 'Hit'"));
     Calls().clear();
     e.Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Snare.Hit(2)"}));
@@ -148,13 +148,13 @@ TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
 TEST_F(ContentTest, AuthoredEventCallsNameTheirMistakes) {
     TempFolder ep;
     ep.Write("scenes/S.scene.json", R"({"objects": [
-        {"name": "A", "components": [{"type": "Mover", "onArrive": [
-            {"target": {"ref": "A"}, "component": "Drum", "method": "Hit", "argument": 1},
-            {"target": {"ref": "B"}, "component": "Drum", "method": "Boom"},
-            {"target": {"ref": "B"}, "component": "Drum", "method": "Hit", "argument": "two"},
-            {"target": {"ref": "B"}, "component": "Drum", "method": "SetMood", "argument": "Happy"},
-            {"target": {"ref": "B"}, "component": "Drum", "method": "Hit", "argument": 4}]}]},
-        {"name": "B", "components": [{"type": "Drum"}]}]})");
+        {"name": "A", "components": [{"type": "ProbeMover", "onArrive": [
+            {"target": {"ref": "A"}, "component": "ProbeDrum", "method": "Hit", "argument": 1},
+            {"target": {"ref": "B"}, "component": "ProbeDrum", "method": "Boom"},
+            {"target": {"ref": "B"}, "component": "ProbeDrum", "method": "Hit", "argument": "two"},
+            {"target": {"ref": "B"}, "component": "ProbeDrum", "method": "SetMood", "argument": "Happy"},
+            {"target": {"ref": "B"}, "component": "ProbeDrum", "method": "Hit", "argument": 4}]}]},
+        {"name": "B", "components": [{"type": "ProbeDrum"}]}]})");
     Open(ep.Path());
     ContentDiagnostics d;
     ASSERT_NE(SceneLoader::Load(world, "S", &d), nullptr);
@@ -163,10 +163,10 @@ TEST_F(ContentTest, AuthoredEventCallsNameTheirMistakes) {
         std::string pointer, message;
     };
     const std::vector<Expect> expected = {
-        {at + "1/method", "Drum has no method 'Boom' that content may call (it has: Hit, SetLabel, SetMood, Aim, Tap, SetEnabled)"},
+        {at + "1/method", "ProbeDrum has no method 'Boom' that content may call (it has: Hit, SetLabel, SetMood, Aim, Tap, SetEnabled)"},
         {at + "2/argument", "expected a whole number from -2147483648 to 2147483647, got the text \"two\""},
         {at + "3/argument", "expected one of Calm, Angry, Sleepy, got the text \"Happy\""},
-        {at + "0/target/ref", "the object 'A' has no component Drum"},
+        {at + "0/target/ref", "the object 'A' has no component ProbeDrum"},
     };
     ASSERT_EQ(d.All().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -193,8 +193,8 @@ TEST_F(ContentTest, ParseTouchesNoWorldAndBuildCanComeLater) {
     EXPECT_EQ(a->RootCount(), 2u);
     EXPECT_EQ(b->RootCount(), 2u);
     // Each build resolves its references within itself.
-    Mover* inA = a->GetRootGameObjects()[0]->GetComponent<Mover>();
-    Mover* inB = b->GetRootGameObjects()[0]->GetComponent<Mover>();
+    ProbeMover* inA = a->GetRootGameObjects()[0]->GetComponent<ProbeMover>();
+    ProbeMover* inB = b->GetRootGameObjects()[0]->GetComponent<ProbeMover>();
     EXPECT_EQ(inA->buddy->GetGameObject(), a->GetRootGameObjects()[1]);
     EXPECT_EQ(inB->buddy->GetGameObject(), b->GetRootGameObjects()[1]);
 }

@@ -11,37 +11,37 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
-void Logged::Note(const std::string& what) const { Calls().push_back(GetGameObject()->GetName() + "." + what); }
+void ProbeLogged::Note(const std::string& what) const { Calls().push_back(GetGameObject()->GetName() + "." + what); }
 
-void Mover::Awake() {
+void ProbeMover::Awake() {
     seenAtAwake = target ? target->GetName() : "-";
-    Logged::Awake();
+    ProbeLogged::Awake();
 }
 
-void Drum::Hit(int times) {
+void ProbeDrum::Hit(int times) {
     hits += times;
     Note(fmt::format("Hit({0})", times));
 }
-void Drum::SetLabel(const std::string& text) {
+void ProbeDrum::SetLabel(const std::string& text) {
     label = text;
     Note("SetLabel(" + text + ")");
 }
-void Drum::SetMood(Mood mood) { Note(fmt::format("SetMood({0})", static_cast<int>(mood))); }
-void Drum::Aim(Engine::Transform* at) { Note("Aim(" + (at ? at->GetGameObject()->GetName() : std::string("null")) + ")"); }
-void Drum::Tap(float strength) { Note(fmt::format("Tap({0})", strength)); }
-void Bell::Ring() { Note("Ring"); }
+void ProbeDrum::SetMood(ProbeMood mood) { Note(fmt::format("SetMood({0})", static_cast<int>(mood))); }
+void ProbeDrum::Aim(Engine::Transform* at) { Note("Aim(" + (at ? at->GetGameObject()->GetName() : std::string("null")) + ")"); }
+void ProbeDrum::Tap(float strength) { Note(fmt::format("Tap({0})", strength)); }
+void ProbeBell::Ring() { Note("Ring"); }
 
-VELMORA_ENUM(Mood, (Calm, Angry, Sleepy));
-VELMORA_COMPONENT(Mover);
-VELMORA_COMPONENT(Drum);
-VELMORA_COMPONENT(Bell);
-VELMORA_ASSET(TestConfig);
-VELMORA_RECORD(Settings);
-VELMORA_METHOD(Drum, Hit);
-VELMORA_METHOD(Drum, SetLabel);
-VELMORA_METHOD(Drum, SetMood);
-VELMORA_METHOD(Drum, Aim);
-VELMORA_METHOD(Drum, Tap);
-VELMORA_METHOD(Bell, Ring);
+VELMORA_ENUM(ProbeMood, (Calm, Angry, Sleepy));
+VELMORA_COMPONENT(ProbeMover);
+VELMORA_COMPONENT(ProbeDrum);
+VELMORA_COMPONENT(ProbeBell);
+VELMORA_ASSET(ProbeConfig);
+VELMORA_RECORD(ProbeSettings);
+VELMORA_METHOD(ProbeDrum, Hit);
+VELMORA_METHOD(ProbeDrum, SetLabel);
+VELMORA_METHOD(ProbeDrum, SetMood);
+VELMORA_METHOD(ProbeDrum, Aim);
+VELMORA_METHOD(ProbeDrum, Tap);
+VELMORA_METHOD(ProbeBell, Ring);
 
 }  // namespace AssetsTest

@@ -19,17 +19,17 @@ namespace AssetsTest {
 // Every lifecycle and method call, as "Object.Call".
 std::vector<std::string>& Calls();
 
-enum class Mood { Calm = 0, Angry = 3, Sleepy = 7 };
+enum class ProbeMood { Calm = 0, Angry = 3, Sleepy = 7 };
 
-class IInteraction {
+class IProbeInteraction {
 public:
-    virtual ~IInteraction() = default;
+    virtual ~IProbeInteraction() = default;
     virtual std::string Kind() const = 0;
 };
 
-class TestConfig;
+class ProbeConfig;
 
-class Logged : public Engine::Component {
+class ProbeLogged : public Engine::Component {
 public:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -37,16 +37,16 @@ public:
     void Note(const std::string& what) const;
 };
 
-class Mover : public Logged {
+class ProbeMover : public ProbeLogged {
 public:
     float speed = 1;
     Engine::Ref<Engine::GameObject> target;
     Engine::Ref<Engine::Transform> anchor;
-    Engine::Ref<Mover> buddy;
-    std::vector<Engine::Ref<IInteraction>> interactions;
+    Engine::Ref<ProbeMover> buddy;
+    std::vector<Engine::Ref<IProbeInteraction>> interactions;
     Engine::AddressableKey nextScene;
-    Engine::Ref<TestConfig> config;
-    Engine::Ref<Mover> prefab;
+    Engine::Ref<ProbeConfig> config;
+    Engine::Ref<ProbeMover> prefab;
     Engine::AuthoredEvent onArrive;
 
     std::string seenAtAwake;  // the target's name when Awake ran
@@ -66,7 +66,7 @@ public:
     void Awake() override;
 };
 
-class Drum : public Logged, public IInteraction {
+class ProbeDrum : public ProbeLogged, public IProbeInteraction {
 public:
     int hits = 0;
     std::string label;
@@ -78,22 +78,22 @@ public:
     std::string Kind() const override { return "drum"; }
     void Hit(int times);
     void SetLabel(const std::string& text);
-    void SetMood(Mood mood);
+    void SetMood(ProbeMood mood);
     void Aim(Engine::Transform* at);
     void Tap(float strength);
 };
 
-class Bell : public Logged, public IInteraction {
+class ProbeBell : public ProbeLogged, public IProbeInteraction {
 public:
     std::string Kind() const override { return "bell"; }
     void Ring();
 };
 
-class TestConfig : public Engine::Asset {
+class ProbeConfig : public Engine::Asset {
 public:
     int level = 0;
     std::string title;
-    Engine::Ref<TestConfig> next;
+    Engine::Ref<ProbeConfig> next;
     Engine::Ref<Engine::Template> ball;
     int levelWhenLoaded = -1;
     int loadedCalls = 0;
@@ -110,7 +110,7 @@ public:
     }
 };
 
-struct Settings {
+struct ProbeSettings {
     bool startInMenu = true;
     float pixelDensity = 1;
     template <class V>

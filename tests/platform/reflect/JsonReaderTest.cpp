@@ -26,32 +26,32 @@ struct Inner {
     }
 };
 
-struct Shape {
-    virtual ~Shape() = default;
+struct ProbeShape {
+    virtual ~ProbeShape() = default;
     float size = 1;
     template <class V>
     void Visit(V& v) {
         v("size", size);
     }
 };
-struct Circle : Shape {
+struct ProbeCircle : ProbeShape {
     float radius = 0;
     template <class V>
     void Visit(V& v) {
-        Shape::Visit(v);
+        ProbeShape::Visit(v);
         v("radius", radius);
     }
 };
-struct Square : Shape {
+struct ProbeSquare : ProbeShape {
     Inner corner;
     template <class V>
     void Visit(V& v) {
-        Shape::Visit(v);
+        ProbeShape::Visit(v);
         v("corner", corner);
     }
 };
-struct Unrelated {
-    virtual ~Unrelated() = default;
+struct ProbeUnrelated {
+    virtual ~ProbeUnrelated() = default;
     int x = 0;
     template <class V>
     void Visit(V& v) {
@@ -85,8 +85,8 @@ struct Everything {
     std::map<Mood, std::string> moods;
     Inner inner;
     std::vector<Inner> inners;
-    std::unique_ptr<Shape> shape;
-    std::vector<std::shared_ptr<Shape>> shapes;
+    std::unique_ptr<ProbeShape> shape;
+    std::vector<std::shared_ptr<ProbeShape>> shapes;
 
     template <class V>
     void Visit(V& v) {
@@ -122,10 +122,10 @@ struct Everything {
 
 VELMORA_ENUM(Mood, (Calm, Angry, Furious, Sleepy));
 VELMORA_ENUM_ENTRIES(Side, {"Left", -1}, {"Right", 1}, {"Droite", 1});
-VELMORA_RECORD(Shape);
-VELMORA_RECORD(Circle);
-VELMORA_RECORD(Square);
-VELMORA_RECORD(Unrelated);
+VELMORA_RECORD(ProbeShape);
+VELMORA_RECORD(ProbeCircle);
+VELMORA_RECORD(ProbeSquare);
+VELMORA_RECORD(ProbeUnrelated);
 
 }  // namespace ReflectTest
 
@@ -161,8 +161,8 @@ const char* FULL = R"({
   "moods": {"Calm": "fine", "Sleepy": "tired"},
   "inner": {"count": 4, "label": "in"},
   "inners": [{"count": 1, "label": "a"}, {"count": 2, "label": "b"}],
-  "shape": {"type": "Square", "size": 2.0, "corner": {"count": 9, "label": "c"}},
-  "shapes": [{"type": "Circle", "size": 1.0, "radius": 3.0}, null, {"type": "Shape", "size": 5.0}]
+  "shape": {"type": "ProbeSquare", "size": 2.0, "corner": {"count": 9, "label": "c"}},
+  "shapes": [{"type": "ProbeCircle", "size": 1.0, "radius": 3.0}, null, {"type": "ProbeShape", "size": 5.0}]
 })";
 
 }  // namespace
@@ -198,13 +198,13 @@ TEST(JsonReader, ReadsEveryFieldKindAndWritesItBackInTheSameForm) {
     EXPECT_EQ(e.inner.count, 4);
     ASSERT_EQ(e.inners.size(), 2u);
     EXPECT_EQ(e.inners[1].label, "b");
-    auto* square = dynamic_cast<Square*>(e.shape.get());
+    auto* square = dynamic_cast<ProbeSquare*>(e.shape.get());
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->size, 2.0f);
     EXPECT_EQ(square->corner.count, 9);
     ASSERT_EQ(e.shapes.size(), 3u);
-    ASSERT_NE(dynamic_cast<Circle*>(e.shapes[0].get()), nullptr);
-    EXPECT_EQ(static_cast<Circle*>(e.shapes[0].get())->radius, 3.0f);
+    ASSERT_NE(dynamic_cast<ProbeCircle*>(e.shapes[0].get()), nullptr);
+    EXPECT_EQ(static_cast<ProbeCircle*>(e.shapes[0].get())->radius, 3.0f);
     EXPECT_EQ(e.shapes[1], nullptr);
     EXPECT_EQ(e.shapes[2]->size, 5.0f);
 
@@ -265,7 +265,7 @@ TEST(JsonReader, EachBadValueIsOneMessageWithItsPointerAndTheFieldKeepsItsValue)
         {R"({"inner": {"count": 1, "lable": "x"}})", "/inner/lable", "unknown field of ReflectTest::Inner (ignored)", true},
         {R"({"inners": [{"count": 1}, 5]})", "/inners/1", "expected an object, got the number 5"},
         {R"({"shape": {"type": "Triangle"}})", "/shape/type", "unknown type 'Triangle'"},
-        {R"({"shape": {"type": "Unrelated"}})", "/shape/type", "'Unrelated' is not a kind of Shape"},
+        {R"({"shape": {"type": "ProbeUnrelated"}})", "/shape/type", "'ProbeUnrelated' is not a kind of ProbeShape"},
         {R"({"shape": {"type": 3}})", "/shape/type", "expected a type name, got the number 3"},
         {R"({"shape": [1]})", "/shape", "expected an object (with \"type\" for a derived type) or null"},
         {R"({"a~b/c": 1})", "/a~0b~1c", "unknown field of ReflectTest::Everything (ignored)", true},
@@ -298,22 +298,22 @@ TEST(Cloner, CopiesRecordsDeeplyWithFreshPolymorphicValues) {
     EXPECT_EQ(writer.Write(b), writer.Write(a));
     ASSERT_NE(b.shape, nullptr);
     EXPECT_NE(b.shape.get(), a.shape.get());
-    EXPECT_NE(dynamic_cast<Square*>(b.shape.get()), nullptr);
+    EXPECT_NE(dynamic_cast<ProbeSquare*>(b.shape.get()), nullptr);
     EXPECT_NE(b.shapes[0].get(), a.shapes[0].get());
-    static_cast<Square*>(b.shape.get())->corner.count = 1;
-    EXPECT_EQ(static_cast<Square*>(a.shape.get())->corner.count, 9);
+    static_cast<ProbeSquare*>(b.shape.get())->corner.count = 1;
+    EXPECT_EQ(static_cast<ProbeSquare*>(a.shape.get())->corner.count, 9);
 }
 
 TEST(TypeRegistry, NamesAreUnqualifiedAndClashesAreKeptAsProblems) {
-    const TypeInfo* circle = TypeRegistry::Instance().Find("Circle");
+    const TypeInfo* circle = TypeRegistry::Instance().Find("ProbeCircle");
     ASSERT_NE(circle, nullptr);
-    EXPECT_EQ(circle->cppName, "Circle");
+    EXPECT_EQ(circle->cppName, "ProbeCircle");
     EXPECT_EQ(circle->kind, TypeKind::Record);
     EXPECT_EQ(UnqualifiedName("Velmora :: Interactivity::Drum"), "Drum");
-    EXPECT_EQ(TypeRegistry::Instance().Find<Circle>(), circle);
+    EXPECT_EQ(TypeRegistry::Instance().Find<ProbeCircle>(), circle);
     const size_t before = TypeRegistry::Instance().Problems().size();
-    Reflect::RegisterRecord<Inner>("Circle", "ReflectTest::Inner");
+    Reflect::RegisterRecord<Inner>("ProbeCircle", "ReflectTest::Inner");
     ASSERT_EQ(TypeRegistry::Instance().Problems().size(), before + 1);
-    EXPECT_NE(TypeRegistry::Instance().Problems().back().find("'Circle' is registered for both"), std::string::npos);
-    EXPECT_EQ(TypeRegistry::Instance().Find("Circle"), circle);
+    EXPECT_NE(TypeRegistry::Instance().Problems().back().find("'ProbeCircle' is registered for both"), std::string::npos);
+    EXPECT_EQ(TypeRegistry::Instance().Find("ProbeCircle"), circle);
 }

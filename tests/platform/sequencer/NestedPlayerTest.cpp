@@ -165,3 +165,20 @@ TEST_F(NestedFixture, TimeControlledComponentsFollowTheClipBySwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NestedFixture, DestroyingTheDrivingPlayerHandsTheNestedOneBackPaused) {
+    player->SetReferenceValue("scene", scene);
+    PlayFrom(2.5);
+    Frames(2);
+    ASSERT_NE(nested->GetDriver(), nullptr);
+    world.DestroyImmediate(directorObject);
+    EXPECT_EQ(nested->GetDriver(), nullptr);
+    EXPECT_EQ(nested->GetState(), PlayState::Paused);
+    EXPECT_DOUBLE_EQ(nested->GetTime(), 1.0);
+    Frames(2);
+    EXPECT_DOUBLE_EQ(nested->GetTime(), 1.0);
+}
+
+}  // namespace

@@ -104,15 +104,16 @@ inline AuthoredEvent Calls(Object* target, const char* method, AuthoredArgument 
 // A world whose frames last exactly 0.25 s, with one player on "Director".
 struct PlayerFixture : ::testing::Test {
     static constexpr double FRAME = 0.25;
-    World world;
+    // What the world's teardown may still write to is declared before the world.
     CallLog log;
     std::vector<std::string> fired;  // signal names as they fire
+    std::vector<std::unique_ptr<SignalAsset>> signals;
+    std::shared_ptr<TimelineAsset> timeline = std::make_shared<TimelineAsset>("Test Timeline");
+    World world;
     GameObject* directorObject = nullptr;
     TimelinePlayer* player = nullptr;
     SignalReceiver* receiver = nullptr;
     SignalLog* signalLog = nullptr;
-    std::shared_ptr<TimelineAsset> timeline = std::make_shared<TimelineAsset>("Test Timeline");
-    std::vector<std::unique_ptr<SignalAsset>> signals;
 
     PlayerFixture() {
         world.GetClock().frameTime = FRAME;

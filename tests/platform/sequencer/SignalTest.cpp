@@ -5,6 +5,7 @@
 
 using namespace Engine;
 using namespace SeqTest;
+using Strings = std::vector<std::string>;
 
 namespace {
 
@@ -203,6 +204,53 @@ TEST_F(SignalRouting, PlayersAdvanceAfterUpdatesAndBeforeLateUpdates) {
     Start();
     Frames(1);
     EXPECT_EQ(fired, (std::vector<std::string>{"update 0", "signal", "late 0.25"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A marker that rebuilds its player's graph, and a clip that stops its player, mid-frame.
+class RebuildMarker : public Marker {
+public:
+    void OnPassed(const MarkerContext& context) const override { context.player.RebuildGraph(); }
+};
+
+class StopBehaviour : public ClipBehaviour {
+public:
+    std::vector<std::string>* out;
+    explicit StopBehaviour(std::vector<std::string>* o) : out(o) {}
+    void ProcessFrame(const FrameInfo&, Object*) override {
+        out->push_back("stopping");
+        GetPlayer().Stop();
+    }
+};
+class StopClip : public PlayableAsset {
+public:
+    std::vector<std::string>* out = nullptr;
+    std::unique_ptr<ClipBehaviour> CreateBehaviour(const BehaviourContext&) const override {
+        return std::make_unique<StopBehaviour>(out);
+    }
+};
+
+TEST_F(SignalRouting, ReactionsThatRebuildOrStopMidFrameEndThatFrameSafely) {
+    world.GetClock().frameTime = 1.0;
+    auto* t = BoundSignalTrack();
+    t->CreateMarker<RebuildMarker>(0.1);
+    t->CreateMarker<SignalEmitter>(0.2, Signal("after rebuild"));
+    t->CreateMarker<SignalEmitter>(1.5, Signal("next frame"));
+    auto* clips = timeline->CreateTrack("Clips");
+    auto stop = std::make_shared<StopClip>();
+    stop->out = &fired;
+    clips->CreateClip(stop, 2.5, 1.0);
+    AddClip(clips, "after stop", 2.5, 1.0);
+    timeline->SetFixedDuration(5.0);
+    Start();
+    Frames(3);  // 1.0: rebuilt mid-frame; 2.0: the next frame's signal; 3.0: stopped by a clip
+    EXPECT_EQ(fired, (Strings{"next frame", "stopping"}));
+    EXPECT_TRUE(log.Of("process").empty()) << "nothing after the stop in that frame";
+    EXPECT_EQ(log.Of("leave"), Strings{"after stop@0.5:stopped"}) << "prepared, then left by the stop";
+    EXPECT_EQ(player->GetState(), PlayState::Stopped);
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ const char* BOOT_SCENE = R"({"objects": [
 
 struct TimelineContent : ::testing::Test {
     Episode episode;
-    World world;
     std::vector<std::string> fired;
     CaptureSink logs;
+    World world;
     TimelineContent() {
         world.GetClock().frameTime = 0.25;
         SignalLog::sink = &fired;

@@ -1,0 +1,87 @@
+// Particle simulation costs: one system holding about 10,000 live particles, stepped frame by frame
+// through the world (emission, ageing, motion, deaths), plain and with every over-lifetime module,
+// noise and a trigger volume. Figures are printed, not asserted. Allocations are counted through a
+// replaced global operator new; a steady-state frame should make none ("allocs_per_frame").
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/scene/World.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Engine;
+
+enum Setup { PLAIN, ALL_MODULES, WITH_TRIGGER };
+
+// 5,000 per second living 2 s: 10,000 live particles once warmed up.
+ParticleSystem* MakeSystem(World& world, Setup setup) {
+    world.BeginDeferredAwake();
+    auto* ps = world.CreateGameObject("particles")->AddComponent<ParticleSystem>();
+    ps->main.maxParticles = 12000;
+    ps->main.startLifetime = 2.0f;
+    ps->main.startSpeed = MinMaxCurve::Between(0.5f, 2.0f);
+    ps->main.gravityModifier = 0.1f;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = 5000.0f;
+    ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.5f;
+    if (setup != PLAIN) {
+        ps->velocityOverLifetime.enabled = true;
+        ps->velocityOverLifetime.y = MinMaxCurve::Between(-0.2f, 0.2f);
+        ps->colorOverLifetime.enabled = true;
+        ps->sizeOverLifetime.enabled = true;
+        ps->sizeOverLifetime.size = MinMaxCurve::FromCurve(AnimationCurve::EaseInOut(0, 1, 1, 0));
+        ps->noise.enabled = true;
+        ps->noise.strength = 0.3f;
+    }
+    if (setup == WITH_TRIGGER) {
+        auto* volume = world.CreateGameObject("volume")->AddComponent<SphereCollider>();
+        volume->isTrigger = true;
+        volume->radius = 1.0f;
+        volume->GetTransform()->SetPosition({0.5f, 0, 0});
+        ps->trigger.enabled = true;
+        ps->trigger.colliders = {volume};
+        ps->trigger.enter = ParticleSystemOverlapAction::Callback;
+        ps->trigger.exit = ParticleSystemOverlapAction::Callback;
+    }
+    world.EndDeferredAwake();
+    return ps;
+}
+
+void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
+    World world;
+    ParticleSystem* ps = MakeSystem(world, static_cast<Setup>(state.range(0)));
+    for (int i = 0; i < 216; ++i) world.Step();  // 3 s: steady state, storage grown
+    long before = gAllocations.load();
+    long particles = 0;
+    for (auto _ : state) {
+        world.Step();
+        particles += ps->ParticleCount();
+    }
+    long allocs = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+    state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
+    state.counters["ns_per_particle"] = benchmark::Counter(static_cast<double>(particles),
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(particles);
+}
+BENCHMARK(BM_TenThousandParticlesPerFrame)->Arg(PLAIN)->Arg(ALL_MODULES)->Arg(WITH_TRIGGER)->ArgNames({"setup"});
+
+}  // namespace

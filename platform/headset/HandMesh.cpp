@@ -1,0 +1,7 @@
+#include "platform/headset/HandMesh.h"
+#include "platform/headset/HandMeshDrawing.h"
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::HandMesh);
+VELMORA_COMPONENT(Engine::HandMeshDrawing);

@@ -1,0 +1,128 @@
+// ViewerScript: a scripted viewer, read from a `*.viewer.json` file (docs/viewer-format.md has the
+// full reference). It says how the viewer's head and hands move over time, which input is in use,
+// what is pressed and pinched and for how long, when tracking, confidence, focus and presence
+// change, when the viewer recentres, and which headset model the run plays on. A
+// ViewerScriptDriver plays it into the headset runtime.
+//
+//   {
+//     "name": "controllers then hands",          optional texts: name, description, comment
+//     "headset": "Quest2",                        optional model choice
+//     "input": "controllers",                     at start: controllers | hands | none (both sides)
+//     "poses": {                                  head, leftHand, rightHand; each optional
+//       "rightHand": {
+//         "clock": "run", "interpolation": "smooth",          run | story; linear | smooth
+//         "keys": [{"at": 0, "position": [0.2, 1.3, 0.35], "rotation": [0, 0, 0]}, …],
+//         "gestures": [{"at": 4, "kind": "circle", "radius": 0.1, "plane": "xy", "period": 1, "count": 3},
+//                      {"at": 8, "kind": "strike", "direction": [0, 0, 1], "speed": 2, "distance": 0.4},
+//                      {"at": 9, "kind": "hold", "duration": 1.5}]
+//       }
+//     },
+//     "events": [
+//       {"at": 1.0, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.2},
+//       {"at": 2.0, "kind": "input", "use": "hands"},
+//       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
+//       {"at": 5.0, "kind": "focus", "focused": false, "duration": 2},
+//       {"at": 9.0, "kind": "recentre"}
+//     ]
+//   }
+//
+// Positions are metres in the room (tracking space until the first recentre), rotations Euler
+// degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
+// default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
+// pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point.
+//
+// Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
+// was expected; malformed JSON by line and column) and a script with any problem is refused.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headset/Controller.h"
+#include "platform/headset/HandBone.h"
+#include "platform/headset/HandState.h"
+#include "platform/headset/HeadsetModel.h"
+#include "platform/headset/TrackedNode.h"
+#include "platform/headset/ViewerPoseTrack.h"
+#include "platform/math/Vector2.h"
+
+namespace Engine {
+
+struct ViewerScriptError {
+    std::string file;
+    std::string pointer;  // JSON pointer of the bad value; empty for the whole file
+    int line = 0;         // malformed JSON: 1-based line and column, else 0
+    int column = 0;
+    std::string message;
+
+    // "viewers/a.viewer.json: /events/3/kind: unknown event kind "jump"; expected one of …"
+    // "viewers/a.viewer.json:12:5: malformed JSON: …"
+    std::string ToString() const;
+};
+
+enum class InputUse : int32_t { Controllers, Hands, None };
+
+enum class ViewerButton : int32_t { Trigger, Grip, Primary, Secondary, StickClick, StickTouch, Menu };
+const char* ToString(ViewerButton button);
+
+struct ViewerEvent {
+    enum class Kind : int32_t {
+        Press, Pinch, PinchStrength, Stick, Input, Tracking, Confidence, PointerPose, Focus, Presence, Recentre, Point,
+    };
+
+    Kind kind = Kind::Recentre;
+    double at = 0.0;
+    ViewerClock clock = ViewerClock::Run;
+    std::optional<double> duration;  // required for press, pinch and point; else "for a while, then back"
+    std::string pointer;             // where it stands in its file ("/events/3")
+
+    Handedness hand = Handedness::Right;  // press, pinch, pinchStrength, stick, confidence, pointerPose
+    TrackedNode node = TrackedNode::Head; // tracking, point
+    ViewerButton button = ViewerButton::Trigger;
+    float value = 1.0f;                   // press of the trigger: the trigger value
+    HandFinger finger = HandFinger::Index;
+    float strength = 1.0f;                // pinch, pinchStrength
+    Vector2 stick;
+    InputUse use = InputUse::Controllers; // input
+    Controller active = Controller::None;
+    Controller connected = Controller::None;
+    bool flag = true;                     // tracking: tracked; pointerPose: valid
+    TrackingConfidence confidence = TrackingConfidence::High;
+    std::optional<bool> inputFocus;       // focus
+    std::optional<bool> vrFocus;
+    std::optional<bool> userPresent;      // presence
+    std::optional<bool> headsetPresent;
+    std::string target;                   // point: path of the object to point at
+};
+
+class ViewerScript {
+public:
+    std::string file;  // as messages name it
+    std::string name;
+    std::string description;
+    std::optional<HeadsetModel> headset;
+    InputUse input = InputUse::Controllers;
+    std::array<std::optional<ViewerPoseTrack>, TRACKED_NODE_COUNT> poses;  // by TrackedNode
+    std::vector<ViewerEvent> events;                                        // in file order
+
+    // Where a node stands when its script gives no key for it (room space).
+    static Pose DefaultPose(TrackedNode node);
+
+    // Reads a script. `fileName` is how messages name it.
+    static std::optional<ViewerScript> Parse(std::string_view text, const std::string& fileName,
+                                             std::vector<ViewerScriptError>& errors);
+    // Reads a script file; messages name it `displayName` when given, else by its path. It reads the
+    // path it is given: keeping a path named by episode content inside the episode root is the
+    // caller's check.
+    static std::optional<ViewerScript> Load(const std::filesystem::path& path, std::vector<ViewerScriptError>& errors,
+                                            const std::string& displayName = "");
+
+    // True when some track or event runs on the story clock.
+    bool UsesStoryClock() const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,287 @@
+#include "platform/headset/ViewerScriptDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/base/Log.h"
+#include "platform/headset/HeadsetRuntime.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+using Kind = ViewerEvent::Kind;
+
+size_t HandIndex(Handedness hand) { return static_cast<size_t>(hand); }
+size_t NodeIndex(TrackedNode node) { return static_cast<size_t>(node); }
+
+// The origin a recentre makes of the head: on the floor below it, facing its heading.
+Pose RecentreOrigin(const Pose& head) {
+    const Vector3 f = head.Forward();
+    const float yaw = (std::fabs(f.x) + std::fabs(f.z) < 1e-6f) ? 0.0f : std::atan2(f.x, f.z) * Mathf::RAD2DEG;
+    return {Vector3(head.position.x, 0.0f, head.position.z), Quaternion::Euler(0.0f, yaw, 0.0f)};
+}
+
+void SetButtonOf(HeadsetRuntime& rt, TrackedNode node, ViewerButton button, bool down, float value) {
+    switch (button) {
+        case ViewerButton::Trigger: rt.SetFloat(node, FloatFeature::Trigger, down ? value : 0.0f); break;
+        case ViewerButton::Grip:
+            rt.SetButton(node, ButtonFeature::GripButton, down);
+            rt.SetFloat(node, FloatFeature::Grip, down ? 1.0f : 0.0f);
+            break;
+        case ViewerButton::Primary: rt.SetButton(node, ButtonFeature::PrimaryButton, down); break;
+        case ViewerButton::Secondary: rt.SetButton(node, ButtonFeature::SecondaryButton, down); break;
+        case ViewerButton::StickClick: rt.SetButton(node, ButtonFeature::Primary2DAxisClick, down); break;
+        case ViewerButton::StickTouch: rt.SetButton(node, ButtonFeature::Primary2DAxisTouch, down); break;
+        case ViewerButton::Menu: rt.SetButton(node, ButtonFeature::MenuButton, down); break;
+    }
+}
+
+}  // namespace
+
+ViewerScriptDriver::ViewerScriptDriver(ViewerScript script) : script_(std::move(script)) { BuildActions(); }
+
+ViewerScriptDriver::~ViewerScriptDriver() { Detach(); }
+
+void ViewerScriptDriver::BuildActions() {
+    const auto& events = script_.events;
+    saved_.assign(events.size(), Saved{});
+    warned_.assign(events.size(), false);
+    // Times are taken to the microsecond, so that a press ending at 1.05 + 0.1 and the next one
+    // starting at 1.15 are at the same time.
+    auto quantise = [](double t) { return std::round(t * 1e6) / 1e6; };
+    for (size_t i = 0; i < events.size(); ++i) {
+        auto& list = actions_[static_cast<size_t>(events[i].clock)];
+        list.push_back({quantise(events[i].at), true, i});
+        if (events[i].duration) list.push_back({quantise(events[i].at + *events[i].duration), false, i});
+    }
+    // By time; at equal times an ending comes before a beginning (a release, then the next press),
+    // otherwise file order.
+    for (auto& list : actions_)
+        std::stable_sort(list.begin(), list.end(), [](const Action& a, const Action& b) {
+            if (a.time != b.time) return a.time < b.time;
+            return !a.begin && b.begin;
+        });
+}
+
+void ViewerScriptDriver::Attach(World& world) {
+    Detach();
+    world_ = &world;
+    Start();
+    token_ = world.onApplyInput.Subscribe([this] { ApplyFrame(world_->GetClock().UnscaledTime()); });
+}
+
+void ViewerScriptDriver::Detach() {
+    if (world_ && token_) world_->onApplyInput.Unsubscribe(token_);
+    token_ = 0;
+    world_ = nullptr;
+}
+
+void ViewerScriptDriver::Start() {
+    if (started_) return;
+    started_ = true;
+    HeadsetRuntime& rt = HeadsetRuntime::Current();
+    if (script_.headset) HeadsetRuntime::SetModel(*script_.headset);
+    ViewerEvent start;
+    start.use = script_.input;
+    start.active = start.connected = script_.input == InputUse::Controllers ? Controller::BothControllers
+                                     : script_.input == InputUse::Hands     ? Controller::BothHands
+                                                                            : Controller::None;
+    ApplyInput(start);
+    for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
+        const auto& track = script_.poses[static_cast<size_t>(n)];
+        roomPose_[static_cast<size_t>(n)] = track ? track->Evaluate(0.0) : ViewerScript::DefaultPose(static_cast<TrackedNode>(n));
+        rt.SetNodePose(static_cast<TrackedNode>(n), TrackingPose(static_cast<TrackedNode>(n)));
+    }
+}
+
+int ViewerScriptDriver::KeyOf(const ViewerEvent& e) const {
+    const int hand = static_cast<int>(e.hand);
+    switch (e.kind) {
+        case Kind::Press: return 1000 + hand * 100 + static_cast<int>(e.button);
+        case Kind::Pinch:
+        case Kind::PinchStrength: return 2000 + hand * 100 + static_cast<int>(e.finger);
+        case Kind::Stick: return 3000 + hand;
+        case Kind::Input: return 4000;
+        case Kind::Tracking: return 5000 + static_cast<int>(e.node);
+        case Kind::Confidence: return 6000 + hand;
+        case Kind::PointerPose: return 7000 + hand;
+        case Kind::Focus: return 8000;
+        case Kind::Presence: return 9000;
+        case Kind::Recentre: return 10000;
+        case Kind::Point: return 11000 + static_cast<int>(e.node);
+    }
+    return 0;
+}
+
+void ViewerScriptDriver::ApplyFrame(double runTime) {
+    Start();
+    HeadsetRuntime& rt = HeadsetRuntime::Current();
+
+    if (storyClock_) {
+        const double story = storyClock_();
+        if (std::isfinite(story)) storyTime_ = story;
+    } else if (!warnedStoryClock_ && script_.UsesStoryClock()) {
+        warnedStoryClock_ = true;
+        Log::Warning("{0}: parts of this viewer script are keyed to the story clock, but no story clock is set; they wait",
+                     script_.file);
+    }
+
+    for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
+        const auto& track = script_.poses[static_cast<size_t>(n)];
+        if (!track) continue;
+        const double t = track->clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+        roomPose_[static_cast<size_t>(n)] = track->Evaluate(t);
+    }
+
+    std::vector<Action> due = std::move(deferred_);
+    deferred_.clear();
+    auto collect = [&](ViewerClock clock, double time) {
+        const double now = std::round(time * 1e6) / 1e6;  // as the action times are
+        auto& list = actions_[static_cast<size_t>(clock)];
+        size_t& next = next_[static_cast<size_t>(clock)];
+        while (next < list.size() && list[next].time <= now) due.push_back(list[next++]);
+    };
+    collect(ViewerClock::Run, runTime);
+    if (storyTime_ && storyClock_) collect(ViewerClock::Story, *storyTime_);
+
+    std::unordered_set<int> changed;
+    for (const Action& a : due) {
+        const int key = KeyOf(script_.events[a.event]);
+        if (changed.count(key)) {
+            deferred_.push_back(a);
+            continue;
+        }
+        changed.insert(key);
+        Apply(a);
+    }
+
+    for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
+        const auto node = static_cast<TrackedNode>(n);
+        Pose pose = TrackingPose(node);
+        if (pointing_[static_cast<size_t>(n)]) Point(node, pose);
+        rt.SetNodePose(node, pose);
+    }
+    for (; pendingRecentres_ > 0; --pendingRecentres_) rt.NotifyRecentred(origin_);
+    ++frames_;
+}
+
+Pose ViewerScriptDriver::TrackingPose(TrackedNode node) const {
+    return Pose::Compose(Pose::Inverse(origin_), roomPose_[NodeIndex(node)]);
+}
+
+void ViewerScriptDriver::ApplyInput(const ViewerEvent& e) {
+    HeadsetRuntime& rt = HeadsetRuntime::Current();
+    const Controller before = rt.GetConnectedControllers();
+    rt.SetControllers(e.active, e.connected);
+    const Controller after = rt.GetConnectedControllers();
+    for (Handedness hand : {Handedness::Left, Handedness::Right}) {
+        if ((before & SideOf(hand)) == (after & SideOf(hand))) continue;
+        // Another device at this side: nothing is held on it yet.
+        rt.ClearFeatures(NodeOf(hand));
+        rt.ClearPinches(hand);
+        pinching_[HandIndex(hand)] = {};
+        stick_[HandIndex(hand)] = Vector2::Zero();
+        for (int f = 0; f < HAND_FINGER_COUNT; ++f)
+            rt.SetPinchStrength(hand, static_cast<HandFinger>(f), restingStrength_[HandIndex(hand)][static_cast<size_t>(f)]);
+    }
+}
+
+void ViewerScriptDriver::Apply(const Action& action) {
+    HeadsetRuntime& rt = HeadsetRuntime::Current();
+    const ViewerEvent& e = script_.events[action.event];
+    Saved& saved = saved_[action.event];
+    const bool begin = action.begin;
+    const size_t h = HandIndex(e.hand);
+    switch (e.kind) {
+        case Kind::Press: SetButtonOf(rt, NodeOf(e.hand), e.button, begin, e.value); break;
+        case Kind::Pinch: {
+            const auto f = static_cast<size_t>(e.finger);
+            pinching_[h][f] = begin;
+            rt.SetPinch(e.hand, e.finger, begin);
+            rt.SetPinchStrength(e.hand, e.finger, begin ? e.strength : restingStrength_[h][f]);
+            break;
+        }
+        case Kind::PinchStrength: {
+            const auto f = static_cast<size_t>(e.finger);
+            if (begin) saved.strength = restingStrength_[h][f];
+            restingStrength_[h][f] = begin ? e.strength : saved.strength;
+            if (!pinching_[h][f]) rt.SetPinchStrength(e.hand, e.finger, restingStrength_[h][f]);
+            break;
+        }
+        case Kind::Stick:
+            if (begin) saved.stick = stick_[h];
+            stick_[h] = begin ? e.stick : saved.stick;
+            rt.SetAxis(NodeOf(e.hand), AxisFeature::Primary2DAxis, stick_[h]);
+            break;
+        case Kind::Input: ApplyInput(e); break;
+        case Kind::Tracking: {
+            const size_t n = NodeIndex(e.node);
+            if (begin) saved.a = tracked_[n];
+            tracked_[n] = begin ? e.flag : saved.a;
+            rt.SetNodeTracked(e.node, tracked_[n]);
+            break;
+        }
+        case Kind::Confidence:
+            if (begin) saved.confidence = confidence_[h];
+            confidence_[h] = begin ? e.confidence : saved.confidence;
+            rt.SetHandConfidence(e.hand, confidence_[h]);
+            break;
+        case Kind::PointerPose:
+            if (begin) saved.a = pointerValid_[h];
+            pointerValid_[h] = begin ? e.flag : saved.a;
+            rt.SetPointerPoseValid(e.hand, pointerValid_[h]);
+            break;
+        case Kind::Focus:
+            if (begin) {
+                saved.a = rt.HasInputFocus();
+                saved.b = rt.HasVrFocus();
+            }
+            if (e.inputFocus) rt.SetInputFocus(begin ? *e.inputFocus : saved.a);
+            if (e.vrFocus) rt.SetVrFocus(begin ? *e.vrFocus : saved.b);
+            break;
+        case Kind::Presence:
+            if (begin) {
+                saved.a = rt.IsUserPresent();
+                saved.b = rt.IsHeadsetPresent();
+            }
+            if (e.userPresent) rt.SetUserPresent(begin ? *e.userPresent : saved.a);
+            if (e.headsetPresent) rt.SetHeadsetPresent(begin ? *e.headsetPresent : saved.b);
+            break;
+        case Kind::Recentre:
+            origin_ = RecentreOrigin(roomPose_[NodeIndex(TrackedNode::Head)]);
+            ++pendingRecentres_;
+            break;
+        case Kind::Point: {
+            auto& slot = pointing_[NodeIndex(e.node)];
+            if (begin) slot = action.event;
+            else if (slot == action.event) slot.reset();
+            break;
+        }
+    }
+}
+
+void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
+    const size_t index = *pointing_[NodeIndex(node)];
+    const ViewerEvent& e = script_.events[index];
+    GameObject* target = world_ ? world_->Find(e.target) : nullptr;
+    if (!target) {
+        if (!warned_[index]) {
+            warned_[index] = true;
+            Log::Warning("{0}: {1}: no object \"{2}\" to point at; the {3} keeps its pose", script_.file, e.pointer, e.target,
+                         ToString(node));
+        }
+        return;
+    }
+    Vector3 local = target->GetTransform()->Position();
+    if (const Transform* space = trackingSpace_ ? trackingSpace_() : nullptr)
+        local = Pose{space->Position(), space->Rotation()}.InverseTransformPoint(local);
+    const Vector3 direction = local - pose.position;
+    if (direction.SqrMagnitude() > 1e-10f) pose.rotation = Quaternion::LookRotation(direction, Vector3::Up());
+}
+
+}  // namespace Engine

@@ -1,0 +1,115 @@
+// ViewerScriptDriver: plays a ViewerScript into the current headset runtime, once per frame at the
+// world's "apply the viewer to the headset" stage (Attach subscribes it), before anything reads
+// input that frame.
+//
+// What it promises:
+//  - Start (Attach calls it) applies the script's headset model when it names one, the input in use
+//    at start (both sides) and the poses at time 0. A caller whose own model choice should win sets
+//    the model after Start.
+//  - Every frame, each node's pose is its track evaluated at its clock's time (the default pose
+//    without a track), expressed in tracking space: relative to the last recentre's origin.
+//  - An event fires in the first frame whose clock reads at least its time; each fires once per run
+//    (a story clock going back does not fire it again). Run time is the world's unscaled time since
+//    start; story time comes from SetStoryClock's callback each frame, where a non-finite value
+//    means "no story time now" (story-keyed events wait, story-keyed tracks keep their last time).
+//  - Events with a duration end the same way at time + duration, restoring what they changed
+//    (a press releases; focus, presence, tracking, confidence, pointer validity, stick and pinch
+//    strength go back to their value from before the event).
+//  - Each input (a button of a hand, a finger's pinch, a stick, focus, …) changes at most once per
+//    frame: a change due in a frame where that input already changed waits for the next frame,
+//    so the per-frame refresh sees every press and every release, however short.
+//  - A recentre makes the head's position on the floor and its heading the new tracking origin and
+//    raises the runtime's recentre notification after this frame's poses are in place.
+//  - Point turns the node to face the object at the target path (found in the attached world; its
+//    world position is taken into tracking space through SetTrackingSpace's transform, the identity
+//    without one) for the event's duration; a missing object is reported once and not pointed at.
+// Main thread only. Detach (or destroy the driver) before the world goes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/base/Event.h"
+#include "platform/headset/ViewerScript.h"
+
+namespace Engine {
+
+class Transform;
+class World;
+
+class ViewerScriptDriver {
+public:
+    explicit ViewerScriptDriver(ViewerScript script);
+    ~ViewerScriptDriver();
+    ViewerScriptDriver(const ViewerScriptDriver&) = delete;
+    ViewerScriptDriver& operator=(const ViewerScriptDriver&) = delete;
+
+    // Starts and subscribes to the world's input stage; ApplyFrame then runs once per frame.
+    void Attach(World& world);
+    void Detach();
+
+    void SetStoryClock(std::function<double()> storyTime) { storyClock_ = std::move(storyTime); }
+    void SetTrackingSpace(std::function<const Transform*()> trackingSpace) { trackingSpace_ = std::move(trackingSpace); }
+
+    void Start();
+    // One frame of the script at run time `runTime` (seconds since start, unscaled).
+    void ApplyFrame(double runTime);
+
+    const ViewerScript& Script() const { return script_; }
+    int64_t FramesApplied() const { return frames_; }
+    // The room pose that tracking space is relative to (the identity until the first recentre).
+    Pose TrackingOrigin() const { return origin_; }
+
+private:
+    struct Action {
+        double time = 0.0;
+        bool begin = true;
+        size_t event = 0;
+    };
+    struct Saved {
+        bool a = false, b = false;
+        float strength = 0.0f;
+        Vector2 stick;
+        TrackingConfidence confidence = TrackingConfidence::High;
+    };
+
+    void BuildActions();
+    void Apply(const Action& action);
+    void ApplyInput(const ViewerEvent& e);
+    int KeyOf(const ViewerEvent& e) const;
+    Pose TrackingPose(TrackedNode node) const;
+    void Point(TrackedNode node, Pose& pose);
+
+    ViewerScript script_;
+    World* world_ = nullptr;
+    EventToken token_ = 0;
+    std::function<double()> storyClock_;
+    std::function<const Transform*()> trackingSpace_;
+    bool started_ = false;
+    bool warnedStoryClock_ = false;
+    int64_t frames_ = 0;
+
+    std::array<std::vector<Action>, 2> actions_;  // by clock, in firing order
+    std::array<size_t, 2> next_{};
+    std::vector<Action> deferred_;
+    std::vector<Saved> saved_;  // by event
+    std::vector<bool> warned_;  // by event: a missing point target was reported
+
+    std::optional<double> storyTime_;
+    std::array<Pose, TRACKED_NODE_COUNT> roomPose_{};
+    Pose origin_;
+    int pendingRecentres_ = 0;
+
+    std::array<bool, TRACKED_NODE_COUNT> tracked_{true, true, true};
+    std::array<TrackingConfidence, 2> confidence_{TrackingConfidence::High, TrackingConfidence::High};
+    std::array<bool, 2> pointerValid_{true, true};
+    std::array<std::array<bool, HAND_FINGER_COUNT>, 2> pinching_{};
+    std::array<std::array<float, HAND_FINGER_COUNT>, 2> restingStrength_{};
+    std::array<Vector2, 2> stick_{};
+    std::array<std::optional<size_t>, TRACKED_NODE_COUNT> pointing_{};
+};
+
+}  // namespace Engine

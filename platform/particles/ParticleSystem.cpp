@@ -1,0 +1,598 @@
+#include "platform/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/base/Log.h"
+#include "platform/math/Mathf.h"
+#include "platform/particles/EmissionShape.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+// Purposes of the per-particle hash (ParticleRandom::Hash01), one per pick.
+enum Purpose : uint32_t {
+    LIFETIME = 1,
+    SPEED,
+    SIZE,
+    COLOR,
+    VELOCITY_X,
+    VELOCITY_Y,
+    VELOCITY_Z,
+    SIZE_OVER_LIFETIME,
+    COLOR_OVER_LIFETIME,
+    NOISE_STRENGTH,
+};
+
+uint32_t NextAutoSeed() {
+    static uint32_t sequence = 0x5EEDu;
+    sequence = sequence * 1664525u + 1013904223u;
+    return sequence;
+}
+
+bool NeedsRandom(const MinMaxCurve& c) {
+    return c.mode == ParticleSystemCurveMode::TwoConstants || c.mode == ParticleSystemCurveMode::TwoCurves;
+}
+
+float Age01(const Particle& p) noexcept {
+    if (!(p.startLifetime > 0.0f)) return 1.0f;
+    return Mathf::Clamp01(1.0f - p.remainingLifetime / p.startLifetime);
+}
+
+constexpr size_t KIND_COUNT = 4;
+size_t KindIndex(ParticleSystemTriggerEventType t) { return static_cast<size_t>(t); }
+
+}  // namespace
+
+// What one step needs of the transform and the modules, read once.
+struct ParticleSystem::StepContext {
+    Matrix4x4 localToWorld;
+    Matrix4x4 worldToLocal;
+    Quaternion rotation;
+    Vector3 position;         // the emitter's world position now
+    Vector3 gravity;          // in simulation space
+    Matrix4x4 velocityToSim;  // velocity over lifetime's space to the simulation space
+    bool convertVelocity = false;
+    bool world = false;
+    float noiseTime = 0.0f;
+};
+
+// ---------------------------------------------------------------- control
+
+template <class F>
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
+    f(*this);
+    if (!withChildren || !GetTransform()) return;
+    // Walks the hierarchy by hand so that control calls allocate nothing.
+    struct Walker {
+        F& fn;
+        void Walk(const Transform* t) {
+            for (Transform* child : t->Children()) {
+                for (const auto& c : child->GetGameObject()->Components())
+                    if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && !ps->IsDestroyRequested()) fn(*ps);
+                Walk(child);
+            }
+        }
+    };
+    Walker{f}.Walk(GetTransform());
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.PlaySelf(); });
+}
+
+void ParticleSystem::PlaySelf() {
+    if (state_ == State::Paused) {
+        state_ = State::Playing;
+        return;
+    }
+    if (state_ == State::Playing && emitting_) return;
+    StartRun(true);
+}
+
+void ParticleSystem::Pause(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
+        if (ps.state_ == State::Playing) ps.state_ = State::Paused;
+    });
+}
+
+void ParticleSystem::Stop(ParticleSystemStopBehavior behavior, bool withChildren) {
+    ForSelfAndChildren(withChildren, [behavior](ParticleSystem& ps) { ps.StopSelf(behavior); });
+}
+
+void ParticleSystem::StopSelf(ParticleSystemStopBehavior behavior) {
+    emitting_ = false;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ClearSelf();
+    if (particles_.empty()) state_ = State::Stopped;
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.ClearSelf(); });
+}
+
+void ParticleSystem::ClearSelf() {
+    particles_.clear();
+    insideMasks_.clear();
+    for (auto& list : triggerLists_) list.clear();
+    if (!emitting_) state_ = State::Stopped;
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) { ps.SimulateSelf(t, restart); });
+}
+
+void ParticleSystem::SimulateSelf(float t, bool restart) {
+    if (restart) {
+        emitting_ = false;
+        ClearSelf();
+        StartRun(true);
+    } else if (state_ == State::Stopped) {
+        StartRun(true);
+    }
+    state_ = State::Playing;
+    if (t > 0.0f) {
+        // Equal steps, so no sliver of a step is left over by rounding.
+        // Very long spans take longer steps rather than forever.
+        const double wanted = std::ceil(static_cast<double>(t) / SIMULATE_STEP - 1e-3);
+        const int steps = static_cast<int>(std::clamp(wanted, 1.0, 1e6));
+        const float step = t / static_cast<float>(steps);
+        for (int i = 0; i < steps && state_ == State::Playing; ++i) Step(step);
+    }
+    if (state_ != State::Stopped) state_ = State::Paused;
+}
+
+void ParticleSystem::StartRun(bool emitting) {
+    random_.Seed(useAutoRandomSeed ? NextAutoSeed() : randomSeed);
+    time_ = 0.0f;
+    rateAccumulator_ = 0.0;
+    distanceAccumulator_ = 0.0;
+    if (Transform* t = GetTransform()) lastEmitterPosition_ = t->Position();
+    emitting_ = emitting;
+    state_ = State::Playing;
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    if (state_ == State::Stopped) StartRun(false);
+    EnsureCapacity();
+    const StepContext ctx = MakeContext();
+    const float cycle01 = time_ / Mathf::Max(main.duration, MainModule::MIN_DURATION);
+    surfaceSampled_ = false;
+    for (int i = 0; i < count; ++i)
+        if (!Spawn(0.0f, 0.0f, cycle01, ctx)) break;
+    if (!emitting_ && particles_.empty() && state_ == State::Playing) state_ = State::Stopped;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ParticleSystem::OnEnable() {
+    GameObject* go = GetGameObject();
+    world_ = go ? go->GetWorld() : nullptr;
+    if (world_) world_->onFixedStep.Subscribe(this, &ParticleSystem::RunTriggerPass);
+    if (Transform* t = GetTransform()) lastEmitterPosition_ = t->Position();
+    if (main.playOnAwake && state_ == State::Stopped && !timeControlled_) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    if (world_) world_->onFixedStep.Unsubscribe(this, &ParticleSystem::RunTriggerPass);
+    world_ = nullptr;
+}
+
+void ParticleSystem::Update() {
+    if (timeControlled_ || !world_) return;
+    Step(world_->GetClock().DeltaTime() * main.simulationSpeed);
+}
+
+void ParticleSystem::OnControlTimeStart() {
+    timeControlled_ = true;
+    controlTime_ = 0.0;
+    SimulateSelf(0.0f, true);
+}
+
+void ParticleSystem::SetTime(double time) {
+    if (!timeControlled_) OnControlTimeStart();
+    // A run that has ended stays ended going forward; only going back re-simulates.
+    if (time < controlTime_) SimulateSelf(static_cast<float>(time), true);
+    else if (!IsStopped()) SimulateSelf(static_cast<float>(time - controlTime_), false);
+    controlTime_ = time;
+}
+
+void ParticleSystem::OnControlTimeStop() {
+    timeControlled_ = false;
+    StopSelf(ParticleSystemStopBehavior::StopEmittingAndClear);
+}
+
+// ---------------------------------------------------------------- particles in and out
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    out.assign(particles_.begin(), particles_.end());
+    return static_cast<int>(out.size());
+}
+
+int ParticleSystem::GetParticles(Particle* out, int capacity) const {
+    if (!out || capacity <= 0) return 0;
+    const int n = std::min(capacity, ParticleCount());
+    std::copy_n(particles_.begin(), n, out);
+    return n;
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& particles, int count) {
+    const int size = static_cast<int>(particles.size());
+    SetParticles(particles.data(), count < 0 ? size : std::min(count, size));
+}
+
+void ParticleSystem::SetParticles(const Particle* particles, int count) {
+    EnsureCapacity();
+    const size_t n = particles ? static_cast<size_t>(std::clamp(count, 0, std::max(0, main.maxParticles))) : 0;
+    const size_t kept = std::min(n, insideMasks_.size());
+    particles_.assign(particles, particles + n);
+    insideMasks_.resize(kept);
+    insideMasks_.resize(n, 0);
+    RemoveDead();
+    if (state_ == State::Stopped && !particles_.empty()) {
+        // Like Emit: the particles live out their lives without the system emitting.
+        state_ = State::Playing;
+        emitting_ = false;
+    } else if (!emitting_ && particles_.empty() && state_ == State::Playing) {
+        state_ = State::Stopped;
+    }
+}
+
+int ParticleSystem::GetTriggerParticles(ParticleSystemTriggerEventType type, std::vector<Particle>& out) const {
+    const size_t k = KindIndex(type);
+    if (k >= KIND_COUNT) {
+        out.clear();
+        return 0;
+    }
+    out.assign(triggerLists_[k].begin(), triggerLists_[k].end());
+    return static_cast<int>(out.size());
+}
+
+float ParticleSystem::GetCurrentSize(const Particle& p) const noexcept {
+    if (!sizeOverLifetime.enabled) return p.startSize;
+    return p.startSize * sizeOverLifetime.size.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, SIZE_OVER_LIFETIME));
+}
+
+Color32 ParticleSystem::GetCurrentColor(const Particle& p) const noexcept {
+    if (!colorOverLifetime.enabled) return p.startColor;
+    const Color c = colorOverLifetime.color.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, COLOR_OVER_LIFETIME));
+    return Color32(p.startColor.ToColor() * c);
+}
+
+// ---------------------------------------------------------------- simulation
+
+void ParticleSystem::EnsureCapacity() {
+    const size_t cap = static_cast<size_t>(std::max(0, main.maxParticles));
+    if (particles_.capacity() >= cap) return;
+    particles_.reserve(cap);
+    insideMasks_.reserve(cap);
+    for (auto& list : triggerLists_) list.reserve(cap);
+}
+
+ParticleSystem::StepContext ParticleSystem::MakeContext() const {
+    StepContext ctx;
+    if (const Transform* t = GetTransform()) {
+        ctx.localToWorld = t->LocalToWorldMatrix();
+        ctx.worldToLocal = t->WorldToLocalMatrix();
+        ctx.rotation = t->Rotation();
+        ctx.position = t->Position();
+    }
+    ctx.world = main.simulationSpace == ParticleSystemSimulationSpace::World;
+    const Vector3 g = GRAVITY * main.gravityModifier;
+    ctx.gravity = ctx.world ? g : ctx.worldToLocal.MultiplyVector(g);
+    if (velocityOverLifetime.enabled && velocityOverLifetime.space != main.simulationSpace) {
+        ctx.convertVelocity = true;
+        ctx.velocityToSim = ctx.world ? ctx.localToWorld : ctx.worldToLocal;
+    }
+    ctx.noiseTime = time_ * noise.scrollSpeed;
+    return ctx;
+}
+
+void ParticleSystem::Step(float dt) {
+    if (state_ != State::Playing || !(dt > 0.0f)) return;
+    EnsureCapacity();
+    const StepContext ctx = MakeContext();
+
+    size_t w = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (!AdvanceParticle(particles_[i], dt, ctx)) continue;
+        if (w != i) {
+            particles_[w] = particles_[i];
+            insideMasks_[w] = insideMasks_[i];
+        }
+        ++w;
+    }
+    particles_.resize(w);
+    insideMasks_.resize(w);
+
+    if (emitting_) EmitDuringStep(dt, ctx);
+    lastEmitterPosition_ = ctx.position;
+    if (!emitting_ && particles_.empty()) state_ = State::Stopped;
+}
+
+void ParticleSystem::EmitDuringStep(float dt, const StepContext& ctx) {
+    const float duration = Mathf::Max(main.duration, MainModule::MIN_DURATION);
+    surfaceSampled_ = false;
+    if (emission.enabled) EmitDistance(dt, time_ / duration, ctx);
+
+    float t = time_;
+    float remaining = dt;
+    float offset = 0.0f;
+    while (remaining > 0.0f) {
+        if (t >= duration) {
+            if (!main.looping) break;
+            t = 0.0f;
+        }
+        const float end = Mathf::Min(t + remaining, duration);
+        const float segment = end - t;
+        if (!(segment > 0.0f)) break;  // the rest is below float resolution at this time
+        if (emission.enabled) {
+            EmitRate(t, segment, offset, dt, duration, ctx);
+            EmitBursts(t, end, offset, dt, duration, ctx);
+        }
+        offset += segment;
+        remaining -= segment;
+        t = end;
+    }
+    if (t >= duration) {
+        if (main.looping) t = 0.0f;
+        else {
+            t = duration;
+            emitting_ = false;
+        }
+    }
+    time_ = t;
+}
+
+void ParticleSystem::EmitRate(float cycleStart, float segment, float offset, float dt, float duration,
+                              const StepContext& ctx) {
+    const MinMaxCurve& c = emission.rateOverTime;
+    const float rate = c.Evaluate(cycleStart / duration, NeedsRandom(c) ? random_.Value() : 0.0f);
+    if (!(rate > 0.0f)) return;
+    const double before = rateAccumulator_;
+    const double after = before + static_cast<double>(rate) * segment;
+    const double whole = std::floor(after);
+    rateAccumulator_ = after - whole;
+    const int64_t n = static_cast<int64_t>(whole);
+    for (int64_t j = 1; j <= n; ++j) {
+        const float at = static_cast<float>((static_cast<double>(j) - before) / rate);
+        const float inSegment = Mathf::Clamp(at, 0.0f, segment);
+        if (!Spawn(offset + inSegment, dt, (cycleStart + inSegment) / duration, ctx)) return;
+    }
+}
+
+void ParticleSystem::EmitBursts(float cycleStart, float cycleEnd, float offset, float dt, float duration,
+                                const StepContext& ctx) {
+    for (const ParticleSystemBurst& b : emission.bursts) {
+        if (b.count <= 0) continue;
+        const float interval = Mathf::Max(b.repeatInterval, 0.0001f);
+        const int64_t cycles = b.cycleCount <= 0 ? std::numeric_limits<int64_t>::max() : b.cycleCount;
+        // The first repeat at or after the segment's start.
+        int64_t c = 0;
+        if (cycleStart > b.time) c = static_cast<int64_t>(std::ceil((cycleStart - b.time) / interval));
+        for (; c < cycles; ++c) {
+            const float at = b.time + static_cast<float>(c) * interval;
+            if (at >= cycleEnd || at >= duration) break;
+            if (at < cycleStart) continue;
+            if (b.probability < 1.0f && !(random_.Value() < b.probability)) continue;
+            for (int k = 0; k < b.count; ++k)
+                if (!Spawn(offset + (at - cycleStart), dt, at / duration, ctx)) return;
+        }
+    }
+}
+
+void ParticleSystem::EmitDistance(float dt, float cycle01, const StepContext& ctx) {
+    const MinMaxCurve& c = emission.rateOverDistance;
+    const float rate = c.Evaluate(cycle01, NeedsRandom(c) ? random_.Value() : 0.0f);
+    const float moved = Vector3::Distance(lastEmitterPosition_, ctx.position);
+    if (!(rate > 0.0f) || !(moved > 0.0f)) return;
+    const double before = distanceAccumulator_;
+    const double amount = static_cast<double>(rate) * moved;
+    const double after = before + amount;
+    const double whole = std::floor(after);
+    distanceAccumulator_ = after - whole;
+    const int64_t n = static_cast<int64_t>(whole);
+    for (int64_t j = 1; j <= n; ++j) {
+        const float along = Mathf::Clamp01(static_cast<float>((static_cast<double>(j) - before) / amount));
+        if (!Spawn(along * dt, dt, cycle01, ctx)) return;
+    }
+}
+
+bool ParticleSystem::SampleSurface() {
+    if (!surfaceSampled_) {
+        surfaceSampled_ = true;
+        surfacePoints_.clear();
+        if (const IEmissionSurface* s = shape.meshSurface.Get()) s->SampleEmissionPoints(surfacePoints_);
+    }
+    return !surfacePoints_.empty();
+}
+
+bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepContext& ctx) {
+    if (particles_.size() >= static_cast<size_t>(std::max(0, main.maxParticles))) return false;
+    Particle p;
+    p.randomSeed = random_.NextUInt();
+
+    Vector3 position, direction;
+    if (shape.enabled && shape.shapeType == ParticleSystemShapeType::MeshSurface) {
+        if (!SampleSurface()) return false;
+        const EmissionSurfacePoint& s = surfacePoints_[random_.NextUInt() % surfacePoints_.size()];
+        if (ctx.world) {
+            position = s.position;
+            direction = s.normal.Normalized();
+        } else {
+            position = ctx.worldToLocal.MultiplyPoint3x4(s.position);
+            direction = ctx.worldToLocal.MultiplyVector(s.normal).Normalized();
+        }
+    } else {
+        const EmissionShapeSample s = SampleEmissionShape(shape, random_);
+        if (ctx.world) {
+            // Where the emitter was at this moment of the step.
+            const Vector3 emitter = dt > 0.0f ? Vector3::LerpUnclamped(lastEmitterPosition_, ctx.position, offset / dt)
+                                              : ctx.position;
+            position = ctx.localToWorld.MultiplyPoint3x4(s.position) + (emitter - ctx.position);
+            direction = ctx.rotation * s.direction;
+        } else {
+            position = s.position;
+            direction = s.direction;
+        }
+    }
+
+    p.startLifetime = main.startLifetime.Evaluate(cycle01, ParticleRandom::Hash01(p.randomSeed, LIFETIME));
+    if (!(p.startLifetime > 0.0f)) return true;  // born dead
+    p.remainingLifetime = p.startLifetime;
+    const float speed = main.startSpeed.Evaluate(cycle01, ParticleRandom::Hash01(p.randomSeed, SPEED));
+    p.startSize = main.startSize.Evaluate(cycle01, ParticleRandom::Hash01(p.randomSeed, SIZE));
+    p.startColor = Color32(main.startColor.Evaluate(cycle01, ParticleRandom::Hash01(p.randomSeed, COLOR)));
+    p.position = position;
+    p.velocity = direction * speed;
+
+    const float rest = dt - offset;
+    if (rest > 0.0f && !AdvanceParticle(p, rest, ctx)) return true;
+    particles_.push_back(p);
+    insideMasks_.push_back(0);
+    return true;
+}
+
+bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept {
+    p.remainingLifetime -= dt;
+    if (!(p.remainingLifetime > 0.0f)) return false;
+    p.position += p.velocity * dt + ctx.gravity * (0.5f * dt * dt);
+    p.velocity += ctx.gravity * dt;
+    if (!velocityOverLifetime.enabled && !noise.enabled) return true;
+
+    const float age = Age01(p);
+    if (velocityOverLifetime.enabled) {
+        const auto& m = velocityOverLifetime;
+        Vector3 v(m.x.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_X)),
+                  m.y.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_Y)),
+                  m.z.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_Z)));
+        if (ctx.convertVelocity) v = ctx.velocityToSim.MultiplyVector(v);
+        p.position += v * dt;
+    }
+    if (noise.enabled) {
+        const float strength = noise.strength.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, NOISE_STRENGTH));
+        const Vector3 q = p.position * noise.frequency;
+        const float s = ctx.noiseTime;
+        // Three decorrelated samples of the 2D noise, mapped from 0..1 to -1..1.
+        const Vector3 n(Mathf::PerlinNoise(q.y + s, q.z + 17.31f) * 2.0f - 1.0f,
+                        Mathf::PerlinNoise(q.z + s + 31.7f, q.x + 5.23f) * 2.0f - 1.0f,
+                        Mathf::PerlinNoise(q.x + s + 71.1f, q.y + 47.9f) * 2.0f - 1.0f);
+        p.position += n * (strength * dt);
+    }
+    return true;
+}
+
+void ParticleSystem::RemoveDead() {
+    size_t w = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (!(particles_[i].remainingLifetime > 0.0f)) continue;
+        if (w != i) {
+            particles_[w] = particles_[i];
+            insideMasks_[w] = insideMasks_[i];
+        }
+        ++w;
+    }
+    particles_.resize(w);
+    insideMasks_.resize(w);
+}
+
+// ---------------------------------------------------------------- triggers
+
+void ParticleSystem::RunTriggerPass() {
+    for (auto& list : triggerLists_) list.clear();
+    if (!trigger.enabled) {
+        std::fill(insideMasks_.begin(), insideMasks_.end(), 0);
+        return;
+    }
+    if (state_ != State::Playing || particles_.empty()) return;
+    EnsureCapacity();
+
+    const size_t count = std::min(trigger.colliders.size(), TriggerModule::MAX_COLLIDERS);
+    if (trigger.colliders.size() > count && !warnedColliders_) {
+        warnedColliders_ = true;
+        Log::Warning(this, "Particle trigger uses only its first {0} of {1} colliders", count, trigger.colliders.size());
+    }
+    if (triggerShapes_.capacity() < TriggerModule::MAX_COLLIDERS) {
+        triggerShapes_.reserve(TriggerModule::MAX_COLLIDERS);
+        triggerBounds_.reserve(TriggerModule::MAX_COLLIDERS);
+        triggerActive_.reserve(TriggerModule::MAX_COLLIDERS);
+    }
+    triggerShapes_.resize(count);
+    triggerBounds_.resize(count);
+    triggerActive_.resize(count);
+    bool anyActive = false;
+    for (size_t k = 0; k < count; ++k) {
+        const Collider* c = trigger.colliders[k].Get();
+        triggerActive_[k] = c && c->IsInPhysicsScene();
+        if (triggerActive_[k]) {
+            triggerShapes_[k] = c->WorldShape();
+            triggerBounds_[k] = triggerShapes_[k].GetBounds();
+            anyActive = true;
+        }
+    }
+
+    const StepContext ctx = MakeContext();
+    const ParticleSystemOverlapAction actions[KIND_COUNT] = {trigger.inside, trigger.outside, trigger.enter, trigger.exit};
+    bool killed = false;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        const Vector3 at = ctx.world ? p.position : ctx.localToWorld.MultiplyPoint3x4(p.position);
+        const float r = trigger.radiusScale == 0.0f ? 0.0f : std::fabs(GetCurrentSize(p) * 0.5f * trigger.radiusScale);
+        const float r2 = r * r;
+        uint64_t mask = 0;
+        if (anyActive)
+            for (size_t k = 0; k < count; ++k) {
+                if (!triggerActive_[k]) continue;
+                if (triggerBounds_[k].SqrDistance(at) > r2) continue;
+                if ((triggerShapes_[k].ClosestPoint(at) - at).SqrMagnitude() <= r2) mask |= uint64_t{1} << k;
+            }
+        const uint64_t before = insideMasks_[i];
+        insideMasks_[i] = mask;
+        const bool kinds[KIND_COUNT] = {mask != 0, mask == 0, (mask & ~before) != 0, (before & ~mask) != 0};
+        bool kill = false;
+        for (size_t k = 0; k < KIND_COUNT; ++k) {
+            if (!kinds[k]) continue;
+            if (actions[k] == ParticleSystemOverlapAction::Callback) triggerLists_[k].push_back(p);
+            else if (actions[k] == ParticleSystemOverlapAction::Kill) kill = true;
+        }
+        if (kill) {
+            p.remainingLifetime = 0.0f;
+            killed = true;
+        }
+    }
+    if (killed) RemoveDead();
+    DeliverTrigger();
+}
+
+void ParticleSystem::DeliverTrigger() {
+    bool any = false;
+    for (const auto& list : triggerLists_) any = any || !list.empty();
+    if (!any) return;
+    if (GameObject* go = GetGameObject()) {
+        // By index: a listener may add components (and so grow the list) while it is told.
+        const size_t n = go->Components().size();
+        for (size_t i = 0; i < n && i < go->Components().size(); ++i) {
+            Component* c = go->Components()[i].get();
+            if (c->IsDestroyRequested()) continue;
+            if (auto* listener = dynamic_cast<IParticleTriggerListener*>(c)) listener->OnParticleTrigger(*this);
+        }
+    }
+    onParticleTrigger.Raise(this);
+}
+
+}  // namespace Engine
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_COMPONENT(Engine::ParticleSystem);
+VELMORA_ENUM(Engine::ParticleSystemCurveMode, (Constant, Curve, TwoCurves, TwoConstants));
+VELMORA_ENUM(Engine::ParticleSystemGradientMode, (Color, Gradient, TwoColors, TwoGradients, RandomColor));
+VELMORA_ENUM(Engine::ParticleSystemSimulationSpace, (Local, World));
+VELMORA_ENUM(Engine::ParticleSystemShapeType, (Sphere, Hemisphere, Cone, Box, Circle, Edge, MeshSurface));
+VELMORA_ENUM(Engine::ParticleSystemOverlapAction, (Ignore, Kill, Callback));

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/headset/HeadsetRuntime.h"
+#include "platform/headset/ViewerScriptDriver.h"
+#include "platform/scene/World.h"
+
+using namespace Engine;
+
+namespace {
+
+// What the system's headset input updater does: refresh the runtime's controls first every frame.
+class InputPump final : public Component {
+public:
+    static constexpr int EXECUTION_ORDER = -1000;
+    void Update() override { HeadsetRuntime::Current().RefreshInput(); }
+};
+
+// Frames of 0.1 s: frame n runs at run time n × 0.1 (so an event at 0.25 fires in frame 3).
+struct DriverTest : ::testing::Test {
+    HeadsetRuntimeScope scope;
+    HeadsetRuntime& rt = scope.Runtime();
+    World world;
+    std::unique_ptr<ViewerScriptDriver> driver;
+
+    DriverTest() {
+        world.GetClock().frameTime = 0.1;
+        world.CreateScene("Test");
+        world.CreateGameObject("Input")->AddComponent<InputPump>();
+    }
+
+    void Play(const std::string& json) {
+        std::vector<ViewerScriptError> errors;
+        std::optional<ViewerScript> script = ViewerScript::Parse(json, "viewers/test.viewer.json", errors);
+        ASSERT_TRUE(script.has_value()) << (errors.empty() ? "" : errors[0].ToString());
+        driver = std::make_unique<ViewerScriptDriver>(std::move(*script));
+        driver->Attach(world);
+    }
+
+    // Steps `frames` frames and records sample() after each.
+    template <class T>
+    std::vector<T> Run(int frames, const std::function<T()>& sample) {
+        std::vector<T> out;
+        for (int i = 0; i < frames; ++i) {
+            world.Step();
+            out.push_back(sample());
+        }
+        return out;
+    }
+};
+
+std::string Edges(const HeadsetRuntime& rt, ControllerButton b, Controller c) {
+    return std::string(rt.GetButtonDown(b, c) ? "D" : "") + (rt.GetButton(b, c) ? "H" : "") + (rt.GetButtonUp(b, c) ? "U" : "") +
+           (rt.GetButton(b, c) || rt.GetButtonDown(b, c) || rt.GetButtonUp(b, c) ? "" : "-");
+}
+
+TEST_F(DriverTest, PressWithDurationGivesPressedHeldReleasedOnTheRightFrames) {
+    Play(R"({"events": [
+        {"at": 0.25, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.3},
+        {"at": 0.71, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.001},
+        {"at": 1.05, "kind": "press", "hand": "left", "button": "grip", "duration": 0.1},
+        {"at": 1.15, "kind": "press", "hand": "left", "button": "grip", "duration": 0.1}]})");
+    const auto frames = Run<std::string>(15, [&] {
+        return Edges(rt, ControllerButton::IndexTrigger, Controller::RightController) + "/" +
+               Edges(rt, ControllerButton::GripTrigger, Controller::LeftController);
+    });
+    const std::vector<std::string> expected = {
+        "-/-", "-/-",                   // 0.1, 0.2
+        "DH/-", "H/-", "H/-", "U/-",    // 0.3 pressed … released at 0.6 (ends at 0.55)
+        "-/-",                          // 0.7
+        "DH/-", "U/-",                  // a press shorter than a frame is still held for one
+        "-/-",                          // 1.0
+        "-/DH", "-/U", "-/DH", "-/U",   // back to back: the second press waits for a released frame
+        "-/-",
+    };
+    EXPECT_EQ(frames, expected);
+}
+
+TEST_F(DriverTest, ReleasedThisFrameIndexTriggerPerHandWithControllersAndHands) {
+    Play(R"({"events": [
+        {"at": 0.15, "kind": "press", "hand": "left", "button": "trigger", "duration": 0.2},
+        {"at": 0.45, "kind": "input", "use": "hands"},
+        {"at": 0.55, "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.1}]})");
+    const auto frames = Run<std::string>(8, [&] {
+        return std::string(rt.IndexTriggerReleasedThisFrame(Handedness::Left) ? "L" : "") +
+               (rt.IndexTriggerReleasedThisFrame(Handedness::Right) ? "R" : "") + ".";
+    });
+    EXPECT_EQ(frames, (std::vector<std::string>{".", ".", ".", "L.", ".", ".", "R.", "."}));
+}
+
+TEST_F(DriverTest, ControllersToHandsSwitchUpdatesActiveAndConnectedSets) {
+    Play(R"({"events": [
+        {"at": 0.05, "kind": "press", "hand": "right", "button": "grip", "duration": 5},
+        {"at": 0.25, "kind": "input", "use": "hands"},
+        {"at": 0.45, "kind": "input", "use": "controllers", "sides": "left", "connected": "both"},
+        {"at": 0.65, "kind": "input", "use": "none"}]})");
+    struct Frame {
+        Controller active, connected;
+        std::string rightName;
+        bool rightHandState, rightGrip;
+    };
+    const auto frames = Run<Frame>(7, [&] {
+        HandState s;
+        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), rt.GetDevice(TrackedNode::RightHand).name,
+                     rt.GetHandState(Handedness::Right, s), rt.GetDevice(TrackedNode::RightHand).GetButton(ButtonFeature::GripButton)};
+    });
+    const std::vector<Frame> expected = {
+        {Controller::BothControllers, Controller::BothControllers, "Simulated Controller - Right", false, true},
+        {Controller::BothControllers, Controller::BothControllers, "Simulated Controller - Right", false, true},
+        {Controller::BothHands, Controller::BothHands, "Simulated Hand - Right", true, false},
+        {Controller::BothHands, Controller::BothHands, "Simulated Hand - Right", true, false},
+        // Back on controllers, but only the left one in use: the grip held before the switch is gone.
+        {Controller::LeftController, Controller::BothControllers, "Simulated Controller - Right", false, false},
+        {Controller::LeftController, Controller::BothControllers, "Simulated Controller - Right", false, false},
+        {Controller::None, Controller::None, "", false, false},
+    };
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(frames[i].active, expected[i].active);
+        EXPECT_EQ(frames[i].connected, expected[i].connected);
+        EXPECT_EQ(frames[i].rightName, expected[i].rightName);
+        EXPECT_EQ(frames[i].rightHandState, expected[i].rightHandState);
+        EXPECT_EQ(frames[i].rightGrip, expected[i].rightGrip);
+    }
+}
+
+TEST_F(DriverTest, FocusPresenceTrackingAndConfidenceChangeForTheirDurationThenRestore) {
+    Play(R"({"input": "hands", "events": [
+        {"at": 0.15, "kind": "focus", "focused": false, "duration": 0.3},
+        {"at": 0.25, "kind": "presence", "user": false},
+        {"at": 0.35, "kind": "tracking", "node": "leftHand", "tracked": false, "duration": 0.2},
+        {"at": 0.45, "kind": "confidence", "hand": "left", "level": "low", "duration": 0.3},
+        {"at": 0.55, "kind": "presence", "user": true},
+        {"at": 0.65, "kind": "focus", "display": false, "duration": 0.1}]})");
+    // Per frame: input focus, display focus, user present, left hand tracked, left confidence high.
+    const auto frames = Run<std::string>(9, [&] {
+        HandState s;
+        rt.GetHandState(Handedness::Left, s);
+        std::string f;
+        for (bool b : {rt.HasInputFocus(), rt.HasVrFocus(), rt.IsUserPresent(), s.IsTracked(),
+                       s.handConfidence == TrackingConfidence::High})
+            f += b ? '1' : '0';
+        return f;
+    });
+    EXPECT_EQ(frames, (std::vector<std::string>{"11111", "00111", "00011", "00001", "11000",
+                                                 "11110", "10110", "11111", "11111"}));
+}
+
+TEST_F(DriverTest, RecentreFiresOnceAndMakesTheHeadTheTrackingOrigin) {
+    Play(R"({"poses": {"head": {"keys": [{"at": 0, "position": [1, 1.7, 2], "rotation": [10, 90, 0]}]}},
+             "events": [{"at": 0.25, "kind": "recentre"}]})");
+    int raised = 0;
+    Pose headWhenRaised;
+    rt.onRecentred.Subscribe([&] {
+        ++raised;
+        headWhenRaised = rt.GetNodePose(TrackedNode::Head);
+    });
+    world.Step();
+    world.Step();
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::Head).position, Vector3(1, 1.7f, 2));
+    for (int i = 0; i < 5; ++i) world.Step();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(rt.RecentreCount(), 1);
+    EXPECT_EQ(rt.RecentredPose().position, Vector3(1, 0, 2));
+    EXPECT_NEAR(Quaternion::Angle(rt.RecentredPose().rotation, Quaternion::Euler(0, 90, 0)), 0.0f, 0.05f);
+    // When the notification comes the head already reads from the new origin: above it, facing ahead
+    // (only the heading is taken; the head keeps its 10 degrees of pitch).
+    EXPECT_EQ(headWhenRaised.position, Vector3(0, 1.7f, 0));
+    EXPECT_NEAR(Quaternion::Angle(headWhenRaised.rotation, Quaternion::Euler(10, 0, 0)), 0.0f, 0.05f);
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::Head).position, Vector3(0, 1.7f, 0));
+}
+
+TEST_F(DriverTest, StoryClockEventsFireWhenTheStoryPassesThemAndOnlyOnce) {
+    double story = std::numeric_limits<double>::quiet_NaN();
+    Play(R"({"input": "hands",
+             "poses": {"head": {"clock": "story", "keys": [{"at": 0, "position": [0, 1.6, 0]}, {"at": 10, "position": [10, 1.6, 0]}]}},
+             "events": [{"at": 5, "clock": "story", "kind": "pinch", "hand": "right", "finger": "middle", "duration": 1},
+                        {"at": 0.25, "kind": "pinch", "hand": "left", "finger": "index", "duration": 10}]})");
+    driver->SetStoryClock([&] { return story; });
+    struct Step {
+        double story;
+        bool middle;
+        float headX;
+    };
+    // No story yet, then 4.9 (not yet), 5 (fires), back to 4 (stays: it ends at story 6), 6.2
+    // (ends), and 5.5 again (does not fire twice). Without a story time the head keeps its last.
+    const std::vector<Step> steps = {{std::nan(""), false, 0.0f}, {4.9, false, 4.9f}, {5.0, true, 5.0f}, {4.0, true, 4.0f},
+                                     {std::nan(""), true, 4.0f},  {6.2, false, 6.2f}, {5.5, false, 5.5f}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        story = steps[i].story;
+        world.Step();
+        HandState right, left;
+        ASSERT_TRUE(rt.GetHandState(Handedness::Right, right));
+        ASSERT_TRUE(rt.GetHandState(Handedness::Left, left));
+        EXPECT_EQ(right.IsPinching(HandFinger::Middle), steps[i].middle);
+        EXPECT_NEAR(rt.GetNodePose(TrackedNode::Head).position.x, steps[i].headX, 1e-4);
+        EXPECT_EQ(left.IsPinching(HandFinger::Index), i >= 2) << "the run clock goes on regardless";
+    }
+}
+
+TEST_F(DriverTest, WithoutAStoryClockStoryEventsWaitAndSaySoOnce) {
+    CaptureSink log;
+    Play(R"({"events": [{"at": 0, "clock": "story", "kind": "focus", "focused": false}]})");
+    for (int i = 0; i < 5; ++i) world.Step();
+    EXPECT_TRUE(rt.HasInputFocus());
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (std::vector<std::string>{"viewers/test.viewer.json: parts of this viewer script are keyed to the story clock, but no "
+                                        "story clock is set; they wait"}));
+}
+
+TEST_F(DriverTest, StartAppliesTheModelTheInputAndTheFirstPosesBeforeAnyFrame) {
+    Play(R"({"headset": "Quest", "input": "hands",
+             "poses": {"leftHand": {"keys": [{"at": 0, "position": [-0.3, 1.1, 0.2]}, {"at": 1, "position": [0, 0, 0]}]}}})");
+    EXPECT_EQ(HeadsetRuntime::GetModel(), HeadsetModel::Quest);
+    EXPECT_EQ(rt.GetActiveControllers(), Controller::BothHands);
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::LeftHand).position, Vector3(-0.3f, 1.1f, 0.2f));
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::Head), ViewerScript::DefaultPose(TrackedNode::Head));
+    EXPECT_EQ(driver->FramesApplied(), 0);
+}
+
+TEST_F(DriverTest, PointTurnsTheHandTowardsTheObjectForItsDuration) {
+    CaptureSink log;
+    GameObject* space = world.CreateGameObject("TrackingSpace");
+    space->GetTransform()->SetPosition(Vector3(3, 0, 0));
+    space->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    world.CreateGameObject("Menu");
+    GameObject* button = world.CreateGameObject("Button", nullptr, world.Find("Menu")->GetTransform());
+    button->GetTransform()->SetPosition(Vector3(6, 1.3f, -0.2f));
+    Play(R"({"events": [{"at": 0.05, "kind": "point", "node": "rightHand", "target": "Menu/Button", "duration": 0.2},
+                        {"at": 0.05, "kind": "point", "node": "leftHand", "target": "Menu/Nothing", "duration": 0.2}]})");
+    driver->SetTrackingSpace([space] { return space->GetTransform(); });
+    world.Step();
+    // In tracking space the button is at (0.2, 1.3, 3): straight ahead of the right hand at (0.2, 1.3, 0.35).
+    const Pose hand = rt.GetNodePose(TrackedNode::RightHand);
+    EXPECT_EQ(hand.position, ViewerScript::DefaultPose(TrackedNode::RightHand).position);
+    EXPECT_EQ(hand.Forward(), Vector3::Forward());
+    EXPECT_NEAR(Quaternion::Angle(hand.rotation, Quaternion::Identity()), 0.0f, 0.05f);
+
+    button->GetTransform()->SetPosition(Vector3(6, 1.3f + 2.65f, -0.2f));  // now 45 degrees up
+    world.Step();
+    EXPECT_NEAR(Vector3::Angle(rt.GetNodePose(TrackedNode::RightHand).Forward(), Vector3(0, 1, 1)), 0.0f, 0.05f);
+    for (int i = 0; i < 2; ++i) world.Step();
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::RightHand).rotation, Quaternion::Identity()) << "the point has ended";
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (std::vector<std::string>{"viewers/test.viewer.json: /events/1: no object \"Menu/Nothing\" to point at; the leftHand "
+                                        "keeps its pose"}));
+}
+
+}  // namespace
