@@ -193,6 +193,10 @@ Asset* AssetDatabase::LoadCollected(std::string_view keyOrName, ContentDiagnosti
     const bool own = !active_;
     Asset* asset = nullptr;
     std::string error;
+    // Loaded assets are found without touching the file system.
+    if (keyOrName.find('/') != std::string_view::npos)
+        if (auto it = assets_.find(ContentRoot::KeyOf(keyOrName)); it != assets_.end() && it->second.asset)
+            return it->second.asset.get();
     if (auto key = FindKey(keyOrName, &error)) {
         const bool failedBefore = assets_.count(*key) && assets_[*key].failed;
         CollectInto scope(this, &into);

@@ -2,8 +2,8 @@
 // Promises:
 //  - a key is a content path without its extension ("assets/010_TownSchool"); a name (text without
 //    "/") is a file's base name ("010_TownSchool") and stands for the one asset, template or record
-//    file of that name anywhere under assets/, resources/, templates/ and timelines/; a name two
-//    files share is refused as ambiguous, naming both keys;
+//    file of that name anywhere under assets/, resources/, templates/ and timelines/ (the index of
+//    names is made on first use); a name two files share is refused as ambiguous, naming both keys;
 //  - an asset is read once, on first request, and the same object is handed out for the run (the
 //    database owns it). A load that fails is remembered and not retried;
 //  - an asset file is {"type": "RegisteredAssetType", fields…}; its asset references are resolved

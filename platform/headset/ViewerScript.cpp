@@ -289,7 +289,12 @@ constexpr std::initializer_list<std::pair<const char*, ViewerEvent::Kind>> EVENT
     {"focus", ViewerEvent::Kind::Focus},
     {"presence", ViewerEvent::Kind::Presence},
     {"recentre", ViewerEvent::Kind::Recentre},
-    {"point", ViewerEvent::Kind::Point}};
+    {"point", ViewerEvent::Kind::Point},
+    {"key", ViewerEvent::Kind::Key},
+    {"mouseButton", ViewerEvent::Kind::MouseButton},
+    {"mouseMove", ViewerEvent::Kind::MouseMove}};
+constexpr std::initializer_list<std::pair<const char*, MouseButton>> MOUSE_BUTTONS{
+    {"left", MouseButton::Left}, {"right", MouseButton::Right}, {"middle", MouseButton::Middle}};
 
 Controller SetOf(InputUse use, Sides sides) {
     Controller left = Controller::None, right = Controller::None;
@@ -596,6 +601,41 @@ std::optional<ViewerEvent> ReadEvent(Reader& r, const Json& j, const std::string
                 e.target = *t;
             }
             duration(true);
+            break;
+        }
+        case K::Key: {
+            r.OnlyMembers(j, p, {"at", "clock", "kind", "comment", "key", "duration"});
+            const char* what = "a key name such as Escape, Space, Return, LeftShift, W, Alpha1, UpArrow or F1";
+            if (const Json* k = r.Required(j, p, "key", "which key")) {
+                const std::optional<KeyCode> key = k->is_string() ? ParseKeyCode(k->get<std::string>()) : std::nullopt;
+                if (!k->is_string()) r.Expected(Member(p, "key"), what, *k);
+                else if (!key || *key == KeyCode::None)
+                    r.Error(Member(p, "key"), fmt::format("unknown key \"{0}\"; expected {1}", k->get<std::string>(), what));
+                else e.key = *key;
+            }
+            duration(true);
+            break;
+        }
+        case K::MouseButton:
+            r.OnlyMembers(j, p, {"at", "clock", "kind", "comment", "button", "duration"});
+            if (auto b = r.Name(r.Required(j, p, "button", "left, right or middle"), Member(p, "button"), "mouse button", MOUSE_BUTTONS))
+                e.mouseButton = *b;
+            duration(true);
+            break;
+        case K::MouseMove: {
+            r.OnlyMembers(j, p, {"at", "clock", "kind", "comment", "delta", "duration"});
+            duration(false);
+            const Json* delta = r.Required(j, p, "delta", "[x, y] in axis units");
+            if (delta) {
+                if (!delta->is_array() || delta->size() != 2) {
+                    r.Expected(Member(p, "delta"), "a mouse movement [x, y] in axis units", *delta);
+                } else {
+                    for (size_t i = 0; i < 2; ++i)
+                        if (auto c = r.Ranged(&(*delta)[i], Item(Member(p, "delta"), i), -1e6, 1e6, false,
+                                              "a number from -1000000 to 1000000"))
+                            e.mouseDelta[static_cast<int>(i)] = static_cast<float>(*c);
+                }
+            }
             break;
         }
     }

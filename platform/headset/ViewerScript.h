@@ -22,14 +22,18 @@
 //       {"at": 2.0, "kind": "input", "use": "hands"},
 //       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
 //       {"at": 5.0, "kind": "focus", "focused": false, "duration": 2},
-//       {"at": 9.0, "kind": "recentre"}
+//       {"at": 9.0, "kind": "recentre"},
+//       {"at": 10.0, "kind": "key", "key": "W", "duration": 0.5},           keyboard and mouse
+//       {"at": 10.0, "kind": "mouseButton", "button": "right", "duration": 1},
+//       {"at": 10.2, "kind": "mouseMove", "delta": [12, -3], "duration": 0.5}
 //     ]
 //   }
 //
 // Positions are metres in the room (tracking space until the first recentre), rotations Euler
 // degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
 // default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
-// pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point.
+// pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point,
+// and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove.
 //
 // Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
 // was expected; malformed JSON by line and column) and a script with any problem is refused.
@@ -42,6 +46,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/devices/KeyCode.h"
+#include "platform/devices/MouseButton.h"
 #include "platform/headset/Controller.h"
 #include "platform/headset/HandBone.h"
 #include "platform/headset/HandState.h"
@@ -72,12 +78,13 @@ const char* ToString(ViewerButton button);
 struct ViewerEvent {
     enum class Kind : int32_t {
         Press, Pinch, PinchStrength, Stick, Input, Tracking, Confidence, PointerPose, Focus, Presence, Recentre, Point,
+        Key, MouseButton, MouseMove,
     };
 
     Kind kind = Kind::Recentre;
     double at = 0.0;
     ViewerClock clock = ViewerClock::Run;
-    std::optional<double> duration;  // required for press, pinch and point; else "for a while, then back"
+    std::optional<double> duration;  // required for press, pinch, point, key and mouseButton; else "for a while, then back"
     std::string pointer;             // where it stands in its file ("/events/3")
 
     Handedness hand = Handedness::Right;  // press, pinch, pinchStrength, stick, confidence, pointerPose
@@ -97,6 +104,9 @@ struct ViewerEvent {
     std::optional<bool> userPresent;      // presence
     std::optional<bool> headsetPresent;
     std::string target;                   // point: path of the object to point at
+    KeyCode key = KeyCode::None;          // key
+    MouseButton mouseButton = MouseButton::Left;  // mouseButton
+    Vector2 mouseDelta;                   // mouseMove: the whole movement, in axis units (x right, y up)
 };
 
 class ViewerScript {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/base/Log.h"
+#include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -114,6 +115,9 @@ int ViewerScriptDriver::KeyOf(const ViewerEvent& e) const {
         case Kind::Presence: return 9000;
         case Kind::Recentre: return 10000;
         case Kind::Point: return 11000 + static_cast<int>(e.node);
+        case Kind::Key: return 12000 + static_cast<int>(e.key);
+        case Kind::MouseButton: return 13000 + static_cast<int>(e.mouseButton);
+        case Kind::MouseMove: return -1;  // movements add up; they never wait for each other
     }
     return 0;
 }
@@ -152,13 +156,14 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     std::unordered_set<int> changed;
     for (const Action& a : due) {
         const int key = KeyOf(script_.events[a.event]);
-        if (changed.count(key)) {
+        if (key >= 0 && changed.count(key)) {
             deferred_.push_back(a);
             continue;
         }
         changed.insert(key);
         Apply(a);
     }
+    Move(runTime);
 
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto node = static_cast<TrackedNode>(n);
@@ -262,7 +267,34 @@ void ViewerScriptDriver::Apply(const Action& action) {
             else if (slot == action.event) slot.reset();
             break;
         }
+        case Kind::Key: InputDevices::Current().SetKey(e.key, begin); break;
+        case Kind::MouseButton: InputDevices::Current().SetMouseButton(e.mouseButton, begin); break;
+        case Kind::MouseMove:
+            if (begin) {
+                moving_.push_back({action.event, 0.0, !e.duration.has_value()});
+            } else {
+                for (Movement& m : moving_)
+                    if (m.event == action.event) m.ended = true;
+            }
+            break;
     }
+}
+
+void ViewerScriptDriver::Move(double runTime) {
+    if (moving_.empty()) return;
+    InputDevices& devices = InputDevices::Current();
+    for (Movement& m : moving_) {
+        const ViewerEvent& e = script_.events[m.event];
+        double share = 1.0;
+        if (!m.ended) {
+            const double now = e.clock == ViewerClock::Run ? runTime : storyTime_.value_or(e.at);
+            share = std::clamp((now - e.at) / *e.duration, 0.0, 1.0);
+        }
+        if (share <= m.given) continue;  // a clock going back gives nothing back
+        devices.AddMouseMovement(e.mouseDelta * static_cast<float>(share - m.given));
+        m.given = share;
+    }
+    std::erase_if(moving_, [](const Movement& m) { return m.given >= 1.0; });
 }
 
 void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {

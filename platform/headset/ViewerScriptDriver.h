@@ -20,6 +20,11 @@
 //    so the per-frame refresh sees every press and every release, however short.
 //  - A recentre makes the head's position on the floor and its heading the new tracking origin and
 //    raises the runtime's recentre notification after this frame's poses are in place.
+//  - Keyboard and mouse events drive the current InputDevices: key and mouseButton hold for their
+//    duration (each key and each mouse button is an input of its own, as above); mouseMove spreads
+//    its delta over its duration in proportion to the time its clock passes in each frame (without
+//    a duration, all in the frame it fires), so the axes of its frames add up to the delta; a clock
+//    that jumps ahead delivers the part it skipped in that frame, one going back delivers nothing.
 //  - Point turns the node to face the object at the target path (found in the attached world; its
 //    world position is taken into tracking space through SetTrackingSpace's transform, the identity
 //    without one) for the event's duration; a missing object is reported once and not pointed at.
@@ -110,6 +115,16 @@ private:
     std::array<std::array<float, HAND_FINGER_COUNT>, 2> restingStrength_{};
     std::array<Vector2, 2> stick_{};
     std::array<std::optional<size_t>, TRACKED_NODE_COUNT> pointing_{};
+
+    // Mouse movements under way: the event, the share of its delta given so far, and whether its
+    // end has come.
+    struct Movement {
+        size_t event = 0;
+        double given = 0.0;
+        bool ended = false;
+    };
+    std::vector<Movement> moving_;
+    void Move(double runTime);
 };
 
 }  // namespace Engine

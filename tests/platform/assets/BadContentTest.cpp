@@ -22,8 +22,6 @@ struct BadCase {
     bool loads = true;  // the scene still loads
 };
 
-const char* MOVER_AT = "/objects/0/components/0";
-
 }  // namespace
 
 TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
@@ -96,7 +94,6 @@ TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
             EXPECT_NE(a->GetComponent<ProbeMover>(), nullptr);
         }
     }
-    (void)MOVER_AT;
 }
 
 TEST_F(ContentTest, ASceneFileThatLeadsOutOfTheRootIsRefused) {

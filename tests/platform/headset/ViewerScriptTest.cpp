@@ -151,7 +151,7 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
         {"not an object", "[1, 2]", "viewers/bad.viewer.json: expected a viewer script (a JSON object), got an array of 2"},
         {"unknown event kind", R"({"events": [{"at": 1, "kind": "jump"}]})",
          "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, stick, input, "
-         "tracking, confidence, pointerPose, focus, presence, recentre or point"},
+         "tracking, confidence, pointerPose, focus, presence, recentre, point, key, mouseButton or mouseMove"},
         {"wrong type", R"({"events": [{"at": "soon", "kind": "recentre"}]})",
          "viewers/bad.viewer.json: /events/0/at: expected a time in seconds, 0 or more, got a string \"soon\""},
         {"negative duration", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": -1}]})",

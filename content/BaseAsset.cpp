@@ -1,0 +1,5 @@
+#include "content/BaseAsset.h"
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ASSET(Velmora::AssetManagement::BaseAsset);

@@ -1,0 +1,399 @@
+#include "platform/assets/Addressables.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/base/Log.h"
+#include "platform/scene/World.h"
+
+namespace Engine {
+
+const char* ToString(AsyncOperationStatus status) {
+    switch (status) {
+        case AsyncOperationStatus::None: return "None";
+        case AsyncOperationStatus::Succeeded: return "Succeeded";
+        case AsyncOperationStatus::Failed: return "Failed";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+std::vector<AddressableSystem*>& Systems() {
+    static std::vector<AddressableSystem*> all;
+    return all;
+}
+
+// The first error of a file that could not be read, as the reason of a failed load.
+std::string ReasonOf(const ContentDiagnostics& diagnostics, const std::string& fallback) {
+    for (const Diagnostic& d : diagnostics.All())
+        if (d.severity == DiagnosticSeverity::Error) return d.ToString();
+    return fallback;
+}
+
+}  // namespace
+
+struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shared_from_this<AddressableSystem::Impl> {
+    World* world = nullptr;
+    AssetDatabase* database = nullptr;
+    ContentRoot root;
+    std::unique_ptr<ILoadLatencyModel> model;
+    std::shared_ptr<Detail::CallbackQueue> queue = std::make_shared<Detail::CallbackQueue>();
+    std::vector<std::function<void()>> running;    // this frame's share of the queue (buffer reused)
+    std::vector<std::shared_ptr<LoadJob>> due;     // buffer reused
+    std::unordered_map<std::string, int> references;
+    uint64_t frame = 0;
+    uint64_t nextOrder = 1;
+    uint64_t nextId = 1;
+    size_t waitingOnMainThread = 0;  // activations and unloads queued for a later frame
+    EventToken token = 0;
+
+    template <class T>
+    std::shared_ptr<Detail::Operation<T>> NewOperation(std::string key) {
+        auto op = std::make_shared<Detail::Operation<T>>();
+        op->id = nextId++;
+        op->key = std::move(key);
+        op->queue = queue;
+        return op;
+    }
+
+    std::shared_ptr<LoadJob> NewJob(int priority) {
+        auto job = std::make_shared<LoadJob>();
+        job->order = nextOrder++;
+        job->priority = priority;
+        job->startFrame = frame;
+        return job;
+    }
+
+    // Runs fn at the start of the next frame.
+    void NextFrame(std::function<void()> fn) {
+        ++waitingOnMainThread;
+        queue->items.push_back([this, fn = std::move(fn)] {
+            --waitingOnMainThread;
+            fn();
+        });
+    }
+
+    template <class T>
+    void Fail(const std::shared_ptr<Detail::Operation<T>>& op, const char* what, std::string why) {
+        Log::Error("Addressables: the {0} of '{1}' failed: {2}", what, op->key, why);
+        op->Complete(AsyncOperationStatus::Failed, T{}, std::move(why));
+    }
+
+    template <class T>
+    void Succeed(const std::shared_ptr<Detail::Operation<T>>& op, T value, bool holdsReference) {
+        if (holdsReference && !op->released) {
+            ++references[op->key];
+            op->counted = true;
+        }
+        op->Complete(AsyncOperationStatus::Succeeded, std::move(value), "");
+    }
+
+    void Deliver() {
+        ++frame;
+        running.swap(queue->items);
+        for (auto& fn : running) fn();
+        running.clear();
+        model->TakeDue(frame, due);
+        // A finish may start further loads; they go to the model, not into this list.
+        for (size_t i = 0; i < due.size(); ++i) {
+            std::shared_ptr<LoadJob> job = std::move(due[i]);
+            if (job->finish) job->finish();
+        }
+        due.clear();
+    }
+
+    // ---- assets
+
+    AssetLoadHandle LoadAsset(std::string_view requested) {
+        std::string error;
+        std::string key = ResolveAssetKey(requested, error);
+        auto op = NewOperation<Ref<Asset>>(key);
+        auto job = NewJob(0);
+        if (!error.empty()) {
+            job->finish = [this, op, error] { Fail(op, "load", error); };
+        } else {
+            auto file = std::make_shared<std::shared_ptr<const AssetFile>>();
+            job->work = [root = root, key, file] { *file = AssetDatabase::Parse(root, key); };
+            job->finish = [this, op, file] { FinishAsset(op, **file); };
+        }
+        model->Submit(std::move(job));
+        return AssetLoadHandle(op);
+    }
+
+    std::string ResolveAssetKey(std::string_view requested, std::string& error) const {
+        if (requested.empty()) {
+            error = "the key is empty";
+            return {};
+        }
+        if (requested.find('/') == std::string_view::npos) {
+            if (auto key = database->FindKey(requested, &error)) return *key;
+            return std::string(requested);
+        }
+        return ContentRoot::KeyOf(requested);
+    }
+
+    void FinishAsset(const std::shared_ptr<Detail::Operation<Ref<Asset>>>& op, const AssetFile& file) {
+        if (!file.readable) {
+            Fail(op, "load", ReasonOf(file.diagnostics, "the file could not be read"));
+            return;
+        }
+        Asset* asset = database->Adopt(file);
+        if (!asset) {
+            Fail(op, "load", "the asset could not be made (see the messages about " + file.file + ")");
+            return;
+        }
+        Succeed(op, Ref<Asset>(asset), true);
+    }
+
+    // ---- scenes
+
+    SceneLoadHandle LoadScene(std::string_view requested, LoadSceneMode mode, bool activateOnLoad, int priority) {
+        std::string error;
+        std::string key;
+        if (requested.empty()) {
+            error = "the key is empty";
+        } else if (requested.find('/') == std::string_view::npos) {
+            if (auto k = database->FindSceneKey(requested, &error)) key = *k;
+            else key = std::string(requested);
+        } else {
+            key = ContentRoot::KeyOf(requested);
+        }
+        auto op = NewOperation<SceneInstance>(key);
+        auto slot = std::make_shared<Detail::SceneSlot>();
+        slot->key = key;
+        slot->mode = mode;
+        slot->system = std::static_pointer_cast<Detail::ISceneActivator>(shared_from_this());
+        auto job = NewJob(priority);
+        if (!error.empty()) {
+            job->finish = [this, op, error] { Fail(op, "load", error); };
+        } else {
+            auto data = std::make_shared<std::shared_ptr<const SceneData>>();
+            job->work = [root = root, key, data] { *data = SceneLoader::Parse(root, key); };
+            job->finish = [this, op, slot, data, activateOnLoad] { FinishScene(op, slot, *data, activateOnLoad); };
+        }
+        model->Submit(std::move(job));
+        return SceneLoadHandle(op);
+    }
+
+    void FinishScene(const std::shared_ptr<Detail::Operation<SceneInstance>>& op,
+                     const std::shared_ptr<Detail::SceneSlot>& slot, const std::shared_ptr<const SceneData>& data,
+                     bool activateOnLoad) {
+        if (!data || !data->readable) {
+            Fail(op, "load", data ? ReasonOf(data->diagnostics, "the scene file could not be read") : "nothing was read");
+            return;
+        }
+        slot->data = data;
+        std::string why;
+        if (activateOnLoad && !ActivateNow(*slot, why)) {
+            Fail(op, "load", why);
+            return;
+        }
+        Succeed(op, SceneInstance(slot), true);
+    }
+
+    bool ActivateNow(Detail::SceneSlot& slot, std::string& why) {
+        if (slot.mode == LoadSceneMode::Single)
+            for (Scene* other : world->LoadedScenes()) world->UnloadSceneNow(other);
+        Scene* scene = SceneLoader::Build(*world, *slot.data, database);
+        slot.data.reset();
+        if (!scene) {
+            why = "the scene could not be built";
+            return false;
+        }
+        slot.scene = SceneHandle(scene);
+        slot.activated = true;
+        return true;
+    }
+
+    SceneLoadHandle Activate(const std::shared_ptr<Detail::SceneSlot>& slot) override {
+        auto op = NewOperation<SceneInstance>(slot->key);
+        NextFrame([this, op, slot] {
+            if (slot->activated) {
+                Succeed(op, SceneInstance(slot), false);
+                return;
+            }
+            std::string why = "the scene is not loaded";
+            if (slot->data && !slot->unloading && ActivateNow(*slot, why)) {
+                Succeed(op, SceneInstance(slot), false);
+                return;
+            }
+            Fail(op, "activation", why);
+        });
+        return SceneLoadHandle(op);
+    }
+
+    SceneLoadHandle UnloadScene(const SceneLoadHandle& load, bool autoRelease) {
+        auto op = NewOperation<SceneInstance>(load.DebugName());
+        auto refuse = [&](std::string why) {
+            NextFrame([this, op, why = std::move(why)] { Fail(op, "unload", why); });
+            return SceneLoadHandle(op);
+        };
+        if (!load.IsValid()) return refuse("the scene's load handle is not valid (released, or never made)");
+        if (!load.IsDone()) return refuse("its load has not completed");
+        if (load.Status() != AsyncOperationStatus::Succeeded) {
+            if (autoRelease) ReleaseOperation(load.GetOperation());
+            return refuse("its load failed");
+        }
+        std::shared_ptr<Detail::SceneSlot> slot = load.Result().Slot();
+        if (slot->unloading) return refuse("it is already being unloaded");
+        slot->unloading = true;
+        auto finish = [this, op, slot, load, autoRelease] {
+            slot->activated = false;
+            slot->scene = SceneHandle();
+            slot->data.reset();
+            if (autoRelease && load.IsValid()) ReleaseOperation(load.GetOperation());
+            Succeed(op, SceneInstance(slot), false);
+        };
+        if (Scene* scene = slot->scene.Get()) {
+            ++waitingOnMainThread;
+            std::weak_ptr<Impl> weak = shared_from_this();
+            // The world unloads at the end of this frame; the completion waits for the next one.
+            world->RequestUnload(scene, [weak, finish] {
+                if (auto self = weak.lock()) {
+                    self->queue->items.push_back([self, finish] {
+                        --self->waitingOnMainThread;
+                        finish();
+                    });
+                }
+            });
+        } else {
+            NextFrame(finish);
+        }
+        return SceneLoadHandle(op);
+    }
+
+    // ---- references
+
+    void ReleaseOperation(const std::shared_ptr<Detail::OperationCore>& op) {
+        if (!op || op->released) {
+            Log::Error("Addressables: cannot release '{0}': the handle is not valid (already released, or never made)",
+                       op ? op->key : std::string());
+            return;
+        }
+        op->released = true;
+        if (op->counted) {
+            op->counted = false;
+            auto it = references.find(op->key);
+            if (it != references.end() && --it->second <= 0) references.erase(it);
+        }
+    }
+};
+
+// ---------------------------------------------------------------- system
+
+AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, AddressablesOptions options)
+    : AddressableSystem(world, database,
+                        options.latency == LoadLatency::Real ? MakeWorkerPoolLatency(options.workerThreads)
+                                                             : MakeDeterministicLatency(options.latencyFrames)) {}
+
+AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, std::unique_ptr<ILoadLatencyModel> model)
+    : impl_(std::make_shared<Impl>()) {
+    impl_->world = &world;
+    impl_->database = &database;
+    impl_->root = database.Root();
+    impl_->model = model ? std::move(model) : MakeDeterministicLatency(1);
+    impl_->token = world.onDeliverCompletions.Subscribe([impl = impl_.get()] { impl->Deliver(); });
+    Systems().push_back(this);
+}
+
+AddressableSystem::~AddressableSystem() {
+    impl_->world->onDeliverCompletions.Unsubscribe(impl_->token);
+    // Worker threads stop before anything they might touch goes.
+    impl_->model.reset();
+    impl_->queue->items.clear();
+    auto& all = Systems();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+AddressableSystem* AddressableSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
+
+AssetLoadHandle AddressableSystem::LoadAssetAsync(std::string_view key) { return impl_->LoadAsset(key); }
+
+SceneLoadHandle AddressableSystem::LoadSceneAsync(std::string_view key, LoadSceneMode mode, bool activateOnLoad,
+                                                  int priority) {
+    return impl_->LoadScene(key, mode, activateOnLoad, priority);
+}
+
+SceneLoadHandle AddressableSystem::UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle) {
+    return impl_->UnloadScene(loadHandle, autoReleaseHandle);
+}
+
+void AddressableSystem::Release(const AssetLoadHandle& handle) { impl_->ReleaseOperation(handle.GetOperation()); }
+void AddressableSystem::Release(const SceneLoadHandle& handle) { impl_->ReleaseOperation(handle.GetOperation()); }
+
+void AddressableSystem::DeliverCompletions() { impl_->Deliver(); }
+void AddressableSystem::WaitForWorkers() { impl_->model->WaitIdle(); }
+
+size_t AddressableSystem::PendingCount() const { return impl_->model->InFlight() + impl_->waitingOnMainThread; }
+
+int AddressableSystem::ReferenceCount(std::string_view key) const {
+    auto it = impl_->references.find(ContentRoot::KeyOf(key));
+    return it == impl_->references.end() ? 0 : it->second;
+}
+
+uint64_t AddressableSystem::FrameIndex() const { return impl_->frame; }
+const char* AddressableSystem::LatencyModelName() const { return impl_->model->Name(); }
+
+// ---------------------------------------------------------------- scene instances
+
+SceneHandle SceneInstance::Scene() const { return slot_ ? slot_->scene : SceneHandle(); }
+bool SceneInstance::IsActivated() const { return slot_ && slot_->activated; }
+
+const std::string& SceneInstance::Key() const {
+    static const std::string NONE;
+    return slot_ ? slot_->key : NONE;
+}
+
+AsyncOperationHandle<SceneInstance> SceneInstance::ActivateAsync() const {
+    if (!slot_) {
+        Log::Error("Addressables: cannot activate a scene that was not loaded");
+        return {};
+    }
+    auto system = slot_->system.lock();
+    if (!system) {
+        Log::Error("Addressables: cannot activate '{0}': its addressable system is gone", slot_->key);
+        return {};
+    }
+    return system->Activate(slot_);
+}
+
+// ---------------------------------------------------------------- static forms
+
+namespace {
+AddressableSystem* Require(std::string_view what, std::string_view key) {
+    AddressableSystem* system = AddressableSystem::Current();
+    if (!system)
+        Log::Error("Addressables: no addressable system is running; the {0} of '{1}' is refused", std::string(what),
+                   std::string(key));
+    return system;
+}
+}  // namespace
+
+AssetLoadHandle Addressables::LoadAssetAsync(std::string_view key) {
+    AddressableSystem* s = Require("load", key);
+    return s ? s->LoadAssetAsync(key) : AssetLoadHandle();
+}
+
+SceneLoadHandle Addressables::LoadSceneAsync(std::string_view key, LoadSceneMode mode, bool activateOnLoad, int priority) {
+    AddressableSystem* s = Require("load", key);
+    return s ? s->LoadSceneAsync(key, mode, activateOnLoad, priority) : SceneLoadHandle();
+}
+
+SceneLoadHandle Addressables::UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle) {
+    AddressableSystem* s = Require("unload", loadHandle.DebugName());
+    return s ? s->UnloadSceneAsync(loadHandle, autoReleaseHandle) : SceneLoadHandle();
+}
+
+void Addressables::Release(const AssetLoadHandle& handle) {
+    if (AddressableSystem* s = Require("release", handle.DebugName())) s->Release(handle);
+}
+
+void Addressables::Release(const SceneLoadHandle& handle) {
+    if (AddressableSystem* s = Require("release", handle.DebugName())) s->Release(handle);
+}
+
+}  // namespace Engine

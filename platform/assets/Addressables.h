@@ -1,0 +1,111 @@
+// Addressables: asynchronous loading of content by key — configuration assets and templates
+// ("assets/Streamed/Lantern", "templates/Ball"), and scenes ("scenes/Story_010_TownSchool") loaded
+// next to the others. Promises:
+//  - a load never completes inside the call that started it: its completion (status, result,
+//    callbacks) is delivered on the main thread at the start of a later frame (the world's stage 2),
+//    on the frame the latency model says (LoadLatencyModel.h: deterministic, N frames per load; or
+//    real, files read and parsed on worker threads);
+//  - a key that names no content (or content of the wrong kind, or a file that cannot be read)
+//    completes with the Failed status, the reason in OperationError(), and one error line in the log:
+//      "Addressables: the load of '<key>' failed: <reason>";
+//  - an asset is made by the episode's asset database and shared like every asset: loading a key
+//    again gives the same object. Each successful load holds one reference to its key until its
+//    handle is released (ReferenceCount); the database keeps the asset for the run;
+//  - a scene loaded with activateOnLoad is built (objects made, then woken) when its load completes,
+//    and the completion's callbacks see it loaded; without it the scene waits until
+//    SceneInstance::ActivateAsync. Loads that complete in the same frame are delivered in order of
+//    priority (higher first), then of start. Single mode unloads every other loaded scene first;
+//  - UnloadSceneAsync unloads the scene at the end of the current frame (its objects get their
+//    disable and destroy calls) and completes at the start of the next; with autoReleaseHandle the
+//    load's handle is released then;
+//  - Release of a handle that is not valid (already released, or never made) logs an error and does
+//    nothing else. Releasing a load that has not completed drops its callbacks;
+//  - the newest system alive is the current one, which the static Addressables functions use;
+//    without one they log an error and give a handle that is not valid (it never completes).
+// The world and the database must outlive the system. Main thread only (the worker pool only runs
+// the file work of the real model).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/assets/Asset.h"
+#include "platform/assets/AsyncOperationHandle.h"
+#include "platform/assets/LoadLatencyModel.h"
+#include "platform/assets/LoadSceneMode.h"
+#include "platform/assets/SceneInstance.h"
+#include "platform/scene/Ref.h"
+
+namespace Engine {
+
+class AssetDatabase;
+class World;
+
+using AssetLoadHandle = AsyncOperationHandle<Ref<Asset>>;
+using SceneLoadHandle = AsyncOperationHandle<SceneInstance>;
+
+enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
+
+struct AddressablesOptions {
+    LoadLatency latency = LoadLatency::Deterministic;
+    int latencyFrames = 2;  // deterministic: frames a load takes (at least 1)
+    int workerThreads = 2;  // real: threads that read and parse files
+};
+
+class AddressableSystem {
+public:
+    static constexpr int DEFAULT_SCENE_PRIORITY = 100;
+
+    AddressableSystem(World& world, AssetDatabase& database, AddressablesOptions options = {});
+    AddressableSystem(World& world, AssetDatabase& database, std::unique_ptr<ILoadLatencyModel> model);
+    ~AddressableSystem();
+    AddressableSystem(const AddressableSystem&) = delete;
+    AddressableSystem& operator=(const AddressableSystem&) = delete;
+
+    static AddressableSystem* Current();
+
+    // A key, or the unique name of an asset / template (see AssetDatabase).
+    AssetLoadHandle LoadAssetAsync(std::string_view key);
+    // A scene key ("scenes/Story_010_TownSchool") or a unique scene name.
+    SceneLoadHandle LoadSceneAsync(std::string_view key, LoadSceneMode mode = LoadSceneMode::Single,
+                                   bool activateOnLoad = true, int priority = DEFAULT_SCENE_PRIORITY);
+    SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
+    void Release(const AssetLoadHandle& handle);
+    void Release(const SceneLoadHandle& handle);
+
+    // Stage 2 of every frame of the world (subscribed by the constructor).
+    void DeliverCompletions();
+    // Blocks until the worker pool has no file work queued or running (tests and benchmarks).
+    void WaitForWorkers();
+
+    // Operations started whose completion has not been delivered yet.
+    size_t PendingCount() const;
+    int ReferenceCount(std::string_view key) const;
+    // Deliveries made so far (frames seen).
+    uint64_t FrameIndex() const;
+    const char* LatencyModelName() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// The current system's operations, for code that does not hold the system.
+class Addressables {
+public:
+    Addressables() = delete;
+
+    static bool IsAvailable() { return AddressableSystem::Current() != nullptr; }
+    static AssetLoadHandle LoadAssetAsync(std::string_view key);
+    static SceneLoadHandle LoadSceneAsync(std::string_view key, LoadSceneMode mode = LoadSceneMode::Single,
+                                          bool activateOnLoad = true,
+                                          int priority = AddressableSystem::DEFAULT_SCENE_PRIORITY);
+    static SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
+    static void Release(const AssetLoadHandle& handle);
+    static void Release(const SceneLoadHandle& handle);
+};
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+// LoadLatencyModel: when the file work of an addressable load is done, and so on which frame its
+// completion is delivered. The addressable system hands every load to its model as a job of two
+// parts: `work` reads and parses files (it touches no world, database or log, so it may run on any
+// thread) and `finish` makes the result and runs the callbacks (main thread, at delivery).
+// Two models:
+//  - deterministic: a job started during frame f is delivered at the start of frame f + N (N >= 1
+//    frames per load, from the episode settings); its work runs on the main thread at delivery.
+//    Runs are reproducible frame for frame; the default for tests and headless runs;
+//  - worker pool: the work runs on worker threads as soon as one is free (higher priority first,
+//    then in start order); a finished job is delivered at the start of the first frame after the
+//    one it was started in. Real files, real reading time.
+// In both, the jobs delivered in one frame come in order of priority (higher first), then of start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+struct LoadJob {
+    uint64_t order = 0;       // start order, unique per system
+    int priority = 0;
+    uint64_t startFrame = 0;  // deliveries made before the job was started
+    std::function<void()> work;
+    std::function<void()> finish;
+};
+
+class ILoadLatencyModel {
+public:
+    virtual ~ILoadLatencyModel() = default;
+    virtual void Submit(std::shared_ptr<LoadJob> job) = 0;
+    // Main thread, at the delivery with index `frame` (1 for the first frame): appends the jobs whose
+    // completion is due now, their work done, in delivery order.
+    virtual void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) = 0;
+    // Jobs submitted and not yet taken.
+    virtual size_t InFlight() const = 0;
+    // Blocks until no work is queued or running (a no-op where work runs at delivery).
+    virtual void WaitIdle() {}
+    virtual const char* Name() const = 0;
+};
+
+std::unique_ptr<ILoadLatencyModel> MakeDeterministicLatency(int framesPerLoad);
+// threads < 1 takes one thread.
+std::unique_ptr<ILoadLatencyModel> MakeWorkerPoolLatency(int threads);
+
+}  // namespace Engine

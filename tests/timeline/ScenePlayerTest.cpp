@@ -1,0 +1,144 @@
+#include "TimelineTestKit.h"
+#include "timeline/TimelinePlayerBehaviour.h"
+
+using namespace TimelineTest;
+
+namespace {
+
+// The build timeline over three scenes (ending at 100, 250 and 400); the Lake scene's own timeline
+// (150 s) carries signals that its root's receiver records.
+struct ScenePlayerFixture : MasterFixture {
+    Strings sceneSignals;
+    std::shared_ptr<TimelineAsset> lakeTimeline = std::make_shared<TimelineAsset>("Story_020_Lake");
+    GameObject* lakeRoot = nullptr;
+    TimelinePlayer* lake = nullptr;
+
+    ScenePlayerFixture() {
+        ThreeScenes();
+        Install(2.0);
+        lakeTimeline->SetFixedDuration(150.0);
+    }
+    ~ScenePlayerFixture() override { TimelinePlayerBehaviour::SetApplicationPlaying(true); }
+
+    // Loads the Lake scene as streaming does: a root that its authors may have left inactive,
+    // carrying the scene's player and a receiver for its signals at 1, 31 and 40 s.
+    void LoadLake(bool active) {
+        Engine::Scene* scene = world.CreateScene("Story_020_Lake");
+        lakeRoot = world.CreateGameObject("Lake", scene);
+        lakeRoot->SetActive(active);
+        auto* sceneReceiver = lakeRoot->AddComponent<Engine::SignalReceiver>();
+        lake = lakeRoot->AddComponent<TimelinePlayer>();
+        lake->playOnAwake = false;
+        lake->SetTimeline(lakeTimeline);
+        auto* track = lakeTimeline->CreateTrack<Engine::SignalTrack>("Scene Signals");
+        lake->SetGenericBinding(track, sceneReceiver);
+        auto* sceneLog = lakeRoot->AddComponent<SignalLog>();
+        sceneLog->out = &sceneSignals;
+        for (double t : {1.0, 31.0, 40.0}) {
+            signalAssets.push_back(std::make_unique<SignalAsset>(fmt::format("lake{}", t)));
+            SignalAsset* s = signalAssets.back().get();
+            track->CreateMarker<Engine::SignalEmitter>(t, s);
+            Engine::AuthoredEvent reaction;
+            EXPECT_TRUE(reaction.AddCall(sceneLog, "Record", Engine::AuthoredArgument::String(s->GetName())));
+            sceneReceiver->SetReaction(s, reaction);
+        }
+        registry.loaded[SceneNames::Story_020_Lake] = lake;
+    }
+};
+
+TEST_F(ScenePlayerFixture, SceneRegisteredMidClipStartsInStepAtTheMatchingLocalTime) {
+    master->JumpToScene(SceneNames::Story_020_Lake, 20.0);
+    master->Play();
+    Frames(40);  // 130: the scene has not streamed in yet
+    EXPECT_EQ(Time(), 130.0);
+    LoadLake(false);
+    Frames(1);  // 130.25
+    EXPECT_TRUE(lakeRoot->ActiveSelf()) << "switched on by its clip";
+    EXPECT_EQ(lake->GetState(), PlayState::Playing);
+    EXPECT_EQ(lake->GetTime(), 30.25) << "at the clip's local time, not from its beginning";
+    EXPECT_TRUE(sceneSignals.empty()) << "picking up is a seek: the signal at 1 s does not fire";
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        EXPECT_EQ(lake->GetTime(), Time() - 100.0);
+    }
+    EXPECT_EQ(sceneSignals, Strings{"lake31"});
+}
+
+TEST_F(ScenePlayerFixture, FreezingTheMasterHoldsTheScenePlayerAndLeavingTheClipStopsIt) {
+    LoadLake(true);
+    master->JumpToScene(SceneNames::Story_020_Lake, 145.0);
+    master->Play();
+    Frames(4);  // 246
+    master->Pause();
+    Frames(8);
+    EXPECT_EQ(lake->GetState(), PlayState::Playing);
+    EXPECT_EQ(lake->GetTime(), 146.0);
+    master->Resume();
+    PlayUntil(251.0);
+    EXPECT_EQ(lake->GetState(), PlayState::Stopped) << "let go when the clip is passed";
+    EXPECT_EQ(lake->GetTime(), 0.0);
+    EXPECT_EQ(raised, (Strings{"LoadNextScene@248", "SceneFinish@250"}));
+}
+
+TEST_F(ScenePlayerFixture, ASceneThatNeverLoadsLeavesItsClipDoingNothingSilently) {
+    master->Play();
+    PlayUntil(120.0);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(raised, (Strings{"LoadNextScene@98", "SceneFinish@100"}));
+}
+
+TEST_F(ScenePlayerFixture, AnUnloadedScenesPlayerIsLookedUpAgainWhenTheSceneComesBack) {
+    LoadLake(true);
+    master->JumpToScene(SceneNames::Story_020_Lake, 10.0);
+    master->Play();
+    Frames(2);
+    EXPECT_EQ(lake->GetTime(), 10.5);
+    registry.loaded.erase(SceneNames::Story_020_Lake);
+    world.UnloadSceneNow(lakeRoot->GetScene());
+    Frames(4);  // 11.5, nothing to drive
+
+    lakeTimeline = std::make_shared<TimelineAsset>("Story_020_Lake again");
+    lakeTimeline->SetFixedDuration(150.0);
+    LoadLake(true);
+    Frames(1);
+    EXPECT_EQ(lake->GetState(), PlayState::Playing);
+    EXPECT_EQ(lake->GetTime(), 11.75);
+}
+
+TEST_F(ScenePlayerFixture, OutsideAPlayingApplicationOrWithoutARegistryNothingIsDriven) {
+    LoadLake(true);
+    TimelinePlayerBehaviour::SetApplicationPlaying(false);
+    master->JumpToScene(SceneNames::Story_020_Lake, 10.0);
+    master->Play();
+    Frames(4);
+    EXPECT_EQ(lake->GetState(), PlayState::Stopped);
+    EXPECT_EQ(lake->GetTime(), 0.0);
+
+    TimelinePlayerBehaviour::SetApplicationPlaying(true);
+    Frames(1);
+    EXPECT_EQ(lake->GetState(), PlayState::Playing) << "picked up once it can be played";
+
+    TimelinePlayerBehaviour check;
+    EXPECT_TRUE(check.CanBePlayed());
+    ISceneRegistry::ClearInstance(&registry);
+    EXPECT_FALSE(check.CanBePlayed());
+    ISceneRegistry::SetInstance(&registry);
+}
+
+TEST_F(ScenePlayerFixture, TrackAndClipKindsOfTheBuildTimeline) {
+    const Engine::TrackAsset* track = master->GetSceneTrack("Story_020_Lake");
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetClips().size(), 1u);
+    const auto* asset = track->GetClips()[0]->GetAsset<TimelinePlayerAsset>();
+    ASSERT_NE(asset, nullptr);
+    EXPECT_FALSE(track->AcceptsClip(Engine::NestedPlayerClip()));
+    EXPECT_TRUE(track->AcceptsClip(*asset));
+    Engine::TrackMixer* mixer = player->GetGraph()->FindMixer(track);
+    ASSERT_NE(mixer, nullptr);
+    const auto* behaviour = dynamic_cast<const TimelinePlayerBehaviour*>(mixer->GetInput(0));
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->sceneName, SceneNames::Story_020_Lake);
+}
+
+}  // namespace
