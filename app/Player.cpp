@@ -7,9 +7,11 @@
 
 #include "app/EpisodeSettings.h"
 #include "app/Boot.h"
+#include "input/MyXRInput.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScriptDriver.h"
 #include "platform/scene/World.h"
@@ -61,7 +63,10 @@ int Player::Run() {
         }
     }
 
+    // A run starts from a fresh input state, also when one process plays several runs.
+    XRInput::MyXRInput::Reset();
     Engine::HeadsetRuntimeScope headsetScope;
+    Engine::InputDevicesScope devicesScope;
     const std::string headsetName = !options_.headset.empty() ? options_.headset
                                     : (script && script->headset) ? Engine::ToString(*script->headset)
                                                                   : settings->headset;

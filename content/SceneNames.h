@@ -3,8 +3,11 @@
 // also the name of the scene's track on the master timeline.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -48,6 +51,23 @@ inline std::string ToString(SceneNames scene) {
         case SceneNames::Story_170_Epilogue: return "Story_170_Epilogue";
     }
     return std::to_string(static_cast<int32_t>(scene));
+}
+
+// Every scene in story order.
+inline constexpr std::array<SceneNames, 16> ALL_SCENE_NAMES = {
+    SceneNames::Story_010_TownSchool,       SceneNames::Story_015_SchoolTransition, SceneNames::Story_020_Lake,
+    SceneNames::Story_030_TotoHouse,        SceneNames::Story_040_HillDrive,        SceneNames::Story_050_GrandfatherHouse,
+    SceneNames::Story_052_GrandfatherBasement, SceneNames::Story_060_InvisibleWorld, SceneNames::Story_080_JazzClub,
+    SceneNames::Story_090_Crime,            SceneNames::Story_100_TotoShadow,       SceneNames::Story_130_GrandMaTown,
+    SceneNames::Story_140_GrandMaCave,      SceneNames::Story_155_Refuge,           SceneNames::Story_160_Orchestra,
+    SceneNames::Story_170_Epilogue,
+};
+
+// The scene whose enumerator name is exactly this text (letter case counts), or nothing.
+inline std::optional<SceneNames> ParseSceneName(std::string_view name) {
+    for (SceneNames scene : ALL_SCENE_NAMES)
+        if (ToString(scene) == name) return scene;
+    return std::nullopt;
 }
 
 }  // namespace Velmora

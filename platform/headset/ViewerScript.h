@@ -1,8 +1,9 @@
 // ViewerScript: a scripted viewer, read from a `*.viewer.json` file (docs/viewer-format.md has the
 // full reference). It says how the viewer's head and hands move over time, which input is in use,
 // what is pressed and pinched and for how long, when tracking, confidence, focus and presence
-// change, when the viewer recentres, and which headset model the run plays on. A
-// ViewerScriptDriver plays it into the headset runtime.
+// change, when the viewer recentres, which headset model the run plays on, and what a developer
+// does with the keyboard and mouse. A ViewerScriptDriver plays it into the headset runtime (and the
+// keyboard and mouse).
 //
 //   {
 //     "name": "controllers then hands",          optional texts: name, description, comment
@@ -23,9 +24,9 @@
 //       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
 //       {"at": 5.0, "kind": "focus", "focused": false, "duration": 2},
 //       {"at": 9.0, "kind": "recentre"},
-//       {"at": 10.0, "kind": "key", "key": "W", "duration": 0.5},           keyboard and mouse
+//       {"at": 10.0, "kind": "key", "key": "W", "duration": 0.5},             keyboard and mouse
 //       {"at": 10.0, "kind": "mouseButton", "button": "right", "duration": 1},
-//       {"at": 10.2, "kind": "mouseMove", "delta": [12, -3], "duration": 0.5}
+//       {"at": 10.2, "kind": "mouseMove", "delta": [12, -3], "duration": 0.5}  axis units (x right, y up)
 //     ]
 //   }
 //

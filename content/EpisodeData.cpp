@@ -1,0 +1,5 @@
+#include "content/EpisodeData.h"
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ASSET(Velmora::EpisodeData);

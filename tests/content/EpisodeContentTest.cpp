@@ -1,0 +1,128 @@
+// The bundled episode's streamed content: its episode data, scene descriptions, packs, sound package
+// and story scenes load and stream without a message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/AssetManager.h"
+#include "content/EpisodeData.h"
+#include "content/EpisodeDataDrawer.h"
+#include "content/SceneDataDrawer.h"
+#include "content/SceneManager.h"
+#include "content/SoundPackagesLoader.h"
+#include "platform/assets/Addressables.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/sequencer/TimelineAsset.h"
+#include "platform/sequencer/TimelinePlayer.h"
+#include "platform/sound/SoundEngine.h"
+
+using namespace Velmora;
+using namespace Velmora::AssetManagement;
+using namespace Velmora::SceneManagment;
+using Engine::LogLevel;
+
+namespace {
+
+struct BundledEpisode : ::testing::Test {
+    Engine::CaptureSink log;
+    const std::filesystem::path root = std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01";
+    Engine::AssetDatabase database{root};
+    Engine::Sound::SoundEngine sound{root / "sound"};
+    Engine::Sound::SoundEngineScope soundScope{sound};
+    Engine::World world;
+    Engine::AddressableSystem addressables{world, database, {Engine::LoadLatency::Deterministic, 2, 1}};
+    Engine::EventToken soundToken = world.onDeliverCompletions.Subscribe([this] { sound.DeliverCompletions(); });
+
+    BundledEpisode() {
+        AssetManager::Reset();
+        SceneManager::Reset();
+    }
+    ~BundledEpisode() override {
+        AssetManager::Reset();
+        SceneManager::Reset();
+        world.onDeliverCompletions.Unsubscribe(soundToken);
+    }
+    EpisodeData* Episode() { return database.Load<EpisodeData>("assets/Episode01"); }
+};
+
+TEST_F(BundledEpisode, SixteenDescriptionsInStoryOrderEachWithASceneAndAPack) {
+    EpisodeData* episode = Episode();
+    ASSERT_NE(episode, nullptr);
+    ASSERT_EQ(episode->sceneRepresentations.size(), ALL_SCENE_NAMES.size());
+    EXPECT_EQ(episode->scenes, std::vector<SceneNames>(ALL_SCENE_NAMES.begin(), ALL_SCENE_NAMES.end()));
+    for (size_t i = 0; i < ALL_SCENE_NAMES.size(); ++i) {
+        const SceneRepresentation* r = episode->sceneRepresentations[i].Get();
+        ASSERT_NE(r, nullptr) << i;
+        const std::string name = ToString(ALL_SCENE_NAMES[i]);
+        EXPECT_EQ(r->SceneName(), ALL_SCENE_NAMES[i]);
+        // "Story_010_TownSchool" is described by "010_TownSchool".
+        EXPECT_EQ(r->GetName(), name.substr(6)) << name;
+        const auto* scene = dynamic_cast<const AddressableScene*>(r->scene.Get());
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_EQ(scene->sceneName, name);
+        EXPECT_EQ(scene->sceneAssetReference.key, "scenes/" + name);
+        ASSERT_NE(r->SceneAssetPack(), nullptr) << name;
+        EXPECT_GE(r->SceneAssetPack()->AssetCount(), 2) << name;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(BundledEpisode, TheMasterTimelineOrdersAllSixteenScenes) {
+    Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
+    auto* drawer = catalogue->AddComponent<EpisodeDataDrawer>();
+    drawer->episodeData = Episode();
+    auto* times = catalogue->AddComponent<SceneDataDrawer>();
+    const auto* master = database.Load<Engine::TimelineAsset>("timelines/MasterTimeline");
+    ASSERT_NE(master, nullptr);
+    drawer->CacheScenes(master);
+    times->CacheScenesTimes(master);
+    ASSERT_EQ(drawer->Scenes().size(), ALL_SCENE_NAMES.size());
+    for (size_t i = 0; i < ALL_SCENE_NAMES.size(); ++i) EXPECT_EQ(drawer->Scenes()[i]->SceneName(), ALL_SCENE_NAMES[i]);
+    EXPECT_EQ(times->scenesTimes.Size(), ALL_SCENE_NAMES.size());
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
+    Engine::GameObject* loaderObject = world.CreateGameObject("SoundPackagesLoader");
+    loaderObject->SetActive(false);
+    auto* loader = loaderObject->AddComponent<SoundPackagesLoader>();
+    loader->packagesToLoad = {"Nimbrel_Ep01.pck"};
+    loader->LoadPackages();
+    ASSERT_TRUE(sound.IsInitialized());
+    ASSERT_FALSE(log.Contains(LogLevel::Error, ""));
+
+    auto* global = database.Load<AssetPack>("assets/Packs/GlobalAssets");
+    ASSERT_NE(global, nullptr);
+    global->SetIsGlobalAsset(true);
+    int finished = 0;
+    AssetManager::LoadAssetPack(global, LoadType::AllAtOnce, [&] { ++finished; });
+    for (const auto& r : Episode()->sceneRepresentations) {
+        AssetManager::LoadAssetPack(r->SceneAssetPack(), LoadType::OneByOne, [&] { ++finished; });
+        SceneManager::LoadSceneAsync(r->Scene(), Engine::LoadSceneMode::Additive, [&](Engine::Scene* scene) {
+            ASSERT_NE(scene, nullptr);
+            // The scene's own player is on its first root object.
+            ASSERT_FALSE(scene->GetRootGameObjects().empty());
+            EXPECT_EQ(scene->GetRootGameObjects()[0]->GetName(), scene->GetName());
+            auto* player = scene->GetRootGameObjects()[0]->GetComponent<Engine::TimelinePlayer>();
+            ASSERT_NE(player, nullptr) << scene->GetName();
+            EXPECT_EQ(player->GetTimeline()->GetKey(), "timelines/" + scene->GetName());
+        });
+    }
+    for (int i = 0; i < 120 && finished < 17; ++i) world.Step();
+    EXPECT_EQ(finished, 17);
+    EXPECT_EQ(SceneManager::LoadedScenes().size(), ALL_SCENE_NAMES.size());
+    EXPECT_EQ(sound.LoadedBanks().size(), 1u + 1u + ALL_SCENE_NAMES.size()) << "Init, the global bank and one per scene";
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u)
+        << (log.Records().empty() ? "" : log.Records().back().message);
+
+    int unloaded = 0;
+    SceneManager::UnloadAllScenes([&] { ++unloaded; });
+    AssetManager::UnloadAllAssetPacksExceptGlobal([&] { ++unloaded; });
+    world.Step();
+    world.Step();
+    EXPECT_EQ(unloaded, 2);
+    EXPECT_EQ(world.LoadedScenes().size(), 0u);
+    EXPECT_EQ(sound.LoadedBanks().size(), 2u) << "Init and the global bank stay";
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/ApplicationFocusTracker.h"
+#include "core/PauseManager.h"
+#include "core/PersistAcrossScenes.h"
+#include "core/PersistentSceneCleaner.h"
+#include "platform/base/Log.h"
+#include "platform/headset/HeadsetRuntime.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/World.h"
+#include "platform/sound/SoundEngine.h"
+
+using namespace Velmora;
+using Engine::LogLevel;
+
+namespace {
+
+struct PauseTest : ::testing::Test {
+    Engine::HeadsetRuntimeScope headset;
+    Engine::Sound::SoundEngine sound{std::filesystem::temp_directory_path()};
+    Engine::Sound::SoundEngineScope soundScope{sound};
+    Engine::World world;
+    PauseManager* pause = nullptr;
+    std::vector<std::string> heard;
+    Engine::EventToken onPause = 0, onResume = 0;
+
+    void SetUp() override {
+        Engine::GameObject* go = world.CreateGameObject("Pause");
+        pause = go->AddComponent<PauseManager>();
+        go->AddComponent<ApplicationFocusTracker>();
+        pause->IsEnabled = true;
+        onPause = PauseManager::OnApplicationPause.Subscribe([this](PauseReason r) { heard.push_back(std::string("pause ") + ToString(r)); });
+        onResume = PauseManager::OnApplicationResume.Subscribe([this](PauseReason r) { heard.push_back(std::string("resume ") + ToString(r)); });
+        world.Step();
+    }
+    void TearDown() override {
+        PauseManager::OnApplicationPause.Unsubscribe(onPause);
+        PauseManager::OnApplicationResume.Unsubscribe(onResume);
+    }
+    void Wear(bool on) {
+        Engine::HeadsetRuntime::Current().SetUserPresent(on);
+        world.Step();
+    }
+    float TimeScale() { return world.GetClock().TimeScale(); }
+};
+
+}  // namespace
+
+TEST_F(PauseTest, ViewerPauseIsNotUndoneByTheHeadsetComingBack) {
+    Engine::CaptureSink log;
+    pause->ApplicationPauseResume(PauseReason::UserInput);
+    EXPECT_TRUE(pause->isPaused);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.f);
+    EXPECT_TRUE(sound.IsSuspended());
+    Wear(false);  // focus pause ignored: already paused
+    Wear(true);   // focus resume ignored: another reason paused
+    EXPECT_TRUE(pause->isPaused);
+    pause->ApplicationPauseResume(PauseReason::UserInput);
+    EXPECT_FALSE(pause->isPaused);
+    EXPECT_FLOAT_EQ(TimeScale(), 1.f);
+    EXPECT_FALSE(sound.IsSuspended());
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause UserInput", "resume UserInput"}));
+    EXPECT_EQ(log.Messages(LogLevel::Info), (std::vector<std::string>{"Application pause with reason: UserInput",
+                                                                      "Application resume with reason: UserInput"}));
+}
+
+TEST_F(PauseTest, FocusPauseIsResumedOnlyByFocus) {
+    Wear(false);
+    EXPECT_TRUE(pause->isPaused);
+    EXPECT_EQ(pause->lastPauseReason, PauseReason::AppFocus);
+    pause->ApplicationPauseResume(PauseReason::UserInput);  // tries a resume with UserInput: ignored
+    EXPECT_TRUE(pause->isPaused);
+    Wear(true);
+    EXPECT_FALSE(pause->isPaused);
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause AppFocus", "resume AppFocus"}));
+}
+
+TEST_F(PauseTest, DeveloperPauseKeepsGameTimeButSuspendsSound) {
+    world.GetClock().SetTimeScale(0.5f);
+    pause->ApplicationPause(PauseReason::DevInput);
+    EXPECT_TRUE(pause->isPaused);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+    EXPECT_TRUE(sound.IsSuspended());
+    pause->ApplicationResume(PauseReason::DevInput);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+    EXPECT_FALSE(sound.IsSuspended());
+}
+
+TEST_F(PauseTest, NothingPausesWhileDisabled) {
+    pause->IsEnabled = false;
+    Wear(false);
+    pause->ApplicationPause(PauseReason::UserInput);
+    EXPECT_FALSE(pause->isPaused);
+    EXPECT_FLOAT_EQ(TimeScale(), 1.f);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(PersistentSceneCleaner, ClearDestroysEveryKeptAliveObjectAndItself) {
+    Engine::World world;
+    Engine::Scene* story = world.CreateScene("Story");
+    Engine::GameObject* parent = world.CreateGameObject("Parent", story);
+    Engine::GameObject* kept = world.CreateGameObject("Kept", story, parent->GetTransform());
+    kept->AddComponent<PersistAcrossScenes>();
+    EXPECT_EQ(kept->GetScene(), world.KeepAliveScene()) << "a child is detached and kept";
+    Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story);
+    auto* cleaner = cleanerObject->AddComponent<PersistentSceneCleaner>();
+    EXPECT_EQ(PersistentSceneCleaner::Instance(), cleaner);
+    Engine::Ref<Engine::GameObject> keptRef(kept), cleanerRef(cleanerObject), parentRef(parent);
+    cleaner->ClearPersistentScene();
+    world.Step();
+    EXPECT_FALSE(keptRef);
+    EXPECT_FALSE(cleanerRef);
+    EXPECT_TRUE(parentRef) << "objects of loaded scenes stay";
+    EXPECT_EQ(PersistentSceneCleaner::Instance(), nullptr);
+}

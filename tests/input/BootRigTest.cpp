@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "input/HandController.h"
+#include "input/MyXRInput.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/base/Log.h"
+#include "platform/headset/HeadsetRuntime.h"
+#include "platform/headset/ViewerScriptDriver.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/World.h"
+
+using namespace Velmora;
+
+namespace {
+
+// The bundled episode's boot scene, played by its hands-switch viewer as `velmora play` would.
+TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
+    const std::filesystem::path episode = std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01";
+    std::vector<Engine::ViewerScriptError> errors;
+    std::optional<Engine::ViewerScript> script =
+        Engine::ViewerScript::Load(episode / "viewers/hands-switch.viewer.json", errors, "viewers/hands-switch.viewer.json");
+    ASSERT_TRUE(script.has_value()) << (errors.empty() ? "" : errors[0].ToString());
+
+    XRInput::MyXRInput::Reset();
+    Engine::HeadsetRuntimeScope headset;
+    Engine::AssetDatabase assets(episode);
+    Engine::World world;
+    world.GetClock().frameTime = 1.0 / 72.0;
+    Engine::ViewerScriptDriver viewer(std::move(*script));
+    viewer.Attach(world);
+    Engine::CaptureSink log;
+
+    Engine::ContentDiagnostics diagnostics;
+    ASSERT_NE(Engine::SceneLoader::Load(world, "scenes/Boot", &diagnostics), nullptr);
+    EXPECT_FALSE(diagnostics.HasErrors());
+    ASSERT_NE(HandController::Left(), nullptr);
+    ASSERT_NE(HandController::Right(), nullptr);
+
+    while (world.GetClock().GameTime() < 10.0) world.Step();
+    viewer.Detach();
+
+    std::vector<std::string> changes;
+    for (const std::string& m : log.Messages(Engine::LogLevel::Info))
+        if (m.find("OnTypeChange") != std::string::npos) changes.push_back(m);
+    EXPECT_EQ(changes, (std::vector<std::string>{"Left hand: OnTypeChange(Controller)", "Right hand: OnTypeChange(Controller)",
+                                                 "Left hand: OnTypeChange(Hand)", "Right hand: OnTypeChange(Hand)"}));
+    for (HandController* hand : {HandController::Left(), HandController::Right()}) {
+        EXPECT_TRUE(hand->IsInitialized());
+        EXPECT_EQ(hand->CurrentType(), ControllerType::Hand);
+        EXPECT_TRUE(hand->IsTracked());
+    }
+    // The rig's camera is the main camera, so the trackers' world poses go through the rig.
+    ASSERT_NE(Engine::Camera::Main(), nullptr);
+    EXPECT_EQ(XRInput::MyXRInput::cameraRig(), world.Find("Rig")->GetTransform());
+    // The right hand ended its strike and hold where the viewer left it, palm in front of the wrist.
+    const Engine::Vector3 wrist = world.Find("Rig/RightHand")->GetTransform()->Position();
+    EXPECT_GT(HandController::Right()->HandPosition().z, wrist.z);
+    XRInput::MyXRInput::Reset();
+}
+
+}  // namespace
