@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "content/AddressableScene.h"
 #include "content/AssetManager.h"
 #include "content/EpisodeData.h"
 #include "content/EpisodeDataDrawer.h"
@@ -12,6 +13,8 @@
 #include "content/SoundPackagesLoader.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/base/Log.h"
+#include "platform/scene/World.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
@@ -121,7 +124,8 @@ TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
     world.Step();
     world.Step();
     EXPECT_EQ(unloaded, 2);
-    EXPECT_EQ(world.LoadedScenes().size(), 0u);
+    ASSERT_EQ(world.LoadedScenes().size(), 1u);
+    EXPECT_EQ(world.LoadedScenes()[0]->GetName(), "Untitled") << "only the test's own scene is left";
     EXPECT_EQ(sound.LoadedBanks().size(), 2u) << "Init and the global bank stay";
 }
 
