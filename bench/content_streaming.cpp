@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +105,9 @@ struct QuietLog : Engine::ILogSink {
     long errors = 0;
     QuietLog() { Engine::Log::AddSink(this); }
     ~QuietLog() override { Engine::Log::RemoveSink(this); }
-    void Write(const Engine::LogRecord& record) override { errors += record.level == Engine::LogLevel::Error; }
+    void Write(const Engine::LogRecord& record) override {
+        if (record.level == Engine::LogLevel::Error && errors++ < 3) std::fprintf(stderr, "%s\n", record.message.c_str());
+    }
 };
 
 Engine::AddressablesOptions Options(int64_t model) {
@@ -150,6 +153,9 @@ void BM_OneByOnePackStreamingFrame(benchmark::State& state) {
             ++streams;
             state.ResumeTiming();
         }
+        // Real loads finish in wall time, which these frames outrun by far: pace each frame by the
+        // workers so that every frame sees the completions a real frame rate would.
+        if (state.range(0)) stream->addressables.WaitForWorkers();
         const long allocsBefore = gAllocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
         stream->world.Step();
