@@ -26,6 +26,12 @@ Options of play:
   --strict          exit 1 when errors were logged
   --headset MODEL   headset model the simulated runtime reports (Quest, Quest2)
   --viewer FILE     viewer script driving the simulated headset (default: the episode's)
+  --io MODEL        content loading: deterministic (frames per load, the default) or real
+                    (files read on worker threads)
+  --trace FILE      write a trace of states, scenes, packs and signals (trace-event JSON)
+  --keep-playing    go on after the chapter has finished, until --frames, --seconds or the
+                    episode's maxSeconds
+  --no-progress     no progress bar, also on a terminal
 )";
 
 }  // namespace

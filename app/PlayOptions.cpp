@@ -62,6 +62,19 @@ std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args
             auto v = value("file");
             if (!v || v->empty()) return fmt::format("--viewer expects a viewer script file");
             out.viewer = *v;
+        } else if (a == "--io") {
+            auto v = value("model");
+            if (v && *v == "deterministic") out.realIo = false;
+            else if (v && *v == "real") out.realIo = true;
+            else return fmt::format("--io expects deterministic or real");
+        } else if (a == "--trace") {
+            auto v = value("file");
+            if (!v || v->empty()) return fmt::format("--trace expects a file to write");
+            out.trace = *v;
+        } else if (a == "--keep-playing") {
+            out.keepPlaying = true;
+        } else if (a == "--no-progress") {
+            out.progress = false;
         } else if (!a.empty() && a[0] == '-') {
             return fmt::format("unknown option '{}' (see velmora --help)", a);
         } else if (out.episode.empty()) {

@@ -21,6 +21,10 @@ struct PlayOptions {
     bool strict = false;
     std::string headset;                   // headset model name; the episode's when empty
     std::filesystem::path viewer;          // viewer script file; the episode's default when empty
+    bool realIo = false;                   // loads read files on worker threads instead of taking N frames
+    std::filesystem::path trace;           // trace-event JSON written at the end when set
+    bool keepPlaying = false;              // do not end the run when the chapter has finished
+    bool progress = true;                  // progress bar (only ever on a terminal)
 };
 
 // Returns an error message, or nothing when the arguments were understood.

@@ -1,13 +1,21 @@
 #include "app/Player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "app/EpisodeSettings.h"
 #include "app/Boot.h"
+#include "app/ProgressBar.h"
+#include "app/TraceWriter.h"
+#include "content/AssetManager.h"
+#include "content/SceneManager.h"
+#include "core/ApplicationEvents.h"
 #include "input/MyXRInput.h"
+#include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/assets/ContentRoot.h"
@@ -21,6 +29,8 @@ namespace Velmora::App {
 
 int Player::Run() {
     Engine::ConsoleSink console(stderr);
+    ProgressBar bar(stderr, options_.progress);
+    if (bar.Active()) console.SetBeforeWrite(&ProgressBar::ClearLine);
     Engine::Log::AddSink(&console);
     struct SinkGuard {
         Engine::ConsoleSink* sink;
@@ -78,8 +88,16 @@ int Player::Run() {
 
     // The database outlives the world: components may still read their assets while being destroyed.
     Engine::AssetDatabase assets(episode);
+    // Packs and scenes of an earlier run in this process are forgotten.
+    AssetManagement::AssetManager::Reset();
+    SceneManagment::SceneManager::Reset();
     Engine::World world;
     world.GetClock().frameTime = options_.dt ? *options_.dt : 1.0 / settings->frameRate;
+    Engine::AddressableSystem addressables(
+        world, assets,
+        Engine::AddressablesOptions{options_.realIo ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic,
+                                    settings->loadLatencyFrames, 2});
+    recorder_ = std::make_unique<RunRecorder>(world);
 
     std::unique_ptr<Engine::ViewerScriptDriver> viewer;
     if (script) {
@@ -97,8 +115,16 @@ int Player::Run() {
     BootResult boot = BootEpisode(world, episode, *settings);
     if (!boot.ok) return 2;
 
-    const auto wallStart = std::chrono::steady_clock::now();
+    // The run ends with the frame after the chapter's finish, unless asked to play on.
+    bool chapterFinished = false;
+    const Engine::EventToken finishToken = ApplicationEvents::OnChapterFinish.Subscribe([&chapterFinished] { chapterFinished = true; });
+    std::vector<float> frameMicros;
+    frameMicros.reserve(1 << 16);
+
+    using SteadyClock = std::chrono::steady_clock;
+    const auto wallStart = SteadyClock::now();
     bool hitEpisodeLimit = false;
+    bool finishedFrameDone = false;
     while (!world.QuitRequested()) {
         if (options_.frames && world.GetClock().FrameCount() >= *options_.frames) break;
         if (options_.seconds && world.GetClock().GameTime() >= *options_.seconds) break;
@@ -106,27 +132,78 @@ int Player::Run() {
             hitEpisodeLimit = true;
             break;
         }
+        if (chapterFinished && !options_.keepPlaying) {
+            if (finishedFrameDone) break;
+            finishedFrameDone = true;
+        }
+        const auto frameStart = SteadyClock::now();
         world.Step();
+        frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
+        recorder_->OnFrameEnd();
+        if (frameObserver_) frameObserver_(world, *recorder_);
+        bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
+                   std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
     }
+    bar.Clear();
+    ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
     if (hitEpisodeLimit)
         Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds", settings->maxSeconds);
-    const auto wallEnd = std::chrono::steady_clock::now();
+    const auto wallEnd = SteadyClock::now();
 
     summary_.frames = world.GetClock().FrameCount();
     summary_.simulatedSeconds = world.GetClock().UnscaledTime();
     summary_.storySeconds = world.GetClock().GameTime();
     summary_.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
     summary_.quitByApplication = world.QuitRequested();
+    summary_.chapterFinished = chapterFinished;
     summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
     summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
+    if (!frameMicros.empty()) {
+        std::vector<float> sorted = frameMicros;
+        auto at = [&sorted](double q) {
+            const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5));
+            std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end());
+            return static_cast<double>(sorted[i]);
+        };
+        summary_.frameMedianMicros = at(0.5);
+        summary_.frameP99Micros = at(0.99);
+        summary_.frameMaxMicros = *std::max_element(frameMicros.begin(), frameMicros.end());
+    }
 
-    const double speedUp = summary_.wallSeconds > 0 ? summary_.simulatedSeconds / summary_.wallSeconds : 0.0;
-    fmt::print("{}: {} frames, {:.2f} s simulated in {:.3f} s wall ({:.0f}x real time); {} warnings, {} errors; {}\n",
-               settings->name, summary_.frames, summary_.simulatedSeconds, summary_.wallSeconds, speedUp,
-               summary_.warnings, summary_.errors,
-               summary_.quitByApplication ? "the application quit" : "stopped at the run's limit");
+    if (!options_.trace.empty()) {
+        std::string error;
+        if (!WriteTrace(*recorder_, summary_.simulatedSeconds, options_.trace, error))
+            Engine::Log::Error("{0}: {1}", options_.trace.string(), error);
+        summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
+    }
+    PrintSummary(settings->name);
     if (options_.strict && summary_.errors > 0) return 1;
     return 0;
+}
+
+void Player::PrintSummary(const std::string& episodeName) const {
+    const RunSummary& s = summary_;
+    const double speedUp = s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0;
+    const char* end = s.chapterFinished ? "the chapter finished"
+                      : s.quitByApplication ? "the application quit"
+                                            : "stopped at the run's limit";
+    fmt::print("{}: {}\n", episodeName, end);
+    fmt::print("  {} frames, {:.2f} s simulated ({:.2f} s of story time) in {:.3f} s wall: {:.0f}x real time\n",
+               s.frames, s.simulatedSeconds, s.storySeconds, s.wallSeconds, speedUp);
+    fmt::print("  frame cost: median {:.1f} us, 99th percentile {:.1f} us, max {:.1f} us\n", s.frameMedianMicros,
+               s.frameP99Micros, s.frameMaxMicros);
+    const RunRecorder& r = *recorder_;
+    if (!r.Scenes().empty()) {
+        auto t = [](double v) { return v == RunRecorder::NONE ? std::string("-") : fmt::format("{:.2f}", v); };
+        fmt::print("  scenes in the order they played (run seconds):\n");
+        fmt::print("    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9}\n", "scene", "load", "loaded", "start", "finish", "unload");
+        for (const auto& scene : r.Scenes())
+            fmt::print("    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9}\n", scene.name, t(scene.loadStarted), t(scene.loaded),
+                       t(scene.started), t(scene.finished), t(scene.unloaded));
+    }
+    fmt::print("  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
+    fmt::print("  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
+    fmt::print("  log: {} warnings, {} errors\n", s.warnings, s.errors);
 }
 
 }  // namespace Velmora::App

@@ -4,9 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/PlayOptions.h"
+#include "app/RunRecorder.h"
+
+namespace Engine {
+class World;
+}
 
 namespace Velmora::App {
 
@@ -18,6 +25,11 @@ struct RunSummary {
     int64_t warnings = 0;
     int64_t errors = 0;
     bool quitByApplication = false;
+    bool chapterFinished = false;
+    // Main-thread cost of a frame (the world's whole step), in microseconds.
+    double frameMedianMicros = 0.0;
+    double frameP99Micros = 0.0;
+    double frameMaxMicros = 0.0;
 };
 
 class Player {
@@ -25,10 +37,20 @@ public:
     explicit Player(PlayOptions options) : options_(std::move(options)) {}
     int Run();
     const RunSummary& Summary() const { return summary_; }
+    // What the run did; kept after Run returns.
+    const RunRecorder* Record() const { return recorder_.get(); }
+    // Called after every frame with the world and the record so far (tests follow a run with it).
+    void SetFrameObserver(std::function<void(const Engine::World&, const RunRecorder&)> observer) {
+        frameObserver_ = std::move(observer);
+    }
 
 private:
+    void PrintSummary(const std::string& episodeName) const;
+
     PlayOptions options_;
     RunSummary summary_;
+    std::unique_ptr<RunRecorder> recorder_;
+    std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;
 };
 
 }  // namespace Velmora::App

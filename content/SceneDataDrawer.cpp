@@ -7,7 +7,6 @@
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
-#include "platform/reflect/TypeRegistry.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
 
@@ -159,14 +158,7 @@ void SceneDataDrawer::OnSceneLoaded(Engine::Scene* scene) {
         if (const SceneTimes* times = scenesTimes.Find(data.sceneName)) data.sceneTimes = *times;
         data.sceneDirector = root->GetComponent<Engine::TimelinePlayer>();
         if (!data.sceneDirector) Engine::Log::Write(Engine::LogLevel::Error, "Scene director is null for " + name);
-        if (const Engine::TypeInfo* initializer = Engine::TypeRegistry::Instance().Find(SCENE_INITIALIZER_TYPE)) {
-            Engine::Component* found = nullptr;
-            root->ForEachInChildren(false, [&](Engine::Component* c) {
-                if (initializer->isInstance && initializer->isInstance(c)) found = c;
-                return found != nullptr;
-            });
-            data.sceneInitializer = found;
-        }
+        data.sceneInitializer = root->GetComponentInChildren<SceneInitializer>();
     }
     if (scenesData.count(data.sceneName)) {
         Engine::Log::Error("Trying to add a scene twice to the ScenesDataDrawer: {0}", ToString(data.sceneName));

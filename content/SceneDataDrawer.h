@@ -22,6 +22,7 @@
 #include <string>
 
 #include "content/InsertionOrderedMap.h"
+#include "content/SceneInitializer.h"
 #include "content/SceneNames.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -40,8 +41,6 @@ class SceneDataDrawer : public Engine::Component, public ISceneRegistry {
 public:
     // The value GetSceneName and StringToSceneName give when there is no scene.
     static constexpr SceneNames NO_SCENE = static_cast<SceneNames>(-1);
-    // The component type of a scene's initialiser, looked up by its registered name.
-    static constexpr const char* SCENE_INITIALIZER_TYPE = "SceneInitializer";
 
     using SceneTimes = Velmora::SceneTimes;
 
@@ -49,7 +48,7 @@ public:
         SceneNames sceneName = NO_SCENE;
         Engine::Ref<Engine::GameObject> sceneRoot;
         Engine::Ref<Engine::TimelinePlayer> sceneDirector;
-        Engine::Ref<Engine::Component> sceneInitializer;
+        Engine::Ref<SceneInitializer> sceneInitializer;  // none when the scene has none
         SceneTimes sceneTimes;
     };
 

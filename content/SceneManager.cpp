@@ -13,6 +13,7 @@ void SceneManager::LoadSceneAsync(BaseScene* scene, Engine::LoadSceneMode loadMo
         return;
     }
     Engine::Ref<BaseScene> ref(scene);
+    OnLoadStarted.Raise(scene->Name());
     scene->LoadAsync(loadMode, [ref, onFinish = std::move(onFinish)](Engine::Scene* loaded) {
         loadedScenes.push_back(ref);
         if (onFinish) onFinish(loaded);
@@ -25,6 +26,7 @@ void SceneManager::UnloadSceneAsync(BaseScene* scene, std::function<void()> onFi
         return;
     }
     Engine::Ref<BaseScene> ref(scene);
+    OnUnloadStarted.Raise(scene->Name());
     scene->UnloadAsync([ref, onFinish = std::move(onFinish)] {
         auto it = std::find(loadedScenes.begin(), loadedScenes.end(), ref);
         if (it != loadedScenes.end()) loadedScenes.erase(it);

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "content/BaseScene.h"
+#include "platform/base/Event.h"
 #include "platform/scene/Ref.h"
 
 namespace Velmora::SceneManagment {
@@ -24,6 +26,9 @@ public:
 
     static const std::vector<Engine::Ref<BaseScene>>& LoadedScenes() { return loadedScenes; }
     static int32_t UnloadedScenesCount() { return unloadedScenesCount; }
+    // For reports: a load or an unload has been asked of a scene (by name).
+    static inline Engine::Event<const std::string&> OnLoadStarted;
+    static inline Engine::Event<const std::string&> OnUnloadStarted;
     // Forgets every scene (tests, a new run).
     static void Reset();
 

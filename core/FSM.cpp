@@ -1,5 +1,7 @@
 #include "core/FSM.h"
 
+#include "core/StateChanges.h"
+
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
@@ -25,8 +27,13 @@ void FSM::ChangeState(const std::string& stateName) {
         Engine::Log::Error("Invalid state name: {0}", stateName);
         return;
     }
-    if (IState* current = currentState.Get()) current->OnStateExit();
+    if (IState* current = currentState.Get()) {
+        current->OnStateExit();
+        StateChanges::OnStateExited.Raise(this, currentKey);
+    }
     currentState = WeakTarget<IState>(next);
+    currentKey = stateName;
+    StateChanges::OnStateEntered.Raise(this, currentKey);
     next->OnStateEnter();
 }
 
@@ -40,7 +47,10 @@ void FSM::Awake() { SetEnabled(false); }
 void FSM::Update() { Tick(GetGameObject()->GetWorld()->GetClock().DeltaTime()); }
 
 void FSM::OnDestroy() {
-    if (IState* current = currentState.Get()) current->OnStateExit();
+    if (IState* current = currentState.Get()) {
+        current->OnStateExit();
+        StateChanges::OnStateExited.Raise(this, currentKey);
+    }
     currentState = WeakTarget<IState>();
 }
 

@@ -47,6 +47,7 @@ public:
 private:
     StateMap states;
     WeakTarget<IState> currentState;
+    std::string currentKey;  // for StateChanges
     std::string startState;
     FSMProxy proxy;
 };

@@ -1,5 +1,7 @@
 #include "core/SubFSM.h"
 
+#include "core/StateChanges.h"
+
 namespace Velmora {
 
 bool SubFSM::AddState(const std::string& stateName, IState* state) { return states.Add(stateName, state); }
@@ -21,7 +23,10 @@ void SubFSM::OnStateUpdate(float deltaTime) {
 }
 
 void SubFSM::OnStateExit() {
-    if (IState* current = currentState.Get()) current->OnStateExit();
+    if (IState* current = currentState.Get()) {
+        current->OnStateExit();
+        StateChanges::OnStateExited.Raise(this, currentKey);
+    }
     currentState = WeakTarget<IState>();
 }
 
@@ -31,8 +36,13 @@ void SubFSM::ChangeState(const std::string& stateName) {
         proxy.StateChangeRequest(stateName);
         return;
     }
-    if (IState* current = currentState.Get()) current->OnStateExit();
+    if (IState* current = currentState.Get()) {
+        current->OnStateExit();
+        StateChanges::OnStateExited.Raise(this, currentKey);
+    }
     currentState = WeakTarget<IState>(next);
+    currentKey = stateName;
+    StateChanges::OnStateEntered.Raise(this, currentKey);
     next->OnStateEnter();
 }
 

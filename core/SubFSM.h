@@ -40,6 +40,7 @@ public:
 private:
     StateMap states;
     WeakTarget<IState> currentState;
+    std::string currentKey;  // for StateChanges
     FSMProxy proxy;     // the parent's
     FSMProxy ownProxy;  // handed to its own states
     std::string startState;

@@ -51,6 +51,9 @@ public:
     Scene* PrototypeScene();
     // Loaded scenes in load order (the keep-alive scene not among them).
     std::vector<Scene*> LoadedScenes() const;
+    // The same list without making one (per-frame observers).
+    size_t LoadedSceneCount() const { return scenes_.size(); }
+    Scene* LoadedSceneAt(size_t index) const { return scenes_[index].get(); }
     Scene* FindScene(const std::string& name) const;
     // Destroys the scene's objects now (with their disable and destroy calls) and forgets the scene.
     void UnloadSceneNow(Scene* scene);

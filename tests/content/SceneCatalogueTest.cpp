@@ -6,6 +6,7 @@
 #include "content/EpisodeDataDrawer.h"
 #include "content/MasterTimelineSource.h"
 #include "content/SceneDataDrawer.h"
+#include "content/SceneInitializer.h"
 #include "content/SceneTracker.h"
 #include "core/ApplicationEvents.h"
 #include "platform/reflect/Registry.h"
@@ -16,13 +17,6 @@
 using namespace Velmora;
 using namespace Velmora::SceneManagment;
 using Engine::LogLevel;
-
-namespace CatalogueTest {
-// Stands in for a scene's initialiser: the catalogue finds it by its registered name.
-class SceneInitializer : public Engine::Component {};
-}  // namespace CatalogueTest
-
-VELMORA_COMPONENT(CatalogueTest::SceneInitializer);
 
 namespace {
 
@@ -204,8 +198,8 @@ struct LoadedScenes : Catalogue {
         if (withDirector) root->AddComponent<Engine::TimelinePlayer>()->playOnAwake = false;
         Engine::GameObject* inactive = world.CreateGameObject("Disabled", nullptr, root->GetTransform());
         inactive->SetActive(false);
-        inactive->AddComponent<CatalogueTest::SceneInitializer>();
-        world.CreateGameObject("Modules", nullptr, root->GetTransform())->AddComponent<CatalogueTest::SceneInitializer>();
+        inactive->AddComponent<SceneInitializer>();
+        world.CreateGameObject("Modules", nullptr, root->GetTransform())->AddComponent<SceneInitializer>();
         return scene;
     }
 };
