@@ -25,6 +25,8 @@ struct PlayOptions {
     std::filesystem::path trace;           // trace-event JSON written at the end when set
     bool keepPlaying = false;              // do not end the run when the chapter has finished
     bool progress = true;                  // progress bar (only ever on a terminal)
+    bool printSummary = true;              // the summary on standard output at the end
+    bool console = true;                   // log records on standard error
 };
 
 // Returns an error message, or nothing when the arguments were understood.

@@ -31,7 +31,7 @@ int Player::Run() {
     Engine::ConsoleSink console(stderr);
     ProgressBar bar(stderr, options_.progress);
     if (bar.Active()) console.SetBeforeWrite(&ProgressBar::ClearLine);
-    Engine::Log::AddSink(&console);
+    if (options_.console) Engine::Log::AddSink(&console);
     struct SinkGuard {
         Engine::ConsoleSink* sink;
         ~SinkGuard() { Engine::Log::RemoveSink(sink); }
@@ -176,7 +176,7 @@ int Player::Run() {
             Engine::Log::Error("{0}: {1}", options_.trace.string(), error);
         summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
     }
-    PrintSummary(settings->name);
+    if (options_.printSummary) PrintSummary(settings->name);
     if (options_.strict && summary_.errors > 0) return 1;
     return 0;
 }

@@ -13,6 +13,10 @@ using SceneManagment::SceneRepresentation;
 
 LoadNextSceneAssetsState::LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
 
+LoadNextSceneAssetsState::~LoadNextSceneAssetsState() {
+    if (subscribed_) ApplicationEvents::LoadNextScene.Unsubscribe(this, &LoadNextSceneAssetsState::OnLoadNextScene);
+}
+
 void LoadNextSceneAssetsState::OnStateEnter() {
     Engine::Log::Info("LoadNextSceneAssetsState OnStateEnter");
     stay_.Begin();

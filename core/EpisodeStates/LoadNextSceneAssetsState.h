@@ -20,6 +20,7 @@ namespace Velmora {
 class LoadNextSceneAssetsState : public State {
 public:
     explicit LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker);
+    ~LoadNextSceneAssetsState() override;
 
     std::shared_ptr<SceneTracker> sceneTracker;
 
