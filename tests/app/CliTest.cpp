@@ -36,7 +36,8 @@ struct TempEpisode {
 TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions o;
     EXPECT_FALSE(ParsePlayOptions({"ep", "--frames", "10", "--seconds", "2.5", "--dt", "0.02", "--log-level", "error",
-                                   "--strict", "--headset", "Quest"},
+                                   "--strict", "--headset", "Quest", "--io", "real", "--trace", "t.json", "--keep-playing",
+                                   "--no-progress"},
                                   o));
     EXPECT_EQ(o.episode, "ep");
     EXPECT_EQ(*o.frames, 10);
@@ -45,6 +46,10 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_EQ(o.logLevel, Engine::LogLevel::Error);
     EXPECT_TRUE(o.strict);
     EXPECT_EQ(o.headset, "Quest");
+    EXPECT_TRUE(o.realIo);
+    EXPECT_EQ(o.trace, "t.json");
+    EXPECT_TRUE(o.keepPlaying);
+    EXPECT_FALSE(o.progress);
 
     struct Bad {
         std::vector<std::string> args;
@@ -53,7 +58,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         {{"--frames"}, "--frames"},          {{"--frames", "-1"}, "--frames"}, {{"--frames", "3x"}, "--frames"},
         {{"--seconds", "nan"}, "--seconds"}, {{"--dt", "0"}, "--dt"},          {{"--dt", "2"}, "--dt"},
         {{"--log-level", "loud"}, "loud"},   {{"--wat"}, "--wat"},             {{"a", "b"}, "'b'"},
-        {{"--headset"}, "--headset"},
+        {{"--headset"}, "--headset"},        {{"--io", "fast"}, "--io"},       {{"--trace"}, "--trace"},
     };
     for (const auto& c : cases) {
         PlayOptions p;
