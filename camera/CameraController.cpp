@@ -136,11 +136,12 @@ Engine::Routine CameraController::Aproach(float duration, float distance) {
 // ---------------------------------------------------------------- following
 
 void CameraController::CameraSetTarget(Engine::Transform* newTarget, bool withRotation) {
-    Engine::Transform* parent = cameraParent.Get();
-    Engine::Transform* rig = cameraRig.Get();
-    if (!newTarget || !parent || !rig) return;
+    // No target simply ends following; the rig's pose still becomes the one to return to.
     target = newTarget;
     targetWithRotation = withRotation;
+    Engine::Transform* parent = cameraParent.Get();
+    Engine::Transform* rig = cameraRig.Get();
+    if (!parent || !rig) return;
     const Engine::Vector3 position = parent->Position();
     const Engine::Quaternion rotation = parent->Rotation();
     CameraRigTarget();

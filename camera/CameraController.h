@@ -18,7 +18,7 @@
 //  - Every frame after all updates (before other late updates): the rig follows its target, then
 //    the developer translation gathered in moveVector is applied to cameraParent and cleared.
 //  - Operations handed a missing transform, or called after a rig reference was destroyed, do
-//    nothing.
+//    nothing; CameraSetTarget with no target ends the following where the rig stands.
 // Main thread only.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/Attachment.h"
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
 #include "input/HeadsetInputUpdater.h"
@@ -18,6 +19,23 @@ using Engine::Vector3;
 using Velmora::CameraController;
 
 namespace {
+
+// Calls the developer operations every frame, as the developer shortcuts do.
+class DeveloperNavigation final : public Engine::Component {
+public:
+    void (CameraController::*move)() = nullptr;
+    Vector3 controllerMove;
+    bool mouse = false;
+    bool grips = false;
+    void Update() override {
+        CameraController* c = CameraController::Instance();
+        if (!c) return;
+        if (grips) c->CameraRotationWithControllers();
+        if (move) (c->*move)();
+        if (controllerMove != Vector3::Zero()) c->CameraMove(controllerMove);
+        if (mouse) c->CameraRotationWithMouse();
+    }
+};
 
 // ---------------------------------------------------------------- creation
 
@@ -195,18 +213,22 @@ TEST(CameraControllerTest, RecentreByTheUserTurnsTheViewerOntoTheCurrentFeeder) 
 
 // ---------------------------------------------------------------- following
 
+enum class RideEnd { Reset, Stay, NoTarget };
+
 struct RideCase {
     const char* name;
     bool withRotation;
-    bool reset;  // CameraRemoveTargetAndResetPos, else CameraRemoveTarget
+    RideEnd end;
 };
 
 TEST(CameraControllerTest, RideWithATargetAndComeBackOrStay) {
     const RideCase cases[] = {
-        {"position only, reset", false, true},
-        {"position only, stay", false, false},
-        {"with rotation, reset", true, true},
-        {"with rotation, stay", true, false},
+        {"position only, reset", false, RideEnd::Reset},
+        {"position only, stay", false, RideEnd::Stay},
+        {"with rotation, reset", true, RideEnd::Reset},
+        {"with rotation, stay", true, RideEnd::Stay},
+        // Setting no target ends the ride there, and there is where a later reset returns to.
+        {"with rotation, no target set", true, RideEnd::NoTarget},
     };
     for (const RideCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,14 +260,53 @@ TEST(CameraControllerTest, RideWithATargetAndComeBackOrStay) {
         const Vector3 rideEnd = r.head->Position();
         const Quaternion rideEndRot = r.head->Rotation();
 
-        if (c.reset) r.controller->CameraRemoveTargetAndResetPos();
-        else r.controller->CameraRemoveTarget();
+        switch (c.end) {
+            case RideEnd::Reset: r.controller->CameraRemoveTargetAndResetPos(); break;
+            case RideEnd::Stay: r.controller->CameraRemoveTarget(); break;
+            case RideEnd::NoTarget:
+                r.controller->CameraSetTarget(nullptr, false);
+                r.controller->CameraRemoveTargetAndResetPos();
+                break;
+        }
         EXPECT_EQ(r.controller->target.Get(), nullptr);
         boat->SetPosition({-20, 0, 0});
         r.Steps(2);
-        EXPECT_TRUE(Near(r.head->Position(), c.reset ? headBefore : rideEnd));
-        EXPECT_TRUE(Near(r.head->Rotation(), c.reset ? headRotBefore : rideEndRot));
+        const bool back = c.end == RideEnd::Reset;
+        EXPECT_TRUE(Near(r.head->Position(), back ? headBefore : rideEnd));
+        EXPECT_TRUE(Near(r.head->Rotation(), back ? headRotBefore : rideEndRot));
     }
+}
+
+// Moves its object in Update, as a story's moving platform would.
+class Sailing final : public Engine::Component {
+public:
+    void Update() override { GetTransform()->SetPosition(GetTransform()->Position() + Vector3(0, 0, 0.5f)); }
+};
+
+TEST(CameraControllerTest, TheRigMovesAfterAllUpdatesAndBeforeTheFollowersOfTheHeadRead) {
+    // A follower of the head that is older than the controller: in the plain creation order it would
+    // copy the head before the rig has moved, a frame behind.
+    Velmora::Attachment* follower = nullptr;
+    CameraRig r(true, [&](CameraRig& rig) {
+        follower = rig.world.CreateGameObject("HeadGlow")->AddComponent<Velmora::Attachment>();
+        follower->doNotAttach = true;
+        follower->attachedTo = rig.head;
+    });
+    r.SetHead({0.2f, 1.6f, 0});
+    Engine::Transform* raft = r.Point("Raft", {0, 0, 4});
+    r.controller->CameraSetTarget(raft, false);
+    raft->GetGameObject()->AddComponent<Sailing>();
+    auto* nav = r.world.CreateGameObject("Dev", r.story)->AddComponent<DeveloperNavigation>();
+    nav->controllerMove = {0.01f, 0, 0};
+    const Vector3 headBefore = r.head->Position();
+
+    r.Steps(1);
+    // This frame's sailing and developer move are both in force, and the follower saw them.
+    EXPECT_TRUE(Near(r.head->Position(), headBefore + Vector3(0.08f, 0, 0.5f)));
+    EXPECT_TRUE(Near(follower->GetTransform()->Position(), r.head->Position()));
+    r.Steps(3);
+    EXPECT_TRUE(Near(r.head->Position(), headBefore + Vector3(0.32f, 0, 2.0f)));
+    EXPECT_TRUE(Near(follower->GetTransform()->Position(), r.head->Position()));
 }
 
 TEST(CameraControllerTest, ResetWithoutAnyRideLeavesAValidRig) {
@@ -317,40 +378,51 @@ TEST(CameraControllerTest, DisableDrawsNothingAndEnableRestoresTheSavedMask) {
 
 // ---------------------------------------------------------------- developer navigation
 
-// Calls the developer operations every frame, as the developer shortcuts do.
-class DeveloperNavigation final : public Engine::Component {
-public:
-    bool forward = false;
-    bool mouse = false;
-    bool grips = false;
-    void Update() override {
-        CameraController* c = CameraController::Instance();
-        if (!c) return;
-        if (grips) c->CameraRotationWithControllers();
-        if (forward) c->CameraMoveForward();
-        if (mouse) c->CameraRotationWithMouse();
-    }
+struct MoveCase {
+    const char* name;
+    void (CameraController::*move)();
+    Vector3 localDirection;  // in the placement transform's frame
 };
 
-TEST(CameraControllerTest, ShiftDoublesEveryDeveloperMoveAndPointerTurn) {
+TEST(CameraControllerTest, DeveloperMovesFollowThePlacementAxesAndShiftDoublesThemAndThePointerTurn) {
+    const MoveCase moves[] = {
+        {"forward", &CameraController::CameraMoveForward, {0, 0, 1}},
+        {"backward", &CameraController::CameraMoveBackward, {0, 0, -1}},
+        {"right", &CameraController::CameraMoveRight, {1, 0, 0}},
+        {"left", &CameraController::CameraMoveLeft, {-1, 0, 0}},
+        {"up", &CameraController::CameraMoveUp, {0, 1, 0}},
+        {"down", &CameraController::CameraMoveDown, {0, -1, 0}},
+    };
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift ? "shift held" : "no shift");
         CameraRig r;
         r.SetHead({0.3f, 1.6f, 0});
-        r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
+        const Quaternion turned = Quaternion::Euler(-20, 90, 10);
+        r.parent->SetRotation(turned);
         auto* nav = r.world.CreateGameObject("Dev", r.story)->AddComponent<DeveloperNavigation>();
         r.Steps(1);
         r.devices.Devices().SetKey(Engine::KeyCode::LeftShift, shift);
         const float boost = shift ? 2.0f : 1.0f;
 
-        nav->forward = true;
-        const Vector3 before = r.parent->Position();
-        r.Steps(1);
-        EXPECT_TRUE(Near(r.parent->Position(), before + Vector3(1, 0, 0) * (3.0f * float(FRAME) * boost)));
-        EXPECT_TRUE(Near(r.controller->moveVector, Vector3::Zero()));
+        for (const MoveCase& m : moves) {
+            SCOPED_TRACE(m.name);
+            nav->move = m.move;
+            const Vector3 before = r.parent->Position();
+            r.Steps(1);
+            EXPECT_TRUE(Near(r.parent->Position(), before + (turned * m.localDirection) * (3.0f * float(FRAME) * boost)));
+            EXPECT_TRUE(Near(r.controller->moveVector, Vector3::Zero()));
+        }
+        nav->move = nullptr;
 
-        nav->forward = false;
+        // The controller gain applies to CameraMove whatever the Shift key.
+        nav->controllerMove = {0, 0, 0.01f};
+        Vector3 before = r.parent->Position();
+        r.Steps(1);
+        EXPECT_TRUE(Near(r.parent->Position(), before + Vector3(0, 0, 0.08f)));
+        nav->controllerMove = {};
+
         nav->mouse = true;
+        r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
         Engine::EventToken token = r.world.onApplyInput.Subscribe(
             [&] { r.devices.Devices().AddMouseMovement({0.5f, 0.0f}); });
         const Vector3 headBefore = r.head->Position();

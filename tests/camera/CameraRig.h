@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "camera/CameraController.h"
@@ -58,8 +59,10 @@ struct CameraRig {
     Engine::Camera* camera = nullptr;
     Velmora::CameraController* controller = nullptr;
 
-    // assign false leaves the controller without its references, so it is refused.
-    explicit CameraRig(bool assign = true) {
+    // assign false leaves the controller without its references, so it is refused. beforeController
+    // adds components to the boot scene that are older than the controller (earlier in every
+    // update order of equal rank).
+    explicit CameraRig(bool assign = true, const std::function<void(CameraRig&)>& beforeController = {}) {
         Velmora::XRInput::MyXRInput::Reset();
         Velmora::GlobalAttachmentsManager::Reset();
         world.GetClock().frameTime = FRAME;
@@ -73,6 +76,7 @@ struct CameraRig {
         head = cam->GetTransform();
         camera = cam->AddComponent<Engine::Camera>();
         camera->cullingMask = 0x5;
+        if (beforeController) beforeController(*this);
         controller = root->AddComponent<Velmora::CameraController>();
         if (assign) {
             controller->cameraRig = rig;

@@ -58,7 +58,7 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     ASSERT_NE(Engine::Camera::Main(), nullptr);
     EXPECT_EQ(XRInput::MyXRInput::cameraRig(), world.Find("Rig")->GetTransform());
     // The right hand ended its strike and hold where the viewer left it, palm in front of the wrist.
-    const Engine::Vector3 wrist = world.Find("Rig/RightHand")->GetTransform()->Position();
+    const Engine::Vector3 wrist = world.Find("CameraRig/Rig/RightHand")->GetTransform()->Position();
     EXPECT_GT(HandController::Right()->HandPosition().z, wrist.z);
     XRInput::MyXRInput::Reset();
 }
