@@ -2,10 +2,19 @@
 
 #include <map>
 
+#include "content/SceneTracker.h"
 #include "core/ApplicationManager.h"
 #include "core/ApplicationStates.h"
+#include "core/EpisodeStates/EditorInitializeEpisodeState.h"
+#include "core/EpisodeStates/InitializeEpisodeState.h"
+#include "core/EpisodeStates/InitializeSceneState.h"
+#include "core/EpisodeStates/LoadNextSceneAssetsState.h"
+#include "core/EpisodeStates/LoadNextSceneState.h"
+#include "core/EpisodeStates/ShutdownCurrentSceneState.h"
+#include "core/EpisodeStates/UnloadPreviousSceneState.h"
 #include "core/FSM.h"
 #include "core/RoutinesStarter.h"
+#include "core/State.h"
 #include "core/SubFSM.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
@@ -13,11 +22,31 @@
 namespace Velmora {
 
 namespace {
+
 // Function-local so builders may be installed from static initialisers of other files.
 std::map<ApplicationSettings::Pipeline, PlayChapterStatesBuilder>& Builders() {
     static std::map<ApplicationSettings::Pipeline, PlayChapterStatesBuilder> builders;
     return builders;
 }
+
+// Stands in the menu's place while the application has no menu state: entering it is where a
+// run that starts in the menu ends, said once, instead of a refused change.
+class NoMenuState : public State {
+public:
+    void OnStateEnter() override {
+        if (told_) return;
+        told_ = true;
+        Engine::Log::Warning("{0}", FSMInitializer::NO_MENU_MESSAGE);
+    }
+    void OnStateUpdate(float) override {}
+    void OnStateExit() override {}
+
+private:
+    bool told_ = false;
+};
+
+std::string Key(ApplicationStates state) { return ToString(state); }
+
 }  // namespace
 
 void FSMInitializer::SetPlayChapterStates(ApplicationSettings::Pipeline pipeline, PlayChapterStatesBuilder builder) {
@@ -33,35 +62,55 @@ void FSMInitializer::Init(ApplicationSettings::Pipeline pipeline) {
         Engine::Log::Error("The object {0} has no FSM for its FSMInitializer to build", GetGameObject()->GetName());
         return;
     }
-    fsm->AddState(ToString(ApplicationStates::InitializationState), initializationState.Get());
-    fsm->AddState(ToString(ApplicationStates::MenuState), menuState.Get());
+    fsm->AddState(Key(ApplicationStates::InitializationState), initializationState.Get());
+    if (ComponentState* menu = menuState.Get()) fsm->AddState(Key(ApplicationStates::MenuState), menu);
+    else fsm->AddState(Key(ApplicationStates::MenuState), std::make_unique<NoMenuState>());
     std::unique_ptr<SubFSM> playChapter;
     if (pipeline == ApplicationSettings::Pipeline::BuildPipeline) playChapter = GetRuntimePlayChapterState();
     else if (pipeline == ApplicationSettings::Pipeline::EditorPipeline) playChapter = GetEditorPlayChapterState();
-    fsm->AddState(ToString(ApplicationStates::PlayChapterState), std::move(playChapter));
-    fsm->SetStartState(ToString(ApplicationStates::InitializationState));
+    fsm->AddState(Key(ApplicationStates::PlayChapterState), std::move(playChapter));
+    fsm->SetStartState(Key(ApplicationStates::InitializationState));
     fsm->Init();
 }
 
+bool FSMInitializer::BuildReplacement(ApplicationSettings::Pipeline pipeline, SubFSM& playChapter,
+                                      RoutinesStarter& routinesStarter) {
+    auto it = Builders().find(pipeline);
+    if (it == Builders().end()) return false;
+    PlayChapterBuildContext context{playChapter, routinesStarter, *this};
+    it->second(context);
+    return true;
+}
+
 std::unique_ptr<SubFSM> FSMInitializer::GetRuntimePlayChapterState() {
-    return BuildPlayChapterState(ApplicationSettings::Pipeline::BuildPipeline);
+    auto playChapter = std::make_unique<SubFSM>();
+    auto sceneTracker = std::make_shared<SceneTracker>();
+    RoutinesStarter* routinesStarter = GetGameObject()->AddComponent<RoutinesStarter>();
+    if (!BuildReplacement(ApplicationSettings::Pipeline::BuildPipeline, *playChapter, *routinesStarter)) {
+        playChapter->AddState(Key(ApplicationStates::InitializeEpisodeState),
+                              std::make_unique<InitializeEpisodeState>(sceneTracker, routinesStarter));
+        playChapter->AddState(Key(ApplicationStates::LoadNextSceneAssetsState),
+                              std::make_unique<LoadNextSceneAssetsState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::LoadNextSceneState), std::make_unique<LoadNextSceneState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::ShutdownCurrentSceneState),
+                              std::make_unique<ShutdownCurrentSceneState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::InitializeSceneState), std::make_unique<InitializeSceneState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::UnloadPreviousSceneState),
+                              std::make_unique<UnloadPreviousSceneState>(sceneTracker));
+        // The jump and return-to-menu states (keys 9, 11, 10, in that order) join here, on the same
+        // tracker and routine host.
+    }
+    playChapter->SetStartState(Key(ApplicationStates::InitializeEpisodeState));
+    return playChapter;
 }
 
 std::unique_ptr<SubFSM> FSMInitializer::GetEditorPlayChapterState() {
-    return BuildPlayChapterState(ApplicationSettings::Pipeline::EditorPipeline);
-}
-
-std::unique_ptr<SubFSM> FSMInitializer::BuildPlayChapterState(ApplicationSettings::Pipeline pipeline) {
     auto playChapter = std::make_unique<SubFSM>();
     RoutinesStarter* routinesStarter = GetGameObject()->AddComponent<RoutinesStarter>();
-    auto it = Builders().find(pipeline);
-    if (it != Builders().end()) {
-        PlayChapterBuildContext context{*playChapter, *routinesStarter, *this};
-        it->second(context);
-    } else {
-        Engine::Log::Warning("No play-chapter states are provided for the {0}", ToString(pipeline));
-    }
-    playChapter->SetStartState(ToString(ApplicationStates::InitializeEpisodeState));
+    if (!BuildReplacement(ApplicationSettings::Pipeline::EditorPipeline, *playChapter, *routinesStarter))
+        playChapter->AddState(Key(ApplicationStates::EditorInitializeEpisodeState),
+                              std::make_unique<EditorInitializeEpisodeState>(routinesStarter, editorAssetsToLoad));
+    playChapter->SetStartState(Key(ApplicationStates::InitializeEpisodeState));
     return playChapter;
 }
 

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <limits>
 
+#include "content/MasterTimelineSource.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
@@ -89,6 +90,9 @@ void MasterTimeline::Init() {
         return;
     }
     instance = this;
+    // The scene catalogue reads the story's track order and clock through this, not through us.
+    MasterTimelineSource::Install([] { return instance ? instance->MasterTimelineAsset() : nullptr; },
+                                  [] { return instance && instance->Controller() ? instance->Controller()->CurrentTime() : 0.0; });
     if (Engine::World* world = go ? go->GetWorld() : nullptr) {
         Engine::Transform* root = go->GetTransform()->Root();
         world->DontDestroyOnLoad(root ? root->GetGameObject() : go);

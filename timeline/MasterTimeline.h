@@ -8,8 +8,9 @@
 // timeline; at start-up a generator builds the played timeline from it and SetMasterTimeline
 // installs it (the signal track bound to the receiver).
 //
-// Creation: the first instance becomes Instance() and moves its scene object to the keep-alive
-// scene; a later one removes its scene object at once and does nothing else. Without a player (or a
+// Creation: the first instance becomes Instance(), moves its scene object to the keep-alive scene
+// and installs itself as the scene catalogue's MasterTimelineSource (its timeline and clock); a
+// later one removes its scene object at once and does nothing else. Without a player (or a
 // controller) every playback operation is a silent no-op.
 //
 // Scene catalogue: GetSceneTracks() lists the scene tracks of the installed timeline in track order

@@ -7,6 +7,7 @@
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/sequencer/SignalEmitter.h"
 #include "timeline/MasterTimeline.h"
+#include "ui/VROverlay.h"
 
 namespace Velmora {
 
@@ -39,8 +40,7 @@ void InitializeScene(const SceneDataDrawer::SceneData* sceneData) {
 }
 
 void HideLoadingOverlay() {
-    // SEAM: the loading overlay (VROverlay.Instance.Hide()) is hidden here once the application has
-    // one; until then there is nothing to hide.
+    if (VROverlay* overlay = VROverlay::Instance()) overlay->Hide();
 }
 
 double StoryTime() {

@@ -30,7 +30,7 @@ void LoadNextSceneState::OnStateEnter() {
     }
     // Its signal has already passed: it will not come again, and the scene is due now.
     if (EpisodeFlow::NextSceneLoadSignalPassed(*sceneTracker)) {
-        Engine::Log::Warning("The time to load the scene {0} has already passed. Loading it at once.", next->ToString());
+        Engine::Log::Info("The time to load the scene {0} has already passed. Loading it at once.", next->ToString());
         LoadScene();
         return;
     }

@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "content/AddressableAsset.h"
 #include "core/ApplicationStates.h"
+#include "core/EpisodeStates/EditorInitializeEpisodeState.h"
+#include "core/EpisodeStates/InitializeEpisodeState.h"
+#include "core/EpisodeStates/LoadNextSceneAssetsState.h"
+#include "core/EpisodeStates/UnloadPreviousSceneState.h"
 #include "core/FSM.h"
 #include "core/FSMInitializer.h"
 #include "core/RoutinesStarter.h"
 #include "core/SubFSM.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 #include "tests/core/TraceStates.h"
@@ -23,6 +33,28 @@ using Pipeline = ApplicationSettings::Pipeline;
 namespace {
 
 std::string Key(ApplicationStates s) { return ToString(s); }
+
+class AssetsFolder {
+public:
+    AssetsFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fsm-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~AssetsFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    AssetsFolder(const AssetsFolder&) = delete;
+    AssetsFolder& operator=(const AssetsFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((path_ / relative).parent_path());
+        std::ofstream(path_ / relative, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
 
 struct FSMInitializerTest : ::testing::Test {
     Trace trace;  // outlives the world, whose teardown still exits states
@@ -65,6 +97,11 @@ struct FSMInitializerTest : ::testing::Test {
         });
     }
 
+    static std::vector<std::string> Keys(const SubFSM& machine) {
+        std::vector<std::string> keys;
+        machine.States().ForEach([&](const std::string& key, IState&) { keys.push_back(key); });
+        return keys;
+    }
     std::vector<std::string> TopKeys() const {
         std::vector<std::string> keys;
         fsm->States().ForEach([&](const std::string& key, IState&) { keys.push_back(key); });
@@ -106,13 +143,74 @@ TEST_F(FSMInitializerTest, EditorPipelineHoldsOnlyItsEpisodeStartAndOtherNestedK
     EXPECT_TRUE(trace.empty());
 }
 
-TEST_F(FSMInitializerTest, WithoutProvidedStatesThePlayChapterIsEmptyAndEnteringItIsRefused) {
+TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
+    initializer->editorAssetsToLoad = {nullptr, nullptr};
+    initializer->Init();
+    auto* playChapter = dynamic_cast<SubFSM*>(fsm->States().Find("PlayChapterState"));
+    ASSERT_NE(playChapter, nullptr);
+    EXPECT_EQ(Keys(*playChapter), (std::vector<std::string>{"InitializeEpisodeState", "LoadNextSceneAssetsState",
+                                                            "LoadNextSceneState", "ShutdownCurrentSceneState",
+                                                            "InitializeSceneState", "UnloadPreviousSceneState"}));
+    EXPECT_EQ(playChapter->StartState(), "InitializeEpisodeState");
+    auto* episodeStart = dynamic_cast<InitializeEpisodeState*>(playChapter->States().Find("InitializeEpisodeState"));
+    ASSERT_NE(episodeStart, nullptr);
+    EXPECT_EQ(episodeStart->routinesStarter.Get(), machine->GetComponent<RoutinesStarter>());
+    auto* cycleStart = dynamic_cast<LoadNextSceneAssetsState*>(playChapter->States().Find("LoadNextSceneAssetsState"));
+    auto* unload = dynamic_cast<UnloadPreviousSceneState*>(playChapter->States().Find("UnloadPreviousSceneState"));
+    ASSERT_TRUE(cycleStart && unload);
+    EXPECT_EQ(episodeStart->sceneTracker, cycleStart->sceneTracker) << "one tracker for the whole cycle";
+    EXPECT_EQ(episodeStart->sceneTracker, unload->sceneTracker);
+
+    Engine::GameObject* editorMachine = world.CreateGameObject("EditorFSM");
+    FSM* editorFsm = editorMachine->AddComponent<FSM>();
+    auto* editorInitializer = editorMachine->AddComponent<FSMInitializer>();
+    editorInitializer->initializationState = init;
+    editorInitializer->editorAssetsToLoad = {nullptr, nullptr};
+    editorInitializer->Init(Pipeline::EditorPipeline);
+    auto* editorChapter = dynamic_cast<SubFSM*>(editorFsm->States().Find("PlayChapterState"));
+    ASSERT_NE(editorChapter, nullptr);
+    EXPECT_EQ(Keys(*editorChapter), std::vector<std::string>{"InitializeEpisodeState"});
+    auto* editorStart = dynamic_cast<EditorInitializeEpisodeState*>(editorChapter->States().Find("InitializeEpisodeState"));
+    ASSERT_NE(editorStart, nullptr);
+    EXPECT_EQ(editorStart->assetsToLoad.size(), 2u) << "the authored list is handed over";
+    EXPECT_EQ(editorStart->routinesStarter.Get(), editorMachine->GetComponent<RoutinesStarter>());
+}
+
+TEST_F(FSMInitializerTest, WithoutAMenuStateTheMenusPlaceIsAStopThatSaysSoOnce) {
+    initializer->menuState = nullptr;
     Engine::CaptureSink log;
     initializer->Init();
-    EXPECT_EQ(log.Messages(LogLevel::Warning),
-              (std::vector<std::string>{"No play-chapter states are provided for the BuildPipeline"}));
-    init->Request("PlayChapterState");
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Invalid state name: InitializeEpisodeState"}));
+    EXPECT_EQ(TopKeys(), (std::vector<std::string>{"InitializationState", "MenuState", "PlayChapterState"}));
+    init->Request("MenuState");
+    init->Request("MenuState");  // asked again: still there, said once
+    ASSERT_NE(fsm->CurrentState(), nullptr);
+    EXPECT_NE(fsm->CurrentState(), init);
+    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{FSMInitializer::NO_MENU_MESSAGE});
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(FSMInitializerTest, EditorAssetsAreAuthoredAsAssetReferences) {
+    AssetsFolder folder;
+    folder.Write("assets/Streamed/Lantern.asset.json", R"({"type": "SignalAsset"})");
+    folder.Write("assets/Editor/Lantern.asset.json",
+                 R"({"type": "AddressableAsset", "assetName": "Lantern", "assetReference": "assets/Streamed/Lantern"})");
+    folder.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "GameFSM", "components": [
+        {"type": "FSM"},
+        {"type": "FSMInitializer", "editorAssetsToLoad": [{"asset": "assets/Editor/Lantern"}, {"asset": "assets/Editor/Missing"}]}]}]})");
+    Engine::AssetDatabase database(folder.Path());
+    Engine::World boot;
+    Engine::CaptureSink log;
+    ASSERT_NE(Engine::SceneLoader::Load(boot, "scenes/Boot"), nullptr);
+    auto* loaded = boot.LoadedScenes().front()->GetRootGameObjects().front()->GetComponent<FSMInitializer>();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->editorAssetsToLoad.size(), 2u);
+    auto* lantern = dynamic_cast<AssetManagement::AddressableAsset*>(loaded->editorAssetsToLoad[0].Get());
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_EQ(lantern->Name(), "Lantern");
+    EXPECT_EQ(lantern->assetReference.key, "assets/Streamed/Lantern");
+    EXPECT_EQ(loaded->editorAssetsToLoad[1].Get(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/Boot.scene.json: /objects/0/components/1/editorAssetsToLoad/1"))
+        << "the missing one is reported with its place";
 }
 
 TEST_F(FSMInitializerTest, MissingMachineOrStatesAreReported) {

@@ -1,0 +1,766 @@
+// The episode states over a small episode: three story scenes of 10 s each on a generated master
+// timeline (load-next signals 2 s before each end but the last), tiny scene files, packs of
+// addressable assets, deterministic loading, and the application booted through its manager and
+// machine builder. Frames last 0.25 s, so story times land on exact values.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "camera/CameraController.h"
+#include "content/AddressableAsset.h"
+#include "content/AddressableScene.h"
+#include "content/AssetManager.h"
+#include "content/EpisodeData.h"
+#include "content/EpisodeDataDrawer.h"
+#include "content/MasterTimelineSource.h"
+#include "content/SceneDataDrawer.h"
+#include "content/SceneInitializer.h"
+#include "content/SceneManager.h"
+#include "core/ApplicationEvents.h"
+#include "core/ApplicationManager.h"
+#include "core/ConfigurationLoader.h"
+#include "core/FSM.h"
+#include "core/FSMInitializer.h"
+#include "core/PauseManager.h"
+#include "core/SubFSM.h"
+#include "platform/assets/Addressables.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/base/Log.h"
+#include "platform/headset/CompositorLayer.h"
+#include "platform/headset/HeadsetRuntime.h"
+#include "platform/render/Camera.h"
+#include "platform/reflect/AuthoredEvent.h"
+#include "platform/scene/World.h"
+#include "platform/sequencer/NestedPlayerClip.h"
+#include "platform/sequencer/NestedPlayerTrack.h"
+#include "platform/sequencer/SignalReceiver.h"
+#include "platform/sequencer/TimelinePlayer.h"
+#include "timeline/EditorMasterTimelineGenerator.h"
+#include "timeline/MasterTimeline.h"
+#include "timeline/MasterTimelineEvents.h"
+#include "timeline/RuntimeMasterTimelineGenerator.h"
+#include "ui/VROverlay.h"
+
+using namespace Velmora;
+using Engine::LogLevel;
+using Strings = std::vector<std::string>;
+using Pipeline = ApplicationSettings::Pipeline;
+
+namespace {
+
+constexpr double FRAME = 0.25;
+
+// What the content was asked to do and what the hub announced, with the story time.
+struct Journal {
+    Strings entries;
+    std::function<double()> clock;
+    void Add(const std::string& what) { entries.push_back(fmt::format("{}@{}", what, clock ? clock() : 0.0)); }
+    bool Has(const std::string& entry) const { return std::find(entries.begin(), entries.end(), entry) != entries.end(); }
+    size_t CountOf(const std::string& prefix) const {
+        return std::count_if(entries.begin(), entries.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    }
+};
+
+// A story scene that records its loads and unloads; a held load waits until the test lets it go.
+class JournalScene : public SceneManagment::AddressableScene {
+public:
+    Journal* journal = nullptr;
+    bool hold = false;
+    std::function<void()> heldLoad;
+
+    void LoadAsync(Engine::LoadSceneMode mode, std::function<void(Engine::Scene*)> onFinish) override {
+        journal->Add("load " + sceneName);
+        if (hold) {
+            heldLoad = [this, mode, onFinish] { AddressableScene::LoadAsync(mode, onFinish); };
+            return;
+        }
+        AddressableScene::LoadAsync(mode, std::move(onFinish));
+    }
+    void UnloadAsync(std::function<void()> onFinish) override {
+        journal->Add("unload " + sceneName);
+        AddressableScene::UnloadAsync(std::move(onFinish));
+    }
+    void Release() {
+        ASSERT_TRUE(heldLoad) << sceneName << " has no load held";
+        auto load = std::move(heldLoad);
+        heldLoad = nullptr;
+        load();
+    }
+};
+
+// An asset of a pack whose load can be held forever (a pack that is late).
+class PackAsset : public AssetManagement::AddressableAsset {
+public:
+    Journal* journal = nullptr;
+    bool hold = false;
+    int loads = 0;
+    int unloads = 0;
+
+    void LoadAsync(std::function<void()> onFinish) override {
+        ++loads;
+        journal->Add("load asset " + assetName);
+        if (hold) return;
+        AddressableAsset::LoadAsync(std::move(onFinish));
+    }
+    void Unload() override {
+        ++unloads;
+        AddressableAsset::Unload();
+    }
+};
+
+// Stands in for the initialisation state: straight into the episode, or to the menu.
+class BootState : public ComponentState {
+public:
+    void OnStateEnter() override {
+        const bool menu = ApplicationManager::Instance()->Settings().startInMenu;
+        proxy.StateChangeRequest(menu ? "MenuState" : "PlayChapterState");
+    }
+    void OnStateUpdate(float) override {}
+    void OnStateExit() override {}
+};
+
+class TempEpisode {
+public:
+    TempEpisode() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-episode-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempEpisode() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempEpisode(const TempEpisode&) = delete;
+    TempEpisode& operator=(const TempEpisode&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    void Write(const std::string& relative, const std::string& text) const {
+        std::filesystem::create_directories((path_ / relative).parent_path());
+        std::ofstream(path_ / relative, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+const SceneNames TOWN = SceneNames::Story_010_TownSchool;
+const SceneNames LAKE = SceneNames::Story_020_Lake;
+const SceneNames HOUSE = SceneNames::Story_030_TotoHouse;
+
+std::string SceneFile(const std::string& rootName) {
+    return R"({"objects": [{"name": ")" + rootName +
+           R"(", "components": [{"type": "TimelinePlayer", "playOnAwake": false}, {"type": "SceneInitializer"}]}]})";
+}
+
+struct EpisodeFixture : ::testing::Test {
+    // Declared before the world: what its teardown may still reach.
+    Engine::CaptureSink log;
+    Journal journal;
+    TempEpisode episode;
+    std::unique_ptr<Engine::AssetDatabase> database;
+    std::vector<std::unique_ptr<Engine::Asset>> owned;
+    std::vector<std::unique_ptr<Engine::SignalAsset>> signals;
+    std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
+    std::shared_ptr<Engine::TimelineAsset> source = std::make_shared<Engine::TimelineAsset>("MasterTimeline");
+    Engine::HeadsetRuntimeScope headset;
+    std::vector<Engine::EventToken> tokens;
+    Engine::World world;
+    std::unique_ptr<Engine::AddressableSystem> addressables;
+
+    EpisodeData* episodeData = nullptr;
+    std::map<SceneNames, JournalScene*> scenes;
+    std::map<SceneNames, AssetManagement::AssetPack*> packs;
+    std::map<SceneNames, std::vector<PackAsset*>> packAssets;
+    MasterTimeline* master = nullptr;
+    SceneDataDrawer* sceneData = nullptr;
+    EpisodeDataDrawer* episodeDrawer = nullptr;
+    PauseManager* pause = nullptr;
+    FSM* fsm = nullptr;
+    FSMInitializer* initializer = nullptr;
+    ApplicationManager* manager = nullptr;
+    int scenesLoadedEvents = 0;
+
+    GameSettings& Settings() { return holder->gameSettings; }
+
+    void SetUp() override {
+        AssetManagement::AssetManager::Reset();
+        SceneManagment::SceneManager::Reset();
+        world.GetClock().frameTime = FRAME;
+        journal.clock = [this] { return master ? master->Controller()->CurrentTime() : 0.0; };
+        Settings().startInMenu = false;
+        ConfigurationLoader::Install([this](const std::string&) { return holder; },
+                                     [](const std::string&) { return std::make_shared<BuildPipeline::BuildOutput>(); });
+        Subscribe();
+    }
+    void TearDown() override {
+        ApplicationEvents::OnSceneLoaded.Unsubscribe(tokens[0]);
+        ApplicationEvents::onSceneUnloaded.Unsubscribe(tokens[1]);
+        ApplicationEvents::OnChapterFinish.Unsubscribe(tokens[2]);
+        ApplicationEvents::OnSetAudioLanguage.Unsubscribe(tokens[3]);
+        ApplicationEvents::OnSetSubtitlesLanguage.Unsubscribe(tokens[4]);
+        ApplicationEvents::OnSceneFinish.Unsubscribe(tokens[5]);
+        ApplicationEvents::LoadNextScene.Unsubscribe(tokens[6]);
+        MasterTimelineSource::Reset();
+        ConfigurationLoader::Reset();
+        AssetManagement::AssetManager::Reset();
+        SceneManagment::SceneManager::Reset();
+        addressables.reset();
+    }
+
+    void Subscribe() {
+        tokens.push_back(ApplicationEvents::OnSceneLoaded.Subscribe([this](Engine::Scene* s) {
+            ++scenesLoadedEvents;
+            journal.Add("OnSceneLoaded " + (s ? s->GetName() : std::string("null")));
+        }));
+        tokens.push_back(ApplicationEvents::onSceneUnloaded.Subscribe(
+            [this](SceneNames s) { journal.Add("onSceneUnloaded " + ToString(s)); }));
+        tokens.push_back(ApplicationEvents::OnChapterFinish.Subscribe([this] { journal.Add("OnChapterFinish"); }));
+        tokens.push_back(ApplicationEvents::OnSetAudioLanguage.Subscribe([this](AudioLanguage language) {
+            journal.Add(fmt::format("OnSetAudioLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
+        }));
+        tokens.push_back(ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([this](SubtitleLanguage language) {
+            journal.Add(fmt::format("OnSetSubtitlesLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
+        }));
+        tokens.push_back(ApplicationEvents::OnSceneFinish.Subscribe([this] { journal.Add("SceneFinish"); }));
+        tokens.push_back(ApplicationEvents::LoadNextScene.Subscribe([this] { journal.Add("LoadNextScene"); }));
+    }
+
+    template <class T>
+    T* Own(const std::string& name) {
+        owned.push_back(std::make_unique<T>());
+        owned.back()->SetName(name);
+        return static_cast<T*>(owned.back().get());
+    }
+
+    // A scene of the episode: its file, its pack of `assets` addressable assets, its description
+    // and its track on the source master timeline over [start, start + 10).
+    void AddScene(SceneNames name, double start, int assets = 2) {
+        const std::string sceneName = ToString(name);
+        const std::string number = sceneName.substr(6, 3);
+        episode.Write("scenes/" + sceneName + ".scene.json", SceneFile(sceneName));
+        auto* pack = Own<AssetManagement::AssetPack>("Pack_" + number);
+        for (int i = 0; i < assets; ++i) {
+            const std::string assetName = fmt::format("Prop_{}_{}", number, i);
+            episode.Write("assets/Streamed/" + assetName + ".asset.json", R"({"type": "SignalAsset"})");
+            auto* asset = Own<PackAsset>(assetName);
+            asset->Setup(assetName, Engine::AddressableKey{"assets/Streamed/" + assetName});
+            asset->journal = &journal;
+            pack->assets.emplace_back(asset);
+            packAssets[name].push_back(asset);
+        }
+        auto* scene = Own<JournalScene>(sceneName);
+        scene->Setup(sceneName, Engine::AddressableKey{"scenes/" + sceneName});
+        scene->journal = &journal;
+        auto* representation = Own<SceneManagment::SceneRepresentation>(number + sceneName.substr(9));
+        representation->scene = scene;
+        representation->sceneName = name;
+        representation->sceneAssetPack = pack;
+        episodeData->sceneRepresentations.emplace_back(representation);
+        episodeData->scenes.push_back(name);
+        scenes[name] = scene;
+        packs[name] = pack;
+
+        auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(sceneName);
+        track->CreateClip<Engine::NestedPlayerClip>(start, 10.0, sceneName)
+            ->GetAsset<Engine::NestedPlayerClip>()
+            ->sourceGameObject.exposedName = sceneName;
+    }
+
+    // The boot scene as the build has it: catalogue, pause manager, master timeline, machine and
+    // manager (the manager's first frame starts the machine).
+    void Build(std::vector<SceneNames> order = {TOWN, LAKE, HOUSE}, int latencyFrames = 2) {
+        episodeData = Own<EpisodeData>("Episode01");
+        double start = 0.0;
+        for (SceneNames name : order) {
+            AddScene(name, start);
+            start += 10.0;
+        }
+        database = std::make_unique<Engine::AssetDatabase>(episode.Path());
+        addressables = std::make_unique<Engine::AddressableSystem>(
+            world, *database, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, latencyFrames, 1});
+        world.CreateScene("Boot");
+
+        Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
+        episodeDrawer = catalogue->AddComponent<EpisodeDataDrawer>();
+        episodeDrawer->episodeData = episodeData;
+        sceneData = catalogue->AddComponent<SceneDataDrawer>();
+        pause = world.CreateGameObject("PauseManager")->AddComponent<PauseManager>();
+        BuildMasterTimeline();
+
+        Engine::GameObject* machine = world.CreateGameObject("GameFSM");
+        fsm = machine->AddComponent<FSM>();
+        initializer = machine->AddComponent<FSMInitializer>();
+        initializer->initializationState = world.CreateGameObject("Initialization")->AddComponent<BootState>();
+        manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
+        manager->gameFSMInitializer = initializer;
+    }
+
+    void BuildMasterTimeline(bool editor = false) {
+        Engine::GameObject* object = world.CreateGameObject("MasterTimeline");
+        auto* player = object->AddComponent<Engine::TimelinePlayer>();
+        player->playOnAwake = false;
+        auto* receiver = object->AddComponent<Engine::SignalReceiver>();
+        auto* events = object->AddComponent<MasterTimelineEvents>();
+        for (auto [signal, method] : {std::pair{MasterTimeline::SCENE_FINISH_SIGNAL_NAME, "OnSceneFinish"},
+                                      std::pair{MasterTimeline::LOAD_NEXT_SCENE_SIGNAL_NAME, "LoadNextScene"}}) {
+            signals.push_back(std::make_unique<Engine::SignalAsset>(signal));
+            Engine::AuthoredEvent reaction;
+            EXPECT_TRUE(reaction.AddCall(events, method));
+            receiver->SetReaction(signals.back().get(), reaction);
+        }
+        player->SetTimeline(source);
+        master = object->AddComponent<MasterTimeline>();
+        std::shared_ptr<Engine::TimelineAsset> generated;
+        Engine::SignalTrack* signalTrack = nullptr;
+        if (editor) {
+            EditorMasterTimelineGenerator generator;
+            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated, signalTrack));
+        } else {
+            RuntimeMasterTimelineGenerator generator(2.0);
+            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated, signalTrack));
+        }
+        master->SetMasterTimeline(generated, signalTrack);
+        // The master timeline is what the catalogue reads the order and the clock from.
+        EXPECT_EQ(MasterTimelineSource::Timeline(), generated.get());
+    }
+
+    double Now() const { return master->Controller()->CurrentTime(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step();
+    }
+    // Runs frames until the condition holds (at most `limit` frames).
+    bool RunUntil(const std::function<bool()>& done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            world.Step();
+        }
+        return done();
+    }
+    bool RunUntilLogged(const std::string& message, int limit = 2000) {
+        return RunUntil([&] { return log.Contains(message); }, limit);
+    }
+    Strings Infos() const { return log.Messages(LogLevel::Info); }
+};
+
+// The log lines of the states and of what they drive, from the start to the cycle.
+Strings EpisodeStart(const std::string& scene, double jumpTarget) {
+    return {"InitializeEpisodeState OnStateEnter",
+            "SceneDataDrawer.CacheScenesTimes",
+            "EpisodeDataDrawer.CacheScenes",
+            "Pixel Density set to 0.8 in Quest2.",
+            "Loading first scene assets",
+            "Loading first scene",
+            fmt::format("Time jump to {}", jumpTarget),
+            "SceneInitializer InitializeScene: " + scene,
+            "The queue execution finished with result: Success",
+            "InitializeEpisodeState OnStateExit"};
+}
+// One scene boundary with the next scene's pack in before its signal.
+Strings Boundary(const std::string& current, const std::string& next) {
+    return {"LoadNextSceneAssetsState OnStateEnter",
+            "Started loading next scene " + next + " assets",
+            "Finished loading next scene assets",
+            "LoadNextSceneAssetsState OnStateExit",
+            "LoadNextSceneState OnStateEnter, loading : " + next,
+            "Scene " + next + " loaded successfully",
+            "LoadNextSceneState OnStateExit",
+            "ShutdownCurrentSceneState OnStateEnter",
+            "Scene Finished",
+            "ShutdownCurrentSceneState OnStateExit",
+            "InitializeSceneState OnStateEnter",
+            "SceneInitializer InitializeScene: " + next,
+            "The queue execution finished with result: Success",
+            "InitializeSceneState OnStateExit",
+            "UnloadPreviousSceneState OnStateEnter",
+            "Unloading previous scene: " + current,
+            "Unloading previous scene: " + current + " assets",
+            "Scene unloaded successfully",
+            "UnloadPreviousSceneState OnStateExit"};
+}
+const Strings LAST_SCENE = {"LoadNextSceneAssetsState OnStateEnter", "LoadNextSceneAssetsState OnStateExit",
+                            "ShutdownCurrentSceneState OnStateEnter", "Scene Finished"};
+
+Strings Concat(std::initializer_list<Strings> parts) {
+    Strings all;
+    for (const Strings& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+int StoryScenesLoaded(Engine::World& world) {
+    int count = 0;
+    for (Engine::Scene* scene : world.LoadedScenes()) count += scene->GetName().rfind("Story_", 0) == 0;
+    return count;
+}
+
+TEST_F(EpisodeFixture, TheCycleStreamsEachNextSceneInLoadsItAtItsSignalAndSwitchesAtEachFinish) {
+    Settings().audioLanguage = AudioLanguage::Spanish;
+    Settings().subtitleLanguage = SubtitleLanguage::Chinese;
+    Build();
+    int mostScenes = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        mostScenes = std::max(mostScenes, StoryScenesLoaded(world));
+        return journal.Has("OnChapterFinish@30");
+    }));
+    Frames(40);  // the chapter is over: nothing more happens
+
+    EXPECT_EQ(Infos(), Concat({{"Application Quality is Standard on Quest2."},
+                               EpisodeStart("Story_010_TownSchool", 0),
+                               Boundary("Story_010_TownSchool", "Story_020_Lake"),
+                               Boundary("Story_020_Lake", "Story_030_TotoHouse"),
+                               LAST_SCENE}));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    // The first pack all at once, the next ones one asset every 0.3 s from 0.5 s of real time after
+    // the start; each scene load at its signal, each switch at the finish signal, the unload behind.
+    EXPECT_EQ(journal.entries, (Strings{"load asset Prop_010_0@0", "load asset Prop_010_1@0",
+                                        "OnSetAudioLanguage 1 after 0 scene loads@0",
+                                        "OnSetSubtitlesLanguage 2 after 0 scene loads@0",
+                                        "load Story_010_TownSchool@0", "OnSceneLoaded Story_010_TownSchool@0",
+                                        "load asset Prop_020_0@0.5", "load asset Prop_020_1@1",
+                                        "LoadNextScene@8", "load Story_020_Lake@8", "OnSceneLoaded Story_020_Lake@8.25",
+                                        "SceneFinish@10", "unload Story_010_TownSchool@10",
+                                        "onSceneUnloaded Story_010_TownSchool@10.5",
+                                        "load asset Prop_030_0@10.5", "load asset Prop_030_1@11",
+                                        "LoadNextScene@18", "load Story_030_TotoHouse@18",
+                                        "OnSceneLoaded Story_030_TotoHouse@18.25",
+                                        "SceneFinish@20", "unload Story_020_Lake@20",
+                                        "onSceneUnloaded Story_020_Lake@20.5",
+                                        "SceneFinish@30", "OnChapterFinish@30"}));
+    EXPECT_EQ(mostScenes, 2) << "never more than the current and the next story scene";
+    EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[TOWN]));
+    EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[LAKE]));
+    EXPECT_TRUE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[HOUSE]));
+    for (PackAsset* asset : packAssets[TOWN]) EXPECT_EQ(asset->unloads, 1) << asset->assetName;
+    EXPECT_TRUE(pause->IsEnabled);
+    EXPECT_FLOAT_EQ(headset.Runtime().GetEyeTextureResolutionScale(), 0.8f);
+    EXPECT_EQ(sceneData->scenesData.size(), 1u) << "only the last scene is still recorded";
+}
+
+// Started on the last scene, or past its end: no next scene to stream, and the chapter ends at its
+// finish signal, or at once when that has already passed.
+struct LastSceneCase {
+    double offset;
+    double jumpTarget;
+    std::vector<std::string> warnings;
+    std::string chapterFinish;
+};
+void PrintTo(const LastSceneCase& c, std::ostream* os) { *os << "offset " << c.offset; }
+struct LastScene : EpisodeFixture, ::testing::WithParamInterface<LastSceneCase> {};
+
+TEST_P(LastScene, GoesStraightToTheShutdownAndFinishesTheChapterLoadingNothingMore) {
+    const LastSceneCase& c = GetParam();
+    Settings().startScene = HOUSE;
+    Settings().startOffset = c.offset;
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return journal.CountOf("OnChapterFinish") > 0; }));
+    Frames(40);
+
+    EXPECT_EQ(Infos(), Concat({{"Application Quality is Standard on Quest2."},
+                               EpisodeStart("Story_030_TotoHouse", c.jumpTarget),
+                               LAST_SCENE}));
+    EXPECT_EQ(log.Messages(LogLevel::Warning), c.warnings);
+    EXPECT_EQ(journal.CountOf("OnChapterFinish"), 1u);
+    EXPECT_TRUE(journal.Has(c.chapterFinish));
+    EXPECT_EQ(journal.CountOf("load "), 3u) << "the last scene and its two assets, nothing else";
+    EXPECT_EQ(journal.CountOf("load Story_030_TotoHouse"), 1u);
+    EXPECT_EQ(journal.CountOf("unload"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, LastScene,
+    ::testing::Values(LastSceneCase{0.0, 20.0, {}, "OnChapterFinish@30"},
+                      LastSceneCase{11.0, 31.0,
+                                    {"The finish signal of the scene Story_030_TotoHouse has already passed. Finishing the "
+                                     "chapter at once."},
+                                    "OnChapterFinish@30"}));
+
+TEST_F(EpisodeFixture, ASignalBeforeThePackInterruptsItAndLoadsTheSceneAtOnceWithoutIt) {
+    Build();
+    packAssets[LAKE][1]->hold = true;  // the second asset never comes in
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("LoadNextScene@8"); }));
+
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              Strings{"It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change."});
+    EXPECT_TRUE(journal.Has("load Story_020_Lake@8")) << "at the signal";
+    Strings infos = Infos();
+    auto warned = std::find(infos.begin(), infos.end(), "LoadNextSceneAssetsState OnStateExit");
+    ASSERT_NE(warned, infos.end());
+    EXPECT_EQ(*(warned + 1), "LoadNextSceneState OnStateEnter, loading : Story_020_Lake") << "without its pack";
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Finished loading next scene assets"), 0);
+
+    Frames(4);  // the interruption reports at the next 0.3 s tick and gives back what had come in
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "InterrupAssetLoading"));
+    EXPECT_EQ(packAssets[LAKE][0]->unloads, 1);
+    EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[LAKE]));
+
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (Strings{"It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change.",
+                       "Scene Story_020_Lake assets were not loaded"}))
+        << "the cycle goes on past the scene that played without its pack";
+    EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18"));
+    EXPECT_TRUE(journal.Has("onSceneUnloaded Story_020_Lake@20")) << "no pack to unload: at once after the scene";
+}
+
+TEST_F(EpisodeFixture, ASceneLoadedAfterItsPredecessorsEndTakesOverAtOnce) {
+    Build();
+    scenes[LAKE]->hold = true;
+    ASSERT_TRUE(RunUntil([&] { return Now() >= 11.0; }));
+    EXPECT_TRUE(journal.Has("SceneFinish@10")) << "passed while the next scene was still loading";
+    EXPECT_FALSE(log.Contains("ShutdownCurrentSceneState OnStateEnter"));
+
+    scenes[LAKE]->Release();
+    ASSERT_TRUE(RunUntilLogged("Scene loaded after the signal", 10));
+    EXPECT_EQ(log.Messages(LogLevel::Warning), Strings{"Scene loaded after the signal"});
+    const std::string loadedAt = journal.entries[journal.entries.size() - 2];
+    EXPECT_EQ(loadedAt.substr(0, loadedAt.find('@')), "OnSceneLoaded Story_020_Lake");
+    EXPECT_EQ(journal.entries.back(), "unload Story_010_TownSchool" + loadedAt.substr(loadedAt.find('@')))
+        << "switched in the frame the scene came in, without a finish signal";
+    Strings infos = Infos();
+    auto shutdown = std::find(infos.begin(), infos.end(), "ShutdownCurrentSceneState OnStateEnter");
+    ASSERT_NE(shutdown, infos.end());
+    EXPECT_EQ(Strings(shutdown, shutdown + 4), (Strings{"ShutdownCurrentSceneState OnStateEnter", "Scene Finished",
+                                                        "ShutdownCurrentSceneState OnStateExit",
+                                                        "InitializeSceneState OnStateEnter"}));
+
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+    EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18")) << "the cycle goes on as usual";
+}
+
+TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTheFirstScenePlays) {
+    Build();
+    // The loading overlay as initialisation leaves it: shown.
+    Engine::GameObject* overlayObject = world.CreateGameObject("Overlay");
+    auto* cube = world.CreateGameObject("Cube", nullptr, overlayObject->GetTransform())->AddComponent<Engine::CompositorLayer>();
+    auto* overlay = overlayObject->AddComponent<VROverlay>();
+    overlay->loadingCubeOverlay = cube;
+    overlay->Show(false);
+    // A camera rig whose view is closed.
+    Engine::GameObject* rig = world.CreateGameObject("Rig");
+    rig->SetActive(false);
+    Engine::GameObject* parent = world.CreateGameObject("Parent", nullptr, rig->GetTransform());
+    auto* camera = world.CreateGameObject("Camera", nullptr, parent->GetTransform())->AddComponent<Engine::Camera>();
+    auto* controller = rig->AddComponent<CameraController>();
+    controller->cameraRig = rig->GetTransform();
+    controller->cameraParent = parent->GetTransform();
+    controller->mainCamera = camera;
+    rig->SetActive(true);
+    ASSERT_EQ(CameraController::Instance(), controller);
+    controller->CameraDisable();
+
+    ASSERT_TRUE(RunUntilLogged("Time jump to 0"));
+    Frames(1);
+    EXPECT_TRUE(cube->IsEnabled()) << "still loading as far as the viewer can tell";
+    EXPECT_EQ(camera->cullingMask, 0);
+    ASSERT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit"));
+    EXPECT_TRUE(journal.Has("load asset Prop_020_0@0.5")) << "the cycle began 0.5 s after the first scene started playing";
+    EXPECT_FALSE(cube->IsEnabled()) << "the overlay is hidden";
+    EXPECT_EQ(camera->cullingMask, Engine::Camera::EVERYTHING) << "the view is open";
+}
+
+TEST_F(EpisodeFixture, LeavingTheEpisodeStartMidwayEndsWhatItHadStarted) {
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
+    fsm->ChangeState("MenuState");  // taken out of the episode while its first scene is loading
+    Frames(20);
+    EXPECT_EQ(Infos().back(), "InitializeEpisodeState OnStateExit");
+    EXPECT_FALSE(journal.Has("OnSceneLoaded Story_010_TownSchool@0")) << "the late load drives nothing";
+    EXPECT_EQ(dynamic_cast<SubFSM*>(fsm->States().Find("PlayChapterState"))->CurrentState(), nullptr)
+        << "nothing entered the cycle behind the machine's back";
+
+    // What the return to the menu clears before the episode is played again, with the same states.
+    bool cleared = false;
+    SceneManagment::SceneManager::UnloadAllScenes([&] {
+        AssetManagement::AssetManager::UnloadAllAssetPacksExceptGlobal([&] { cleared = true; });
+    });
+    ASSERT_TRUE(RunUntil([&] { return cleared; }, 10));
+    sceneData->ClearSceneData();
+    log.Clear();
+    fsm->ChangeState("PlayChapterState");
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(journal.CountOf("OnSceneLoaded Story_010_TownSchool"), 1u);
+}
+
+// Where the episode starts: the settings' scene and offset straight from initialisation, or the
+// menu's choice (the catalogue's first scene without one) after the menu.
+struct StartCase {
+    const char* name;
+    bool startInMenu;
+    SceneNames startScene;
+    double offset;
+    std::optional<SceneNames> menuChoice;
+    SceneNames expectedScene;
+    double jumpTarget;
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+struct StartOfEpisode : EpisodeFixture, ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartOfEpisode, StartsAtTheChosenSceneWithTheOffset) {
+    const StartCase& c = GetParam();
+    Settings().startInMenu = c.startInMenu;
+    Settings().startScene = c.startScene;
+    Settings().startOffset = c.offset;
+    Build();
+    if (c.menuChoice) episodeDrawer->OverrideStartingScene(*c.menuChoice);
+    Frames(1);
+    if (c.startInMenu) {
+        EXPECT_EQ(log.Messages(LogLevel::Warning), Strings{FSMInitializer::NO_MENU_MESSAGE}) << "stopped in the menu's place";
+        EXPECT_EQ(journal.entries, Strings{}) << "nothing of the episode before the menu is left";
+        fsm->ChangeState("PlayChapterState");  // what the menu does once it has unloaded
+    }
+    ASSERT_TRUE(RunUntilLogged("LoadNextSceneAssetsState OnStateEnter"));
+
+    const std::string scene = ToString(c.expectedScene);
+    EXPECT_EQ(Settings().startScene, c.expectedScene);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, fmt::format("Time jump to {}", c.jumpTarget)));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: " + scene));
+    EXPECT_EQ(journal.CountOf("load Story_"), 1u);
+    EXPECT_EQ(journal.CountOf("load " + scene), 1u);
+    EXPECT_EQ(journal.CountOf("load asset Prop_" + scene.substr(6, 3)), 2u);
+    EXPECT_GE(Now(), c.jumpTarget);
+    EXPECT_LT(Now(), c.jumpTarget + 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartOfEpisode,
+    ::testing::Values(StartCase{"StraightIntoTheEpisode", false, LAKE, 3.0, std::nullopt, LAKE, 13.0},
+                      StartCase{"ThroughTheMenuWithItsChoice", true, TOWN, 0.0, HOUSE, HOUSE, 20.0},
+                      StartCase{"ThroughTheMenuWithoutAChoice", true, LAKE, 0.0, std::nullopt, TOWN, 0.0}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// Entered after the current scene's load-next signal has passed (here by a start offset, as after
+// a jump), the cycle does not wait for a signal that will not come again.
+struct PassedSignalCase {
+    const char* name;
+    double offset;
+    bool packAlreadyIn;
+    Strings warnings;
+    std::string sceneLoad;
+};
+void PrintTo(const PassedSignalCase& c, std::ostream* os) { *os << c.name; }
+struct PassedSignal : EpisodeFixture, ::testing::WithParamInterface<PassedSignalCase> {};
+
+TEST_P(PassedSignal, LoadsTheNextSceneWithoutWaitingForItsSignal) {
+    const PassedSignalCase& c = GetParam();
+    Settings().startOffset = c.offset;
+    Build();
+    if (c.packAlreadyIn) AssetManagement::AssetManager::LoadAssetPack(packs[LAKE], AssetManagement::LoadType::AllAtOnce, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+
+    EXPECT_EQ(log.Messages(LogLevel::Warning), c.warnings);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "The time to load the scene Story_020_Lake has already passed. Loading it at once."));
+    EXPECT_TRUE(journal.Has(c.sceneLoad)) << "loaded on entering, at once";
+    EXPECT_FALSE(journal.Has("LoadNextScene@8")) << "the signal was behind the playhead";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"));
+    EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18")) << "the next boundary is the usual one";
+    EXPECT_TRUE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[HOUSE]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jump, PassedSignal,
+    ::testing::Values(
+        PassedSignalCase{"PackStillToLoad", 8.25, false,
+                         {"The time to load the scene Story_020_Lake has already passed. Loading its assets at once."},
+                         "load Story_020_Lake@9.25"},
+        PassedSignalCase{"PackAlreadyIn", 8.5, true, {}, "load Story_020_Lake@9"},
+        PassedSignalCase{"PastTheSceneEnd", 9.75, false,
+                         {"The time to load the scene Story_020_Lake has already passed. Loading its assets at once.",
+                          "Scene loaded after the signal"},
+                         "load Story_020_Lake@10.75"}),
+    [](const ::testing::TestParamInfo<PassedSignalCase>& info) { return std::string(info.param.name); });
+
+// The authoring tool's pipeline: the scenes are open already, the master timeline holds the editor
+// timeline, and the machine is built for the editor pipeline.
+struct EditorEpisode : EpisodeFixture {
+    std::vector<PackAsset*> editorAssets;
+
+    void Open(int assets) {
+        episodeData = Own<EpisodeData>("Episode01");
+        for (auto [name, start] : {std::pair{TOWN, 0.0}, std::pair{LAKE, 10.0}}) {
+            auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(ToString(name));
+            track->CreateClip<Engine::NestedPlayerClip>(start, 10.0, ToString(name));
+        }
+        for (int i = 0; i < assets; ++i) {
+            const std::string name = fmt::format("Editor_{}", i);
+            episode.Write("assets/Streamed/" + name + ".asset.json", R"({"type": "SignalAsset"})");
+            auto* asset = Own<PackAsset>(name);
+            asset->Setup(name, Engine::AddressableKey{"assets/Streamed/" + name});
+            asset->journal = &journal;
+            editorAssets.push_back(asset);
+        }
+        database = std::make_unique<Engine::AssetDatabase>(episode.Path());
+        addressables = std::make_unique<Engine::AddressableSystem>(
+            world, *database, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, 2, 1});
+        world.CreateScene("Boot");
+        Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
+        sceneData = catalogue->AddComponent<SceneDataDrawer>();
+        pause = world.CreateGameObject("PauseManager")->AddComponent<PauseManager>();
+        manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
+        BuildMasterTimeline(true);
+        sceneData->CacheScenesTimes();  // the editor pipeline's initialisation does this
+        // Opened in the tool later scene first: the episode still starts at the lowest.
+        for (const char* name : {"020_Lake", "010_TownSchool"}) {
+            Engine::Scene* scene = world.CreateScene(name);
+            Engine::GameObject* root = world.CreateGameObject(name, scene);
+            root->AddComponent<Engine::TimelinePlayer>()->playOnAwake = false;
+            root->AddComponent<SceneInitializer>();
+        }
+        Frames(1);  // the manager's and the catalogue's first frame (the manager builds no machine here)
+        log.Clear();
+
+        Engine::GameObject* machine = world.CreateGameObject("GameFSM");
+        fsm = machine->AddComponent<FSM>();
+        initializer = machine->AddComponent<FSMInitializer>();
+        initializer->initializationState = world.CreateGameObject("Initialization")->AddComponent<BootState>();
+        for (PackAsset* asset : editorAssets) initializer->editorAssetsToLoad.emplace_back(asset);
+        initializer->Init(Pipeline::EditorPipeline);
+    }
+};
+
+TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialisesEachSceneAtItsStart) {
+    Open(2);
+    EXPECT_EQ(journal.entries, (Strings{"OnSceneLoaded 020_Lake@0", "OnSceneLoaded 010_TownSchool@0",
+                                        "load asset Editor_0@0", "load asset Editor_1@0"}));
+    EXPECT_EQ(Infos(), Strings{"Pixel Density set to 0.8 in Quest2."}) << "the state logs nothing of its own";
+    EXPECT_TRUE(pause->IsEnabled);
+    EXPECT_EQ(sceneData->scenesData.size(), 2u);
+
+    Frames(1);
+    EXPECT_FALSE(log.Contains("Time jump to")) << "not before the assets are in";
+    ASSERT_TRUE(RunUntilLogged("SceneInitializer InitializeScene: 010_TownSchool", 10));
+    EXPECT_EQ(Infos(), (Strings{"Pixel Density set to 0.8 in Quest2.", "Time jump to 0",
+                                "SceneInitializer InitializeScene: 010_TownSchool",
+                                "The queue execution finished with result: Success"}));
+    EXPECT_EQ(master->masterDirector()->GetState(), Engine::PlayState::Playing);
+
+    ASSERT_TRUE(RunUntil([&] { return Now() >= 10.0; }));
+    EXPECT_TRUE(journal.Has("SceneFinish@10"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: 020_Lake")) << "the scene 1 s ahead";
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+
+    fsm->ChangeState("MenuState");  // leaving gives the assets back and stops listening
+    for (PackAsset* asset : editorAssets) EXPECT_EQ(asset->unloads, 1) << asset->assetName;
+    log.Clear();
+    ApplicationEvents::OnSceneFinish.Raise();
+    EXPECT_FALSE(log.Contains("SceneInitializer InitializeScene"));
+}
+
+TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndPlaysAnyway) {
+    Open(0);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets"});
+    ASSERT_TRUE(RunUntilLogged("SceneInitializer InitializeScene: 010_TownSchool", 10));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Time jump to 0"));
+}
+
+}  // namespace
