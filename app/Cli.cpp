@@ -29,6 +29,8 @@ Options of play:
   --io MODEL        content loading: deterministic (frames per load, the default) or real
                     (files read on worker threads)
   --trace FILE      write a trace of states, scenes, packs and signals (trace-event JSON)
+  --start SCENE[@S] start the episode at a story scene (and S seconds into it) instead of the
+                    settings' start scene
   --keep-playing    go on after the chapter has finished, until --frames, --seconds or the
                     episode's maxSeconds
   --no-progress     no progress bar, also on a terminal

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "content/SceneNames.h"
+
 namespace Velmora::App {
 
 namespace {
@@ -71,6 +73,20 @@ std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args
             auto v = value("file");
             if (!v || v->empty()) return fmt::format("--trace expects a file to write");
             out.trace = *v;
+        } else if (a == "--start") {
+            // SCENE or SCENE@SECONDS: where the episode starts, as a menu selection would set it.
+            auto v = value("scene");
+            const std::string text = v ? *v : "";
+            const size_t at = text.find('@');
+            const std::string scene = text.substr(0, at);
+            if (scene.empty() || !ParseSceneName(scene))
+                return fmt::format("--start expects a story scene name such as Story_020_Lake, optionally @SECONDS");
+            double offset = 0;
+            if (at != std::string::npos &&
+                (!ParseNumber(text.substr(at + 1), offset) || !std::isfinite(offset) || offset < 0))
+                return fmt::format("--start expects the seconds after '@' to be a number (0 or more)");
+            out.startScene = scene;
+            out.startOffset = offset;
         } else if (a == "--keep-playing") {
             out.keepPlaying = true;
         } else if (a == "--no-progress") {

@@ -25,6 +25,8 @@ struct PlayOptions {
     std::filesystem::path trace;           // trace-event JSON written at the end when set
     bool keepPlaying = false;              // do not end the run when the chapter has finished
     bool progress = true;                  // progress bar (only ever on a terminal)
+    std::string startScene;                // play from this story scene instead of the settings' start scene
+    double startOffset = 0.0;              // seconds into it
     bool printSummary = true;              // the summary on standard output at the end
     bool console = true;                   // log records on standard error
 };

@@ -14,6 +14,7 @@
 #include "content/AssetManager.h"
 #include "content/SceneManager.h"
 #include "core/ApplicationEvents.h"
+#include "core/ApplicationManager.h"
 #include "input/MyXRInput.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
@@ -138,6 +139,7 @@ int Player::Run() {
         }
         const auto frameStart = SteadyClock::now();
         world.Step();
+        if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
         frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
         recorder_->OnFrameEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
@@ -179,6 +181,17 @@ int Player::Run() {
     if (options_.printSummary) PrintSummary(settings->name);
     if (options_.strict && summary_.errors > 0) return 1;
     return 0;
+}
+
+// The first frame has read the settings; the episode starts seconds later, after initialisation.
+void Player::ApplyStart() const {
+    ApplicationManager* application = ApplicationManager::Instance();
+    if (!application) {
+        Engine::Log::Error("--start: there is no ApplicationManager whose settings could take the start scene");
+        return;
+    }
+    application->Settings().startScene = *ParseSceneName(options_.startScene);
+    application->Settings().startOffset = options_.startOffset;
 }
 
 void Player::PrintSummary(const std::string& episodeName) const {

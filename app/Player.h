@@ -46,6 +46,7 @@ public:
 
 private:
     void PrintSummary(const std::string& episodeName) const;
+    void ApplyStart() const;
 
     PlayOptions options_;
     RunSummary summary_;

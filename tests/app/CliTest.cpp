@@ -37,7 +37,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions o;
     EXPECT_FALSE(ParsePlayOptions({"ep", "--frames", "10", "--seconds", "2.5", "--dt", "0.02", "--log-level", "error",
                                    "--strict", "--headset", "Quest", "--io", "real", "--trace", "t.json", "--keep-playing",
-                                   "--no-progress"},
+                                   "--no-progress", "--start", "Story_020_Lake@4.5"},
                                   o));
     EXPECT_EQ(o.episode, "ep");
     EXPECT_EQ(*o.frames, 10);
@@ -50,6 +50,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_EQ(o.trace, "t.json");
     EXPECT_TRUE(o.keepPlaying);
     EXPECT_FALSE(o.progress);
+    EXPECT_EQ(o.startScene, "Story_020_Lake");
+    EXPECT_DOUBLE_EQ(o.startOffset, 4.5);
 
     struct Bad {
         std::vector<std::string> args;
@@ -59,6 +61,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         {{"--seconds", "nan"}, "--seconds"}, {{"--dt", "0"}, "--dt"},          {{"--dt", "2"}, "--dt"},
         {{"--log-level", "loud"}, "loud"},   {{"--wat"}, "--wat"},             {{"a", "b"}, "'b'"},
         {{"--headset"}, "--headset"},        {{"--io", "fast"}, "--io"},       {{"--trace"}, "--trace"},
+        {{"--start", "Lake"}, "--start"},    {{"--start", "Story_020_Lake@soon"}, "--start"},
     };
     for (const auto& c : cases) {
         PlayOptions p;

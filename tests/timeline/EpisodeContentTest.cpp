@@ -63,6 +63,9 @@ TEST_F(EpisodeContent, BootSceneCarriesTheMasterTimelineOverSixteenScenesInStory
     EXPECT_EQ(audioTracks, 1);
 
     // Generated and played as the build pipeline does: the authored reactions raise the hub's events.
+    // The application's own start-up would install its generated timeline over this one.
+    ASSERT_NE(world.Find("ApplicationManager"), nullptr);
+    world.Find("ApplicationManager")->SetActive(false);
     RuntimeMasterTimelineGenerator generator(2.0);
     std::shared_ptr<TimelineAsset> generated;
     Engine::SignalTrack* signals = nullptr;
