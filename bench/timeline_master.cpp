@@ -5,6 +5,8 @@
 // global operator new; the playing run crosses every scene boundary (signals, clip changes).
 #include <benchmark/benchmark.h>
 
+#include "CountingAllocator.h"
+
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -27,17 +29,6 @@
 #include "timeline/MasterTimelineEvents.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

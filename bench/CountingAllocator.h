@@ -1,0 +1,20 @@
+// Heap allocations counted through a replaced global operator new, so that benchmarks can report
+// the allocations of a steady-state frame. Include in exactly one source of a benchmark program
+// (each benchmark is one source), since it defines the replacement functions.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
