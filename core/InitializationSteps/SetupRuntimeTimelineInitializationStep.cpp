@@ -1,7 +1,6 @@
 #include "core/InitializationSteps/SetupRuntimeTimelineInitializationStep.h"
 
-#include "platform/base/Log.h"
-#include "timeline/MasterTimeline.h"
+#include "core/InitializationSteps/MasterTimelineSetup.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"
 
 namespace Velmora {
@@ -10,19 +9,7 @@ SetupRuntimeTimelineInitializationStep::SetupRuntimeTimelineInitializationStep(d
     : timelineGenerator(std::make_unique<RuntimeMasterTimelineGenerator>(sceneLoadTimeOffset)) {}
 
 bool SetupRuntimeTimelineInitializationStep::Execute(float) {
-    MasterTimeline* master = MasterTimeline::Instance();
-    if (!master) {
-        Engine::Log::Error("Master timeline is not yet initialized");
-        return false;
-    }
-    std::shared_ptr<Engine::TimelineAsset> timeline;
-    Engine::SignalTrack* signalTrack = nullptr;
-    if (!timelineGenerator->GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), timeline, signalTrack)) {
-        Engine::Log::Error("MasterTimeline failed to be genrated. Application stopped");
-        return false;
-    }
-    master->SetMasterTimeline(std::move(timeline), signalTrack);
-    return true;
+    return GenerateAndInstallMasterTimeline(*timelineGenerator) != nullptr;
 }
 
 }  // namespace Velmora
