@@ -44,6 +44,12 @@ public:
     size_t ActiveCount() const { return active_.size(); }
 
     // Resumes every routine whose next-frame, time, condition or routine wait is satisfied.
+    // The frame's clocks, set at the frame's start so that waits begun anywhere in the frame are
+    // measured from this frame's time, not the last one's.
+    void SetTime(double game, double real) {
+        gameTime = game;
+        realTime = real;
+    }
     void ResumeDue(double gameTime, double realTime);
     void ResumeEndOfFrame();
 

@@ -477,6 +477,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
 void World::Step() {
     clock_.Advance();                                        // 1
     Log::SetClock(clock_.FrameCount(), clock_.UnscaledTime());
+    routines_.SetTime(clock_.GameTime(), clock_.RealtimeSinceStartup());
     onDeliverCompletions.Raise();                            // 2
     onApplyInput.Raise();                                    // 3
     while (clock_.TakeFixedStep()) onFixedStep.Raise();      // 4

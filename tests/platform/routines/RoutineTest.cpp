@@ -183,3 +183,27 @@ TEST_F(RoutineTest, WaitUntilChecksEachFrameAfterUpdates) {
     Steps(5);
     EXPECT_EQ(seen, 3);
 }
+
+namespace {
+// Starts a half-second wait from its Update on the third frame.
+class DelayedStarter : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    void Update() override {
+        if (GetGameObject()->GetWorld()->GetClock().FrameCount() == 3) StartRoutine(Wait());
+    }
+    Routine Wait() {
+        co_await WaitForSeconds(0.5);
+        trace->push_back("woke@" + std::to_string(GetGameObject()->GetWorld()->GetClock().FrameCount()));
+    }
+};
+}  // namespace
+
+TEST_F(RoutineTest, AWaitBegunDuringAFrameIsMeasuredFromThatFrame) {
+    world.GetClock().frameTime = 0.125;  // exact in binary, so the frame of the wake-up is exact too
+    auto* starter = world.CreateGameObject("starter")->AddComponent<DelayedStarter>();
+    starter->trace = &trace;
+    Steps(10);
+    // Begun at 0.375 s: due at 0.875 s, the seventh frame (not the sixth, as if begun at 0.25 s).
+    EXPECT_EQ(trace, (std::vector<std::string>{"woke@7"}));
+}
