@@ -2,8 +2,9 @@
 // objects of other scenes can follow them. Names are compared ignoring letter case (keys are stored
 // lower-cased). AddAttachments registers a list in order and then raises OnFillAttachments; a name
 // that is already registered is an error that ends the call (later records are not registered and
-// the event is not raised). RemoveAttachments drops each name (an error for a name that is not
-// there) and then raises OnCleanAttachments. Main thread only; the table lives for the run.
+// the event is not raised). RemoveAttachments drops each name that is published with the record's
+// transform (an error for a name that is not there, or is there for another transform) and then
+// raises OnCleanAttachments. Main thread only; the table lives for the run.
 #pragma once
 
 #include <string>

@@ -468,20 +468,39 @@ struct GripRig : CameraRig {
     }
 };
 
-TEST(CameraControllerTest, DraggingOneGrippedHandDragsTheWorldAlong) {
-    GripRig r;
-    r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
-    r.Hand(Engine::TrackedNode::LeftHand, {-0.2f, 1.2f, 0.3f}, true);
-    r.Steps(1);  // grip goes down: nothing moves yet
-    EXPECT_TRUE(Near(r.parent->Position(), Vector3::Zero()));
-    r.Hand(Engine::TrackedNode::LeftHand, {-0.1f, 1.2f, 0.3f}, true);
-    r.Steps(1);
-    // The hand moved 0.1 to the tracking space's right (world -z after the turn): the viewer moves
-    // the other way, amplified by the controller gain.
-    EXPECT_TRUE(Near(r.parent->Position(), Vector3(0, 0, 0.1f * 8.0f)));
-    r.Hand(Engine::TrackedNode::LeftHand, {-0.1f, 1.2f, 0.3f}, false);
-    r.Steps(2);
-    EXPECT_TRUE(Near(r.parent->Position(), Vector3(0, 0, 0.8f)));
+struct DragCase {
+    const char* name;
+    bool left, right;  // which grips are held
+};
+
+TEST(CameraControllerTest, DraggingGrippedHandsDragsTheWorldAlong) {
+    const DragCase cases[] = {
+        {"left hand", true, false},
+        {"right hand", false, true},
+        {"both hands together, without a twist", true, true},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GripRig r;
+        r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
+        const Vector3 leftAt{-0.2f, 1.2f, 0.3f}, rightAt{0.2f, 1.2f, 0.3f}, shift{0.1f, 0, 0}, drift{0, 0.3f, 0};
+        r.Hand(Engine::TrackedNode::LeftHand, leftAt, c.left);
+        r.Hand(Engine::TrackedNode::RightHand, rightAt, c.right);
+        r.Steps(1);  // grips go down: nothing moves yet
+        EXPECT_TRUE(Near(r.parent->Position(), Vector3::Zero()));
+        // The gripped hands move 0.1 to the tracking space's right (world -z after the turn); a free
+        // hand drifts up and must not count.
+        r.Hand(Engine::TrackedNode::LeftHand, leftAt + (c.left ? shift : drift), c.left);
+        r.Hand(Engine::TrackedNode::RightHand, rightAt + (c.right ? shift : drift), c.right);
+        r.Steps(1);
+        // The viewer moves the other way, amplified by the controller gain, and does not turn.
+        EXPECT_TRUE(Near(r.parent->Position(), Vector3(0, 0, 0.1f * 8.0f)));
+        EXPECT_TRUE(Near(r.parent->Rotation(), Quaternion::Euler(0, 90, 0)));
+        r.Hand(Engine::TrackedNode::LeftHand, leftAt, false);
+        r.Hand(Engine::TrackedNode::RightHand, rightAt, false);
+        r.Steps(2);
+        EXPECT_TRUE(Near(r.parent->Position(), Vector3(0, 0, 0.8f)));
+    }
 }
 
 TEST(CameraControllerTest, TwistingBothGrippedHandsTurnsTheWorldAboutTheirMidpoint) {

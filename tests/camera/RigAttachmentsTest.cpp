@@ -87,6 +87,24 @@ TEST(GlobalAttachmentsTest, MissingNamesAreLoggedAndTheRestGoesOn) {
               std::vector<std::string>{"Global Attachments Dictionary does not contain key moon"});
 }
 
+TEST(GlobalAttachmentsTest, AFillerRefusedAsADuplicateLeavesTheOwnersNameWhenItGoes) {
+    CameraRig r;
+    Engine::Transform* mine = r.Point("Mine", {});
+    Engine::Transform* theirs = r.Point("Theirs", {});
+    auto* owner = r.world.CreateGameObject("Owner", r.story)->AddComponent<Velmora::AttachmentFiller>();
+    owner->sceneAttachments = {{"Lantern", mine}};
+    r.Steps(1);
+    Engine::CaptureSink log;
+    auto* late = r.world.CreateGameObject("Late", r.story)->AddComponent<Velmora::AttachmentFiller>();
+    late->sceneAttachments = {{"LANTERN", theirs}};
+    r.Steps(1);  // refused: the name is taken
+    late->SetEnabled(false);
+    EXPECT_EQ(GlobalAttachmentsManager::GetAttachment("lantern"), mine);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);  // the refusal, then the withdrawal of a name it never had
+    owner->SetEnabled(false);
+    EXPECT_FALSE(GlobalAttachmentsManager::objectsToAttachTo.contains("lantern"));
+}
+
 // ---------------------------------------------------------------- fillers and followers
 
 TEST(GlobalAttachmentsTest, FollowerLooksUpOnlyWhenAFillerPublishesAfterItStarted) {
