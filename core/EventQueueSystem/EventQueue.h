@@ -2,8 +2,9 @@
 // the first queued step; each step's success starts the next one inside the same call, so steps
 // that report inside their Execute run back to back. OnQueueFinish is raised with Success when the
 // queue runs out of steps (at once for an empty queue) or with Failure at the first failing step,
-// after which "Step {0} failed" is logged and no further step starts. The queue does not own its
-// steps; a step that is a component and is destroyed before its turn is skipped.
+// after which "Step {0} failed" is logged and no further step starts, whatever the failed step
+// reports later. The queue does not own its steps; a step that is a component and is destroyed
+// before its turn is skipped.
 #pragma once
 
 #include <deque>
@@ -71,6 +72,9 @@ private:
 
     void OnStepFinished(Result result) {
         T* step = currentStep.Get();
+        // Left in either case: a failed step carries on, and whatever it reports later must neither
+        // start the remaining steps nor finish the queue a second time.
+        if (step) step->OnStepFinish.Unsubscribe(this, &EventQueue::OnStepFinished);
         if (result == Result::Failure) {
             // Taken first: the finish handlers may drop this queue.
             std::string text = step ? step->ToString() : std::string();
@@ -78,7 +82,6 @@ private:
             Engine::Log::Error("Step {0} failed", text);
             return;
         }
-        if (step) step->OnStepFinish.Unsubscribe(this, &EventQueue::OnStepFinished);
         StartNext();
     }
 

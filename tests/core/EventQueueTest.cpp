@@ -106,6 +106,19 @@ TEST_F(EventQueueTest, FailingStepFinishesWithFailureThenLogsAndNothingAfterItSt
     EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Step CoreTesting::ReportingStep failed"}));
 }
 
+TEST_F(EventQueueTest, WhatAFailedStepReportsLaterNeitherResumesNorFinishesTheQueueAgain) {
+    b.mode = Mode::Defer;
+    queue.AddStep(&a);
+    queue.AddStep(&b);
+    queue.AddStep(&c);
+    queue.Execute();
+    b.Report(Result::Failure);
+    b.Report(Result::Success);  // the step carries on after its failure
+    b.Report(Result::Failure);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.begin", "b.begin", "b.end", "a.end", "finish:Failure"}));
+    EXPECT_TRUE(b.OnStepFinish.Empty());
+}
+
 TEST(EventQueueComponentTest, ComponentStepsGoByTheirObjectAndADestroyedOneIsSkipped) {
     Engine::World world;
     auto* first = world.CreateGameObject("CameraModule")->AddComponent<CoreTesting::ModuleStep>();
