@@ -126,6 +126,52 @@ TEST_F(ScenePlayerFixture, OutsideAPlayingApplicationOrWithoutARegistryNothingIs
     ISceneRegistry::SetInstance(&registry);
 }
 
+// A clip of the scene's own timeline that notes what its effect would do: the value it writes each
+// frame (its local time) and, on leaving, whether the player still played.
+class NoteClip : public Engine::PlayableAsset {
+public:
+    explicit NoteClip(Strings* o) : out(o) {}
+    Strings* out;
+    struct Behaviour : Engine::ClipBehaviour {
+        Strings* out = nullptr;
+        void ProcessFrame(const Engine::FrameInfo& info, Engine::Object*) override {
+            out->push_back(fmt::format("at {}", info.localTime));
+        }
+        void OnLeave(const Engine::FrameInfo& info, bool stillPlaying) override {
+            out->push_back(fmt::format("left at {} {}", info.localTime, stillPlaying ? "playing" : "not playing"));
+        }
+    };
+    std::unique_ptr<Engine::ClipBehaviour> CreateBehaviour(const Engine::BehaviourContext&) const override {
+        auto b = std::make_unique<Behaviour>();
+        b->out = out;
+        return b;
+    }
+};
+
+// What the scene's effect clips see of the master's two pauses: the freeze keeps them where they
+// are without leaving them, the player's own pause leaves them mid-way, and passing the scene's clip
+// leaves them at their end.
+TEST_F(ScenePlayerFixture, SceneClipsSeeTheMastersFreezeAsNoLeaveAndItsOwnPauseAsALeave) {
+    Strings notes;
+    lakeTimeline->CreateTrack("Effect")->CreateClip(std::make_shared<NoteClip>(&notes), 0.0, 150.0);
+    LoadLake(true);
+    master->JumpToScene(SceneNames::Story_020_Lake, 10.0);
+    master->Play();
+    Frames(2);  // local 10.5
+    master->Pause();
+    Frames(3);
+    master->Resume();
+    master->TimelinePause();
+    Frames(2);
+    master->TimelineResume();
+    Frames(1);  // 10.75
+    master->Controller()->JumpTo(300.0);
+    Frames(1);
+    EXPECT_EQ(notes, (Strings{"at 10.25", "at 10.5", "at 10.5", "at 10.5", "at 10.5", "left at 10.5 not playing",
+                              "at 10.75", "at 150", "left at 150 not playing"}));
+    EXPECT_EQ(lake->GetState(), PlayState::Stopped);
+}
+
 TEST_F(ScenePlayerFixture, TrackAndClipKindsOfTheBuildTimeline) {
     const Engine::TrackAsset* track = master->GetSceneTrack("Story_020_Lake");
     ASSERT_NE(track, nullptr);
