@@ -91,9 +91,12 @@ void HandVisibilityController::UpdateStatus() {
     using S = HandVisibilityState;
     lastState_ = currentState_;
     if (fadeTimer_ != MaxFadeTime()) return;
-    if (currentState_ == S::FadeInOut)
-        currentState_ = S::FadeOut;
-    else if (currentState_ == S::FadeOut)
+    if (currentState_ == S::FadeInOut) {
+        // The fade-out takes over from the fade-in's end value in the fade step, which runs only
+        // while tracked; switching in an untracked frame would lose that hand-over and, with the
+        // timer still at the fade-in's end, finish the fade-out at once when the hand returns.
+        if (controllers_->Tracking.IsTracked()) currentState_ = S::FadeOut;
+    } else if (currentState_ == S::FadeOut)
         currentState_ = S::NotVisible;
     else if (currentState_ == S::FadeIn)
         currentState_ = S::Visible;

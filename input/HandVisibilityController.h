@@ -1,7 +1,8 @@
 // HandVisibilityController: a hand's visibility state machine with timed fades.
 //   NotVisible —FadeIn→ FadeIn —end→ Visible —FadeOut→ FadeOut —end→ NotVisible
 //   FadeInOut plays the fade-in and then the fade-out, the fade-out continuing from the value the
-//   fade-in reached (through the inverted fade-out curve).
+//   fade-in reached (through the inverted fade-out curve); it turns into the fade-out in a tracked
+//   frame, so a hand lost just as the fade-in ends still fades out when it returns.
 // Requests (SetVisibility): FadeIn is ignored while Visible, FadeOut while NotVisible; FadeInOut
 // while Visible becomes a FadeOut; NotVisible and Visible are taken as they are; a request that is
 // not ignored restarts the fade timer. Every frame (Update): the state moves on when the fade

@@ -283,6 +283,33 @@ TEST_F(HandControllerTest, FadesPauseWhileTheHandIsUntracked) {
     EXPECT_EQ(*Right().touchRenderer->GetEffectiveFloat(HandRendererController::MATERIAL_PROPERTY), value);
 }
 
+TEST_F(HandControllerTest, AHandLostAsItsFadeInOutTurnsStillFadesOutWhenItReturns) {
+    Steps(2);
+    HandController& hand = *Right().controller;
+    hand.SetVisibility(S::FadeInOut, false);
+    Steps(64);
+    ASSERT_EQ(hand.CurrentVisibilityState(), S::FadeInOut);
+    ASSERT_FLOAT_EQ(hand.controllers.Visibility.fadeTimer(), 1.0f) << "the fade-in has just ended";
+    rt.SetControllers(Controller::LeftController, Controller::LeftController);
+    Steps(5);
+    ASSERT_FALSE(hand.IsTracked());
+    EXPECT_FALSE(Right().touchRenderer->IsEnabled());
+
+    std::vector<float> written;
+    hand.OnRendererFadeChange().Subscribe([&](float v) { written.push_back(v); });
+    rt.SetControllers(Controller::BothControllers, Controller::BothControllers);
+    Steps(1);
+    EXPECT_EQ(hand.CurrentVisibilityState(), S::FadeOut);
+    EXPECT_TRUE(Right().touchRenderer->IsEnabled());
+    Steps(63);
+    ASSERT_EQ(written.size(), 64u) << "the whole fade-out plays";
+    EXPECT_GT(written[0], 0.99f) << "from full visibility";
+    EXPECT_NEAR(written[31], 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(written[63], 0.0f);
+    Steps(1);
+    EXPECT_EQ(hand.CurrentVisibilityState(), S::NotVisible);
+}
+
 TEST_F(HandControllerTest, InvertedCurveExchangesTimeAndValueOfEachKey) {
     const Engine::AnimationCurve curve({{0.0f, 1.0f, 0.5f, -0.5f}, {2.0f, 0.0f, -1.0f, 0.0f}});
     const Engine::AnimationCurve inverted = AnimationCurveExtensions::GetInverted(curve);
