@@ -38,17 +38,18 @@ void SceneManager::UnloadAllScenes(std::function<void()> onFinish) {
     const int32_t count = static_cast<int32_t>(loadedScenes.size());
     unloadedScenesCount = 0;
     const uint64_t run = bulkUnload;
-    if (count == 0) {
+    const auto scenes = loadedScenes;  // all are asked before any completes
+    // A scene asset that is gone cannot unload; it counts as done before any unload is asked, so
+    // that only the last completion finishes, even one delivered inside UnloadAsync.
+    for (const Engine::Ref<BaseScene>& scene : scenes)
+        if (!scene) ++unloadedScenesCount;
+    if (unloadedScenesCount == count) {
+        loadedScenes.clear();
         if (onFinish) onFinish();
         return;
     }
-    const auto scenes = loadedScenes;  // all are asked before any completes
     for (const Engine::Ref<BaseScene>& scene : scenes) {
-        if (!scene) {
-            // A scene asset that is gone cannot unload; it counts as done.
-            ++unloadedScenesCount;
-            continue;
-        }
+        if (!scene) continue;
         scene->UnloadAsync([count, run, onFinish] {
             if (run != bulkUnload) return;
             if (++unloadedScenesCount == count) {
@@ -56,10 +57,6 @@ void SceneManager::UnloadAllScenes(std::function<void()> onFinish) {
                 if (onFinish) onFinish();
             }
         });
-    }
-    if (unloadedScenesCount == count) {
-        loadedScenes.clear();
-        if (onFinish) onFinish();
     }
 }
 

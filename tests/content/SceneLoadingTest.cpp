@@ -161,6 +161,39 @@ TEST_F(SceneLoading, UnloadAllScenesAsksEveryLoadedSceneAtOnceAndFinishesOnce) {
     EXPECT_EQ(finished, 2) << "nothing loaded: at once";
 }
 
+// A scene whose loads and unloads complete inside the call (as they do when no addressable system
+// runs).
+struct ImmediateScene : BaseScene {
+    std::string Name() const override { return GetName(); }
+    Engine::Scene* Load(Engine::LoadSceneMode) override { return nullptr; }
+    void Unload() override {}
+    void LoadAsync(Engine::LoadSceneMode, std::function<void(Engine::Scene*)> onFinish) override {
+        if (onFinish) onFinish(nullptr);
+    }
+    void UnloadAsync(std::function<void()> onFinish) override {
+        ++unloads;
+        if (onFinish) onFinish();
+    }
+    int unloads = 0;
+};
+
+TEST_F(SceneLoading, UnloadAllScenesFinishesOnceWhenUnloadsCompleteInsideTheCall) {
+    for (int loaded : {1, 2}) {
+        SCOPED_TRACE(loaded);
+        std::vector<std::unique_ptr<ImmediateScene>> immediate;
+        for (int i = 0; i < loaded; ++i) {
+            immediate.push_back(std::make_unique<ImmediateScene>());
+            SceneManager::LoadSceneAsync(immediate.back().get(), Engine::LoadSceneMode::Additive, nullptr);
+        }
+        ASSERT_EQ(SceneManager::LoadedScenes().size(), static_cast<size_t>(loaded));
+        int finished = 0;
+        SceneManager::UnloadAllScenes([&] { ++finished; });
+        EXPECT_EQ(finished, 1);
+        for (const auto& scene : immediate) EXPECT_EQ(scene->unloads, 1);
+        EXPECT_TRUE(SceneManager::LoadedScenes().empty());
+    }
+}
+
 TEST_F(SceneLoading, UnloadingOneSceneRemovesItFromTheList) {
     AddressableScene* town = Scene("Story_010_TownSchool");
     AddressableScene* lake = Scene("Story_020_Lake");
