@@ -69,7 +69,7 @@ void EditorInitializeEpisodeState::OnAssetLoaded() {
 Engine::Routine EditorInitializeEpisodeState::Play() {
     if (MasterTimeline* master = MasterTimeline::Instance()) master->JumpToScene(firstSceneName, 0.0);
     co_await Engine::NextFrame();
-    if (MasterTimeline* master = MasterTimeline::Instance()) master->Play();
+    if (MasterTimeline* master = MasterTimeline::Instance()) EpisodeFlow::PlayStory(*master);
     co_await Engine::NextFrame();
     InitializeSceneAhead();
     if (CameraController* camera = CameraController::Instance()) {

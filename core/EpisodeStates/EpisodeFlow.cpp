@@ -39,6 +39,11 @@ void InitializeScene(const SceneDataDrawer::SceneData* sceneData) {
     if (auto* initializer = dynamic_cast<SceneInitializer*>(sceneData->sceneInitializer.Get())) initializer->InitializeScene();
 }
 
+void PlayStory(MasterTimeline& master) {
+    master.Play();
+    if (const PauseManager* pause = PauseManager::Instance(); pause && pause->isPaused) master.Pause();
+}
+
 void HideLoadingOverlay() {
     if (VROverlay* overlay = VROverlay::Instance()) overlay->Hide();
 }

@@ -18,6 +18,8 @@
 
 namespace Velmora {
 
+class MasterTimeline;
+
 namespace EpisodeFlow {
 
 // The application's settings; defaults (with an error logged) when there is no ApplicationManager.
@@ -32,6 +34,10 @@ void EnablePauseSystem();
 
 // Runs the scene's initialisation modules when the scene has an initialiser; nothing waits for them.
 void InitializeScene(const SceneDataDrawer::SceneData* sceneData);
+
+// Starts the story on the master timeline. A pause asked for before it played could not freeze it
+// (a stopped timeline ignores the freeze), so one still in force freezes it now.
+void PlayStory(MasterTimeline& master);
 
 // Hides the loading overlay when there is one.
 void HideLoadingOverlay();

@@ -86,7 +86,7 @@ Engine::Routine InitializeEpisodeState::PlayFirstScene() {
     const GameSettings& settings = EpisodeFlow::Settings();
     if (MasterTimeline* master = MasterTimeline::Instance()) {
         master->JumpToScene(settings.startScene, settings.startOffset);
-        master->Play();
+        EpisodeFlow::PlayStory(*master);
     }
     const SceneDataDrawer* scenes = SceneDataDrawer::Instance();
     if (const SceneRepresentation* current = sceneTracker->CurrentScene(); current && scenes)

@@ -535,6 +535,50 @@ TEST_F(EpisodeFixture, ASceneLoadedAfterItsPredecessorsEndTakesOverAtOnce) {
     EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18")) << "the cycle goes on as usual";
 }
 
+TEST_F(EpisodeFixture, ANextSceneThatFailsToLoadIsReportedAndTheCycleGoesOn) {
+    Build();
+    std::filesystem::remove(episode.Path() / "scenes/Story_020_Lake.scene.json");
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene Story_020_Lake could not be loaded"));
+    EXPECT_EQ(journal.CountOf("OnSceneLoaded Story_020_Lake"), 0u) << "no scene to announce";
+    EXPECT_TRUE(journal.Has("unload Story_010_TownSchool@10")) << "the switch still happens at the finish signal";
+    EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18")) << "and the cycle goes on to the next boundary";
+    EXPECT_TRUE(journal.Has("OnSceneLoaded Story_030_TotoHouse@18.25"));
+}
+
+TEST_F(EpisodeFixture, AStartSceneOutsideTheEpisodeOrderIsReportedAndNothingStarts) {
+    Settings().startScene = SceneNames::Story_090_Crime;
+    Build();
+    Frames(100);
+
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              Strings{"No scene data found for scene: Story_090_Crime. Please add its representation to the ChapterDataDrawer"});
+    EXPECT_EQ(log.Messages(LogLevel::Error), Strings{"There is no current scene: the episode cannot start at Story_090_Crime"});
+    EXPECT_EQ(journal.CountOf("load"), 0u) << "no pack and no scene";
+    EXPECT_EQ(journal.CountOf("OnSetAudioLanguage"), 1u) << "the rest of the start still runs";
+    EXPECT_TRUE(pause->IsEnabled);
+    EXPECT_FALSE(log.Contains("LoadNextSceneAssetsState OnStateEnter")) << "no cycle without a current scene";
+}
+
+// Pausing is allowed from the episode's start, while the first scene is still loading; the story
+// that starts playing afterwards must come up frozen until the pause ends.
+TEST_F(EpisodeFixture, APauseFromBeforeTheStoryPlaysHoldsItFrozenUntilTheResume) {
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
+    pause->ApplicationPause(PauseReason::DevInput);  // game time runs on: only the story's own freeze holds it
+    ASSERT_TRUE(pause->isPaused);
+    ASSERT_TRUE(RunUntilLogged("LoadNextSceneAssetsState OnStateEnter"));
+    ASSERT_TRUE(log.Contains(LogLevel::Info, "Time jump to 0"));
+    Frames(8);
+    EXPECT_EQ(Now(), 0.0) << "the story stays where the pause found it";
+
+    pause->ApplicationResume(PauseReason::DevInput);
+    Frames(4);
+    EXPECT_EQ(Now(), 4 * FRAME) << "and moves on from there";
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
+}
+
 TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTheFirstScenePlays) {
     Build();
     // The loading overlay as initialisation leaves it: shown.

@@ -10,7 +10,10 @@
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/World.h"
+#include "platform/sequencer/TimelineAsset.h"
+#include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
+#include "timeline/MasterTimeline.h"
 
 using namespace Velmora;
 using Engine::LogLevel;
@@ -77,15 +80,62 @@ TEST_F(PauseTest, FocusPauseIsResumedOnlyByFocus) {
     EXPECT_EQ(heard, (std::vector<std::string>{"pause AppFocus", "resume AppFocus"}));
 }
 
-TEST_F(PauseTest, DeveloperPauseKeepsGameTimeButSuspendsSound) {
+TEST_F(PauseTest, DeveloperPauseKeepsGameTimeButSuspendsSoundAndFreezesTheStory) {
+    // A story clock that plays: only the master timeline's own freeze can hold it while game time runs.
+    auto story = std::make_shared<Engine::TimelineAsset>("Story");
+    story->SetFixedDuration(100.0);
+    Engine::GameObject* masterObject = world.CreateGameObject("MasterTimeline");
+    masterObject->SetActive(false);
+    auto* player = masterObject->AddComponent<Engine::TimelinePlayer>();
+    player->playOnAwake = false;
+    player->SetTimeline(story);
+    auto* master = masterObject->AddComponent<MasterTimeline>();
+    masterObject->SetActive(true);
+    master->Play();
+    world.Step();
+    world.Step();
+    const double storyTime = master->Controller()->CurrentTime();
+    ASSERT_GT(storyTime, 0.0);
+
     world.GetClock().SetTimeScale(0.5f);
+    const auto renders = sound.RenderCount();
     pause->ApplicationPause(PauseReason::DevInput);
     EXPECT_TRUE(pause->isPaused);
     EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
     EXPECT_TRUE(sound.IsSuspended());
+    EXPECT_EQ(sound.RenderCount(), renders + 1) << "rendered once as it is suspended";
+    const double gameTime = world.GetClock().GameTime();
+    for (int i = 0; i < 5; ++i) world.Step();
+    EXPECT_GT(world.GetClock().GameTime(), gameTime) << "game time runs on";
+    EXPECT_DOUBLE_EQ(master->Controller()->CurrentTime(), storyTime) << "the story stands still";
+
     pause->ApplicationResume(PauseReason::DevInput);
     EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
     EXPECT_FALSE(sound.IsSuspended());
+    EXPECT_EQ(sound.RenderCount(), renders + 2);
+    world.Step();
+    EXPECT_GT(master->Controller()->CurrentTime(), storyTime) << "the story moves again";
+    world.DestroyImmediate(masterObject);
+}
+
+// Focus needs all four at once: the headset there and worn, input focus and display focus.
+TEST_F(PauseTest, LosingAnyOfTheFourFocusConditionsPausesAndRegainingItResumes) {
+    using Setter = void (Engine::HeadsetRuntime::*)(bool);
+    for (auto [name, set] : {std::pair<const char*, Setter>{"headset", &Engine::HeadsetRuntime::SetHeadsetPresent},
+                             {"user", &Engine::HeadsetRuntime::SetUserPresent},
+                             {"input focus", &Engine::HeadsetRuntime::SetInputFocus},
+                             {"display focus", &Engine::HeadsetRuntime::SetVrFocus}}) {
+        SCOPED_TRACE(name);
+        heard.clear();
+        (Engine::HeadsetRuntime::Current().*set)(false);
+        world.Step();
+        EXPECT_TRUE(pause->isPaused);
+        EXPECT_FLOAT_EQ(TimeScale(), 0.f);
+        (Engine::HeadsetRuntime::Current().*set)(true);
+        world.Step();
+        EXPECT_FALSE(pause->isPaused);
+        EXPECT_EQ(heard, (std::vector<std::string>{"pause AppFocus", "resume AppFocus"}));
+    }
 }
 
 TEST_F(PauseTest, NothingPausesWhileDisabled) {
