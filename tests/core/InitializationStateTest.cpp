@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -308,6 +310,8 @@ struct NextStateCase {
     const char* next;       // "Menu" or "Episode"
     bool packMarkedGlobal;
 };
+// Case names in test listings, not the bytes of the case.
+void PrintTo(const NextStateCase& c, std::ostream* os) { *os << c.name; }
 struct NextStateTest : ::testing::TestWithParam<NextStateCase> {};
 }  // namespace
 
@@ -362,6 +366,8 @@ struct StuckCase {
     bool everyFrame;
     int stuckAtStep;
 };
+// Case names in test listings, not the bytes of the case.
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
 struct StuckTest : ::testing::TestWithParam<StuckCase> {};
 }  // namespace
 

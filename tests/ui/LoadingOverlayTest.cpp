@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,6 +92,8 @@ struct LogoCase {
     float horizontalDistance;
     Vector3 gazeOnGround;    // horizontal direction from the head to the logo
 };
+// Case names in test listings, not the bytes of the case.
+void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
 struct LogoPlacementTest : OverlayFixture, ::testing::WithParamInterface<LogoCase> {};
 }  // namespace
 

@@ -45,6 +45,8 @@ struct LeaveCase {
     std::function<void(PlayerFixture&)> act;
     Strings leaves;
 };
+// Case names in test listings, not the bytes of the case.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 struct Leaving : PlayerFixture, ::testing::WithParamInterface<LeaveCase> {};
 

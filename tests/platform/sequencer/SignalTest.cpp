@@ -14,6 +14,8 @@ struct SignalCase {
     std::function<void(PlayerFixture&)> act;
     std::vector<std::string> expected;  // "|" separates frames where the case marks them
 };
+// Case names in test listings, not the bytes of the case.
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 struct SignalPassing : PlayerFixture, ::testing::WithParamInterface<SignalCase> {};
 
