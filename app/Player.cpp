@@ -18,6 +18,7 @@
 #include "input/MyXRInput.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ContentCheck.h"
 #include "platform/base/Log.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/devices/InputDevices.h"
@@ -47,6 +48,18 @@ int Player::Run() {
     if (!settings) {
         for (const auto& e : errors) Engine::Log::Write(Engine::LogLevel::Error, e);
         return 2;
+    }
+
+    // Content that would break later in the story is refused now, all of it at once, rather than
+    // met as a failed load minutes into the run. Warnings are left to the loads that meet them.
+    {
+        const Engine::ContentCheckResult check = Engine::CheckEpisode(episode);
+        if (const size_t count = check.diagnostics.ErrorCount(); count > 0) {
+            for (const auto& d : check.diagnostics.All())
+                if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
+            Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
+            return 2;
+        }
     }
 
     // The viewer: a file given on the command line is read where it is; the episode's default is

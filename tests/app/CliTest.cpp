@@ -113,6 +113,14 @@ TEST(Play, ExitCodesForCleanStrictAndBrokenContent) {
     EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "5"}), 2);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "NoSuchThing"));
 
+    // A story scene that would only be met later in the run: refused before the run starts.
+    ep.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "Empty"}]})");
+    ep.Write("scenes/Later.scene.json", R"({"objects": [{"name": 3}]})");
+    EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "5"}), 2);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "scenes/Later.scene.json: /objects/0/name"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "1 content error(s); the episode is not played"));
+    std::filesystem::remove(ep.root / "scenes/Later.scene.json");
+
     // Malformed boot scene.
     ep.Write("scenes/Boot.scene.json", "{\"objects\": [");
     EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "5"}), 2);
