@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/EpisodeSettings.h"
 #include "platform/scene/World.h"
@@ -15,5 +17,11 @@ struct BootResult {
 };
 
 BootResult BootEpisode(Engine::World& world, const std::filesystem::path& episodeRoot, const EpisodeSettings& settings);
+
+// Opens story scenes beside the boot scene before the first frame, as an authoring tool has them
+// open when play starts: the named ones in the order given, or with `all` every story scene the
+// episode has, in story order. False (with the reason logged) when one is missing or broken.
+bool OpenStoryScenes(Engine::World& world, const std::filesystem::path& episodeRoot,
+                     const std::vector<std::string>& names, bool all);
 
 }  // namespace Velmora::App

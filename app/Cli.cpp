@@ -31,6 +31,8 @@ Options of play:
   --trace FILE      write a trace of states, scenes, packs and signals (trace-event JSON)
   --start SCENE[@S] start the episode at a story scene (and S seconds into it) instead of the
                     settings' start scene
+  --open SCENES     authoring builds: story scenes open before play starts, as in the authoring
+                    tool (all, or names separated by commas); the editor pipeline plays them
   --keep-playing    go on after the chapter has finished, until --frames, --seconds or the
                     episode's maxSeconds
   --no-progress     no progress bar, also on a terminal

@@ -87,6 +87,24 @@ std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args
                 return fmt::format("--start expects the seconds after '@' to be a number (0 or more)");
             out.startScene = scene;
             out.startOffset = offset;
+        } else if (a == "--open") {
+            auto v = value("scenes");
+            const std::string text = v ? *v : "";
+            if (text == "all") {
+                out.openAllScenes = true;
+                continue;
+            }
+            size_t from = 0;
+            while (true) {
+                const size_t comma = text.find(',', from);
+                const std::string scene = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                if (scene.empty() || !ParseSceneName(scene))
+                    return fmt::format("--open expects all, or story scene names separated by commas such as "
+                                       "Story_020_Lake,Story_030_TotoHouse");
+                out.openScenes.push_back(scene);
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
         } else if (a == "--keep-playing") {
             out.keepPlaying = true;
         } else if (a == "--no-progress") {

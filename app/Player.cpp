@@ -25,7 +25,9 @@
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScriptDriver.h"
 #include "platform/scene/World.h"
+#include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
+#include "timeline/MasterTimeline.h"
 
 namespace Velmora::App {
 
@@ -128,10 +130,22 @@ int Player::Run() {
 
     BootResult boot = BootEpisode(world, episode, *settings);
     if (!boot.ok) return 2;
+    if (!options_.openScenes.empty() || options_.openAllScenes) {
+        // The headset build streams its scenes itself; open ones would be played twice.
+        if (ApplicationManager::ApplicationPipeline() != ApplicationSettings::Pipeline::EditorPipeline) {
+            Engine::Log::Error("--open is for authoring builds (the editor pipeline); this build streams its scenes");
+            return 2;
+        }
+        if (!OpenStoryScenes(world, episode, options_.openScenes, options_.openAllScenes)) return 2;
+    }
 
     // The run ends with the frame after the chapter's finish, unless asked to play on.
     bool chapterFinished = false;
     const Engine::EventToken finishToken = ApplicationEvents::OnChapterFinish.Subscribe([&chapterFinished] { chapterFinished = true; });
+    // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
+    // story has played to the master timeline's end.
+    constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
+    bool storyEnded = false;
     std::vector<float> frameMicros;
     frameMicros.reserve(1 << 16);
 
@@ -146,7 +160,7 @@ int Player::Run() {
             hitEpisodeLimit = true;
             break;
         }
-        if (chapterFinished && !options_.keepPlaying) {
+        if ((chapterFinished || storyEnded) && !options_.keepPlaying) {
             if (finishedFrameDone) break;
             finishedFrameDone = true;
         }
@@ -155,12 +169,16 @@ int Player::Run() {
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
         frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
         recorder_->OnFrameEnd();
+        if (editorRun && !storyEnded) storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
                    std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
     }
     bar.Clear();
     ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
+    // Torn down while loaders and the sound engine still run, so what leaving states give back
+    // reaches them, as when the application quits on a headset.
+    world.Shutdown();
     if (hitEpisodeLimit)
         Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds", settings->maxSeconds);
     const auto wallEnd = SteadyClock::now();
@@ -171,6 +189,7 @@ int Player::Run() {
     summary_.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
     summary_.quitByApplication = world.QuitRequested();
     summary_.chapterFinished = chapterFinished;
+    summary_.storyEnded = storyEnded;
     summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
     summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
     if (!frameMicros.empty()) {
@@ -196,6 +215,13 @@ int Player::Run() {
     return 0;
 }
 
+// The master timeline has played, and stands at its end.
+bool Player::StoryPlayedToItsEnd() {
+    MasterTimeline* master = MasterTimeline::Instance();
+    Engine::TimelinePlayer* director = master ? master->masterDirector() : nullptr;
+    return director && director->GetDuration() > 0.0 && director->GetTime() >= director->GetDuration();
+}
+
 // The first frame has read the settings; the episode starts seconds later, after initialisation.
 void Player::ApplyStart() const {
     ApplicationManager* application = ApplicationManager::Instance();
@@ -211,6 +237,7 @@ void Player::PrintSummary(const std::string& episodeName) const {
     const RunSummary& s = summary_;
     const double speedUp = s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0;
     const char* end = s.chapterFinished ? "the chapter finished"
+                      : s.storyEnded    ? "the story played to its end"
                       : s.quitByApplication ? "the application quit"
                                             : "stopped at the run's limit";
     fmt::print("{}: {}\n", episodeName, end);

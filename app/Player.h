@@ -26,6 +26,7 @@ struct RunSummary {
     int64_t errors = 0;
     bool quitByApplication = false;
     bool chapterFinished = false;
+    bool storyEnded = false;  // the master timeline reached its end (how an editor-pipeline run ends)
     // Main-thread cost of a frame (the world's whole step), in microseconds.
     double frameMedianMicros = 0.0;
     double frameP99Micros = 0.0;
@@ -47,6 +48,7 @@ public:
 private:
     void PrintSummary(const std::string& episodeName) const;
     void ApplyStart() const;
+    static bool StoryPlayedToItsEnd();
 
     PlayOptions options_;
     RunSummary summary_;

@@ -34,7 +34,10 @@ void EditorInitializeEpisodeState::OnStateEnter() {
     firstSceneName = static_cast<SceneNames>(std::numeric_limits<int32_t>::max());
     if (Engine::World* world = Engine::World::CurrentOrNull()) {
         for (Engine::Scene* scene : world->LoadedScenes()) {
-            const std::optional<SceneNames> name = ParseSceneName("Story_" + scene->GetName());
+            // The tool may show a story scene by its short name ("010_TownSchool") or by its full
+            // one ("Story_010_TownSchool", as the catalogue names it); both are the same scene.
+            std::optional<SceneNames> name = ParseSceneName("Story_" + scene->GetName());
+            if (!name) name = ParseSceneName(scene->GetName());
             if (!name) continue;
             firstSceneName = std::min(firstSceneName, *name);
             ApplicationEvents::OnSceneLoaded.Raise(scene);

@@ -20,6 +20,13 @@ World::World() {
 }
 
 World::~World() {
+    Shutdown();
+    auto& w = Worlds();
+    w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+
+void World::Shutdown() {
+    if (shuttingDown_) return;
     shuttingDown_ = true;
     routines_.StopAll();
     // Every live component hears OnDisable and OnDestroy, as when an application quits.
@@ -31,8 +38,6 @@ World::~World() {
         for (GameObject* go : roots) DestroyGameObjectNow(go);
     }
     objects_.clear();
-    auto& w = Worlds();
-    w.erase(std::remove(w.begin(), w.end(), this), w.end());
 }
 
 World& World::Current() {

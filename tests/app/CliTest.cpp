@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Boot.h"
 #include "app/Check.h"
 #include "app/Cli.h"
 #include "app/EpisodeSettings.h"
 #include "app/PlayOptions.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
+#include "platform/scene/World.h"
 
 using namespace Velmora::App;
 
@@ -37,7 +40,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions o;
     EXPECT_FALSE(ParsePlayOptions({"ep", "--frames", "10", "--seconds", "2.5", "--dt", "0.02", "--log-level", "error",
                                    "--strict", "--headset", "Quest", "--io", "real", "--trace", "t.json", "--keep-playing",
-                                   "--no-progress", "--start", "Story_020_Lake@4.5"},
+                                   "--no-progress", "--start", "Story_020_Lake@4.5", "--open", "Story_030_TotoHouse,Story_020_Lake"},
                                   o));
     EXPECT_EQ(o.episode, "ep");
     EXPECT_EQ(*o.frames, 10);
@@ -52,6 +55,11 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_FALSE(o.progress);
     EXPECT_EQ(o.startScene, "Story_020_Lake");
     EXPECT_DOUBLE_EQ(o.startOffset, 4.5);
+    EXPECT_EQ(o.openScenes, (std::vector<std::string>{"Story_030_TotoHouse", "Story_020_Lake"}));
+    EXPECT_FALSE(o.openAllScenes);
+    PlayOptions all;
+    EXPECT_FALSE(ParsePlayOptions({"--open", "all"}, all));
+    EXPECT_TRUE(all.openAllScenes);
 
     struct Bad {
         std::vector<std::string> args;
@@ -62,6 +70,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         {{"--log-level", "loud"}, "loud"},   {{"--wat"}, "--wat"},             {{"a", "b"}, "'b'"},
         {{"--headset"}, "--headset"},        {{"--io", "fast"}, "--io"},       {{"--trace"}, "--trace"},
         {{"--start", "Lake"}, "--start"},    {{"--start", "Story_020_Lake@soon"}, "--start"},
+        {{"--open"}, "--open"},              {{"--open", "Story_020_Lake,"}, "--open"},
+        {{"--open", "Story_020_Lake,Lake"}, "--open"},
     };
     for (const auto& c : cases) {
         PlayOptions p;
@@ -126,6 +136,32 @@ TEST(Play, ExitCodesForCleanStrictAndBrokenContent) {
     EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "5"}), 2);
     EXPECT_EQ(RunCli({"play", ep.Path(), "--headset", "Visor9"}), 2);
     EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "-3"}), 2);
+}
+
+TEST(Play, OpensStoryScenesBesideTheBootSceneOnlyInAnAuthoringBuild) {
+    TempEpisode ep;
+    ep.Write("scenes/Story_020_Lake.scene.json", R"({"objects": [{"name": "Lake"}]})");
+    ep.Write("scenes/Story_010_TownSchool.scene.json", R"({"objects": [{"name": "School"}]})");
+    Engine::AssetDatabase assets(ep.root);
+    {
+        Engine::World world;
+        ASSERT_TRUE(OpenStoryScenes(world, ep.root, {}, true));
+        ASSERT_EQ(world.LoadedSceneCount(), 2u);
+        EXPECT_EQ(world.LoadedSceneAt(0)->GetName(), "Story_010_TownSchool") << "story order";
+        EXPECT_EQ(world.LoadedSceneAt(1)->GetName(), "Story_020_Lake");
+    }
+    {
+        Engine::World world;
+        Engine::CaptureSink log;
+        EXPECT_FALSE(OpenStoryScenes(world, ep.root, {"Story_020_Lake", "Story_090_Crime"}, false));
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the story scene 'Story_090_Crime' could not be opened"));
+    }
+    // The headset build streams its scenes: asking it to open some is refused.
+    ep.Write("episode.json", R"({"bootScene": "scenes/Boot", "maxSeconds": 1})");
+    ep.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "Empty"}]})");
+    Engine::CaptureSink log;
+    EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "2", "--open", "all"}), 2);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "--open is for authoring builds"));
 }
 
 TEST(Check, ListsEveryErrorThenATotal) {

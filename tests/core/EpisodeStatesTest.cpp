@@ -752,8 +752,9 @@ struct EditorEpisode : EpisodeFixture {
         manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
         BuildMasterTimeline(true);
         sceneData->CacheScenesTimes();  // the editor pipeline's initialisation does this
-        // Opened in the tool later scene first: the episode still starts at the lowest.
-        for (const char* name : {"020_Lake", "010_TownSchool"}) {
+        // Opened in the tool later scene first: the episode still starts at the lowest. One is shown
+        // by its short name, the other by its full one.
+        for (const char* name : {"Story_020_Lake", "010_TownSchool"}) {
             Engine::Scene* scene = world.CreateScene(name);
             Engine::GameObject* root = world.CreateGameObject(name, scene);
             root->AddComponent<Engine::TimelinePlayer>()->playOnAwake = false;
@@ -773,7 +774,7 @@ struct EditorEpisode : EpisodeFixture {
 
 TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialisesEachSceneAtItsStart) {
     Open(2);
-    EXPECT_EQ(journal.entries, (Strings{"OnSceneLoaded 020_Lake@0", "OnSceneLoaded 010_TownSchool@0",
+    EXPECT_EQ(journal.entries, (Strings{"OnSceneLoaded Story_020_Lake@0", "OnSceneLoaded 010_TownSchool@0",
                                         "load asset Editor_0@0", "load asset Editor_1@0"}));
     EXPECT_EQ(Infos(), Strings{"Pixel Density set to 0.8 in Quest2."}) << "the state logs nothing of its own";
     EXPECT_TRUE(pause->IsEnabled);
@@ -789,7 +790,7 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
 
     ASSERT_TRUE(RunUntil([&] { return Now() >= 10.0; }));
     EXPECT_TRUE(journal.Has("SceneFinish@10"));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: 020_Lake")) << "the scene 1 s ahead";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake")) << "the scene 1 s ahead";
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
 
     fsm->ChangeState("MenuState");  // leaving gives the assets back and stops listening

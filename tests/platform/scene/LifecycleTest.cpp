@@ -146,6 +146,24 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndRefReadsNullOnlyAfterTheFrame) {
     EXPECT_EQ(world.GetActiveScene()->RootCount(), 0u);
 }
 
+TEST_F(LifecycleTest, ShutdownEndsEveryComponentOnceBeforeTheWorldGoes) {
+    Probe* a = Make("a");
+    Make("b", a->GetTransform());
+    GameObject* kept = world.CreateGameObject("k");
+    kept->AddComponent<Probe>("k");
+    world.DontDestroyOnLoad(kept);
+    Ref<Probe> ref(a);
+    world.Step();
+    calls.clear();
+    world.Shutdown();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy",
+                                               "k.OnDisable", "k.OnDestroy"}));
+    calls.clear();
+    world.Shutdown();
+    EXPECT_TRUE(calls.empty()) << "a second shutdown, and the destructor after it, end nothing again";
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     Probe* p = Make("p");
     GameObject* go = p->GetGameObject();
