@@ -1,5 +1,7 @@
 #include "app/EpisodeSettings.h"
 
+#include "platform/reflect/Json.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -19,24 +21,14 @@ std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& 
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann reports a byte offset; turn it into line and column.
-        const std::string text = buffer.str();
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        errors.push_back(fmt::format("{}: line {}, column {}: malformed JSON", shown, line, col > 1 ? col - 1 : 1));
+    Engine::JsonSyntaxError syntax;
+    std::optional<nlohmann::json> parsed = Engine::ParseJsonText<nlohmann::json>(buffer.str(), syntax);
+    if (!parsed) {
+        errors.push_back(fmt::format("{}: line {}, column {}: malformed JSON: {}", shown, syntax.line, syntax.column,
+                                     syntax.message));
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         errors.push_back(fmt::format("{}: (root): expected an object", shown));
         return std::nullopt;

@@ -10,10 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/headset/HandSkeletonDefinition.h"
+#include "platform/reflect/Json.h"
 
 namespace Engine {
-
-using Json = nlohmann::json;
 
 std::string ViewerScriptError::ToString() const {
     if (line > 0) return fmt::format("{0}:{1}:{2}: {3}", file, line, column, message);
@@ -643,31 +642,18 @@ std::optional<ViewerEvent> ReadEvent(Reader& r, const Json& j, const std::string
     return e;
 }
 
-std::pair<int, int> LineAndColumn(std::string_view text, size_t byte) {
-    // nlohmann reports the 1-based position of the character it stopped at.
-    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    int line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < end; ++i)
-        if (text[i] == '\n') ++line, lineStart = i + 1;
-    return {line, static_cast<int>(end - lineStart) + 1};
-}
 
 }  // namespace
 
 std::optional<ViewerScript> ViewerScript::Parse(std::string_view text, const std::string& fileName,
                                                 std::vector<ViewerScriptError>& errors) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        const auto [line, column] = LineAndColumn(text, e.byte);
-        std::string detail = e.what();
-        // Keep nlohmann's description, not its own position prefix.
-        if (const size_t at = detail.find(": ", detail.find("parse error")); at != std::string::npos) detail = detail.substr(at + 2);
-        errors.push_back({fileName, "", line, column, "malformed JSON: " + detail});
+    JsonSyntaxError syntax;
+    std::optional<Json> parsed = ParseJsonText<Json>(text, syntax);
+    if (!parsed) {
+        errors.push_back({fileName, "", syntax.line, syntax.column, "malformed JSON: " + syntax.message});
         return std::nullopt;
     }
+    const Json& root = *parsed;
 
     Reader r(fileName, errors);
     if (!r.IsObject(root, "", "a viewer script (a JSON object)")) return std::nullopt;

@@ -48,22 +48,28 @@ Json FloatToJson(float value) {
 
 namespace {
 
-// 1-based line and column of a byte offset.
-void LineAndColumn(std::string_view text, size_t offset, int& line, int& column) {
-    line = 1;
-    column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+// The parser's own words without its prefix, printable on one line.
+std::string CleanParseMessage(const std::string& what) {
+    std::string m = what;
+    const size_t column = m.find("column ");
+    if (column != std::string::npos) {
+        const size_t colon = m.find(": ", column);
+        if (colon != std::string::npos) m = m.substr(colon + 2);
+    } else if (const size_t bracket = m.find("] "); bracket != std::string::npos) {
+        m = m.substr(bracket + 2);
     }
+    for (char& c : m)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    if (m.size() > 200) m = m.substr(0, 200) + "...";
+    return m;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The offset where nesting first goes deeper than the limit, or npos.
-size_t TooDeep(std::string_view text) {
+size_t TooDeepOffset(std::string_view text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -83,43 +89,40 @@ size_t TooDeep(std::string_view text) {
     return std::string_view::npos;
 }
 
-// The parser's own words without its prefix, printable on one line.
-std::string CleanParseMessage(const std::string& what) {
-    std::string m = what;
-    const size_t column = m.find("column ");
-    if (column != std::string::npos) {
-        const size_t colon = m.find(": ", column);
-        if (colon != std::string::npos) m = m.substr(colon + 2);
-    } else if (const size_t bracket = m.find("] "); bracket != std::string::npos) {
-        m = m.substr(bracket + 2);
+JsonSyntaxError SyntaxErrorAt(std::string_view text, size_t offset, std::string message) {
+    JsonSyntaxError error{1, 1, std::move(message)};
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else {
+            ++error.column;
+        }
     }
-    for (char& c : m)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-    if (m.size() > 200) m = m.substr(0, 200) + "...";
-    return m;
+    return error;
 }
 
-}  // namespace
+JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e) {
+    const std::string message = CleanParseMessage(e.what());
+    // byte is the 1-based position of the character the parser stopped at.
+    if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e))
+        return SyntaxErrorAt(text, parse->byte > 0 ? parse->byte - 1 : 0, message);
+    // Other failures (a number too large) carry no position, but name the text they failed on.
+    const std::string_view what = e.what();
+    size_t at = std::string_view::npos;
+    if (const size_t open = what.find(" '"); open != std::string_view::npos)
+        if (const size_t close = what.find('\'', open + 2); close != std::string_view::npos && close > open + 2)
+            at = text.find(what.substr(open + 2, close - open - 2));
+    return SyntaxErrorAt(text, at == std::string_view::npos ? 0 : at, message);
+}
+
+}  // namespace detail
 
 std::optional<Json> ParseJson(std::string_view text, const std::string& file, ContentDiagnostics& diagnostics) {
-    if (const size_t deep = TooDeep(text); deep != std::string_view::npos) {
-        int line = 0, column = 0;
-        LineAndColumn(text, deep, line, column);
-        diagnostics.SyntaxError(file, line, column,
-                                fmt::format("malformed JSON: nested deeper than {0} levels", MAX_JSON_DEPTH));
-        return std::nullopt;
-    }
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // byte is the 1-based position of the character the parser stopped at.
-        int line = 0, column = 0;
-        LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-        diagnostics.SyntaxError(file, line, column, "malformed JSON: " + CleanParseMessage(e.what()));
-    } catch (const std::exception& e) {
-        diagnostics.SyntaxError(file, 1, 1, "malformed JSON: " + CleanParseMessage(e.what()));
-    }
-    return std::nullopt;
+    JsonSyntaxError error;
+    std::optional<Json> json = ParseJsonText(text, error);
+    if (!json) diagnostics.SyntaxError(file, error.line, error.column, "malformed JSON: " + error.message);
+    return json;
 }
 
 }  // namespace Engine

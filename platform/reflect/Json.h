@@ -3,7 +3,9 @@
 // gives members in the order of the type's fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +21,39 @@ using Json = nlohmann::ordered_json;
 // Deeper nesting than this is refused before parsing, so no reader can run out of stack.
 constexpr int MAX_JSON_DEPTH = 200;
 
-// Parses a content file's text. Malformed JSON (or nesting deeper than MAX_JSON_DEPTH) adds one
-// error naming the file, line and column to diagnostics and gives nothing. Never throws.
+// Where JSON text breaks (1-based line and column) and why, in the parser's words.
+struct JsonSyntaxError {
+    int line = 1;
+    int column = 1;
+    std::string message;
+};
+
+namespace detail {
+size_t TooDeepOffset(std::string_view text);
+JsonSyntaxError SyntaxErrorAt(std::string_view text, size_t offset, std::string message);
+JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e);
+}  // namespace detail
+
+// Parses JSON text that comes from outside (content, viewer scripts, sound packages, settings).
+// Every way the bytes can be wrong gives nothing and one error: malformed text, numbers too large
+// for a number (which the parser throws for even when told not to), and nesting deeper than
+// MAX_JSON_DEPTH, refused before parsing so that no reader can run out of stack. Never throws.
+template <class J = Json>
+std::optional<J> ParseJsonText(std::string_view text, JsonSyntaxError& error) {
+    if (const size_t deep = detail::TooDeepOffset(text); deep != std::string_view::npos) {
+        error = detail::SyntaxErrorAt(text, deep, "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        return std::nullopt;
+    }
+    try {
+        return J::parse(text.begin(), text.end());
+    } catch (const std::exception& e) {
+        error = detail::SyntaxErrorOf(text, e);
+    }
+    return std::nullopt;
+}
+
+// Parses a content file's text. Malformed JSON (see ParseJsonText) adds one error naming the file,
+// line and column to diagnostics and gives nothing. Never throws.
 std::optional<Json> ParseJson(std::string_view text, const std::string& file, ContentDiagnostics& diagnostics);
 
 // "a string \"fast\"", "a number 3", "an object", "an array", "null", "true": what was found, for

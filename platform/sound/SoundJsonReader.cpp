@@ -1,5 +1,7 @@
 #include "platform/sound/SoundJsonReader.h"
 
+#include "platform/reflect/Json.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -202,31 +204,10 @@ void JsonErrors::AddAt(std::size_t line, std::size_t column, const std::string& 
 
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, JsonErrors& errors)
 {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser counts the bytes it has read; turn that into the line and column a person finds.
-        const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        // Keep the parser's description, without its own prefix and position.
-        if (auto at = what.find("column "); at != std::string::npos)
-            if (auto colon = what.find(": ", at); colon != std::string::npos)
-                what = what.substr(colon + 2);
-        errors.AddAt(line, column, what);
-    } catch (const nlohmann::json::exception& e) {
-        errors.Add("", e.what());
-    }
-    return std::nullopt;
+    Engine::JsonSyntaxError syntax;
+    std::optional<nlohmann::json> json = Engine::ParseJsonText<nlohmann::json>(text, syntax);
+    if (!json) errors.AddAt(static_cast<std::size_t>(syntax.line), static_cast<std::size_t>(syntax.column), syntax.message);
+    return json;
 }
 
 void ReadBankObject(const nlohmann::json& value, const std::string& pointer, bool requireName,

@@ -148,6 +148,9 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
     const std::vector<Case> cases = {
         {"malformed JSON", "{\"events\": [\n  {\"at\": 1,, \"kind\": \"recentre\"}\n]}",
          "viewers/bad.viewer.json:2:12: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal"},
+        {"number too large", "{\"events\": [\n  {\"at\": 1e999, \"kind\": \"recentre\"}]}",
+         "viewers/bad.viewer.json:2:10: malformed JSON: number overflow parsing '1e999'"},
+        {"nested too deep", std::string(300, '['), "viewers/bad.viewer.json:1:201: malformed JSON: nested deeper than 200 levels"},
         {"not an object", "[1, 2]", "viewers/bad.viewer.json: expected a viewer script (a JSON object), got an array of 2"},
         {"unknown event kind", R"({"events": [{"at": 1, "kind": "jump"}]})",
          "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, stick, input, "
