@@ -1,6 +1,7 @@
 #include "camera/CameraController.h"
 
 #include "camera/CameraRecenterFeeder.h"
+#include "platform/base/Log.h"
 #include "input/MyXRInput.h"
 #include "platform/devices/InputDevices.h"
 #include "platform/devices/Keyboard.h"
@@ -238,6 +239,17 @@ void CameraController::CameraRotationWithControllers() {
     lastRightControllerPos = rightControllerPos();
     lastCenterControllerPos = centerControllerPos();
     lastLeftToRightHands = leftToRightControllers();
+}
+
+CameraController* CameraController::ForCompanion(const Engine::Component& companion, bool pointSet,
+                                                 const char* missingPoint) {
+    const Engine::LogContext context(companion.GetGameObject());
+    if (!pointSet) {
+        Engine::Log::Error(context, "{0}", missingPoint);
+        return nullptr;
+    }
+    if (!instance) Engine::Log::Error(context, "CameraController instance is null.");
+    return instance;
 }
 
 }  // namespace Velmora

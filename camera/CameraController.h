@@ -61,6 +61,10 @@ public:
 
     // The live controller, or null.
     static CameraController* Instance() { return instance; }
+    // For the companions that act on a point: the live controller when the point is set; otherwise
+    // null, with the reason ("{missingPoint}" or the missing controller) logged as an error naming
+    // the companion's object.
+    static CameraController* ForCompanion(const Engine::Component& companion, bool pointSet, const char* missingPoint);
 
     Engine::Camera* MainCamera() const { return mainCamera.Get(); }
     // 2 while the left Shift key is held, else 1.
