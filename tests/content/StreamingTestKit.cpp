@@ -11,20 +11,8 @@
 
 namespace StreamingTest {
 
-TempEpisode::TempEpisode() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-streaming-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::create_directories(path_ / "sound");
-}
-
-TempEpisode::~TempEpisode() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void TempEpisode::Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::create_directories((path_ / relative).parent_path());
-    std::ofstream(path_ / relative, std::ios::binary) << text;
+TempEpisode::TempEpisode() : Testing::TempFolder("velmora-streaming") {
+    std::filesystem::create_directories(Path() / "sound");
 }
 
 void ManualAsset::LoadAsync(std::function<void()> onFinish) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,18 +23,8 @@
 
 namespace StreamingTest {
 
-class TempEpisode {
-public:
+struct TempEpisode : Testing::TempFolder {
     TempEpisode();
-    ~TempEpisode();
-    TempEpisode(const TempEpisode&) = delete;
-    TempEpisode& operator=(const TempEpisode&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 // A pack asset of the test's own: each load waits until the test completes it.

@@ -4,6 +4,8 @@
 // machine builder. Frames last 0.25 s, so story times land on exact values.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -130,26 +132,8 @@ public:
     void OnStateExit() override {}
 };
 
-class TempEpisode {
-public:
-    TempEpisode() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-episode-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempEpisode() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempEpisode(const TempEpisode&) = delete;
-    TempEpisode& operator=(const TempEpisode&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        std::ofstream(path_ / relative, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path path_;
+struct TempEpisode : Testing::TempFolder {
+    TempEpisode() : Testing::TempFolder("velmora-episode") {}
 };
 
 const SceneNames TOWN = SceneNames::Story_010_TownSchool;

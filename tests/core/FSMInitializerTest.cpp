@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,26 +36,8 @@ namespace {
 
 std::string Key(ApplicationStates s) { return ToString(s); }
 
-class AssetsFolder {
-public:
-    AssetsFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fsm-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~AssetsFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    AssetsFolder(const AssetsFolder&) = delete;
-    AssetsFolder& operator=(const AssetsFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        std::ofstream(path_ / relative, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path path_;
+struct AssetsFolder : Testing::TempFolder {
+    AssetsFolder() : Testing::TempFolder("velmora-fsm") {}
 };
 
 struct FSMInitializerTest : ::testing::Test {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <ostream>
 
 #include <algorithm>
@@ -65,11 +67,8 @@ constexpr double FRAME = 1.0 / 72.0;
 
 // A content folder of the test's own: a shader-variant collection, a material, and a global pack
 // holding one addressable asset (the material).
-class ContentFolder {
-public:
-    ContentFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-init-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+struct ContentFolder : Testing::TempFolder {
+    ContentFolder() : Testing::TempFolder("velmora-init") {
         Write("assets/Shaders/Variants.asset.json",
               R"({"type": "ShaderVariantCollection", "variants": [{"shader": "Standard", "keywords": ["_EMISSION"]},
                                                                   {"shader": "Unlit/Color"}]})");
@@ -79,21 +78,6 @@ public:
         Write("assets/Packs/GlobalAssets.asset.json",
               R"({"type": "AssetPack", "assets": [{"asset": "assets/Streamed/Global_Fader"}]})");
     }
-    ~ContentFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ContentFolder(const ContentFolder&) = delete;
-    ContentFolder& operator=(const ContentFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        std::ofstream(path_ / relative, std::ios::binary) << text;
-    }
-    std::filesystem::path path_;
 };
 
 // A world over that content with a deterministic addressable system (one frame per load), a

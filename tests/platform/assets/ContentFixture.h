@@ -14,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 #include "tests/platform/assets/TestTypes.h"
+#include "tests/support/TempFolder.h"
 
 namespace AssetsTest {
 
@@ -21,31 +22,13 @@ inline std::filesystem::path FixtureEpisode() {
     return std::filesystem::path(VELMORA_SOURCE_DIR) / "tests/fixtures/content/basic";
 }
 
-class TempFolder {
+class TempFolder : public Testing::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-content-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        std::ofstream(path_ / relative, std::ios::binary) << text;
-    }
+    TempFolder() : Testing::TempFolder("velmora-content") {}
     // A copy of the fixture episode to change.
     void CopyFixture() const {
-        std::filesystem::copy(FixtureEpisode(), path_, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(FixtureEpisode(), Path(), std::filesystem::copy_options::recursive);
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 // A world and an asset database over an episode folder; the log is captured.
