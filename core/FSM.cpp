@@ -27,14 +27,7 @@ void FSM::ChangeState(const std::string& stateName) {
         Engine::Log::Error("Invalid state name: {0}", stateName);
         return;
     }
-    if (IState* current = currentState.Get()) {
-        current->OnStateExit();
-        StateChanges::OnStateExited.Raise(this, currentKey);
-    }
-    currentState = WeakTarget<IState>(next);
-    currentKey = stateName;
-    StateChanges::OnStateEntered.Raise(this, currentKey);
-    next->OnStateEnter();
+    StateChanges::Switch(this, currentState, currentKey, *next, stateName);
 }
 
 void FSM::Tick(float deltaTime) {
@@ -47,11 +40,7 @@ void FSM::Awake() { SetEnabled(false); }
 void FSM::Update() { Tick(GetGameObject()->GetWorld()->GetClock().DeltaTime()); }
 
 void FSM::OnDestroy() {
-    if (IState* current = currentState.Get()) {
-        current->OnStateExit();
-        StateChanges::OnStateExited.Raise(this, currentKey);
-    }
-    currentState = WeakTarget<IState>();
+    StateChanges::Leave(this, currentState, currentKey);
 }
 
 }  // namespace Velmora

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/IState.h"
+#include "core/WeakTarget.h"
 #include "platform/base/Event.h"
 
 namespace Velmora {
@@ -17,6 +19,13 @@ public:
     StateChanges() = delete;
     static inline Engine::Event<const IFSM*, const std::string&> OnStateEntered;
     static inline Engine::Event<const IFSM*, const std::string&> OnStateExited;
+
+    // The two moves every machine makes, reported here. Leave: the current state, if any, is exited
+    // and none is held. Switch: the current one is left, then `next` is held under `nextKey` and
+    // entered.
+    static void Leave(const IFSM* machine, WeakTarget<IState>& current, const std::string& key);
+    static void Switch(const IFSM* machine, WeakTarget<IState>& current, std::string& key, IState& next,
+                       const std::string& nextKey);
 };
 
 }  // namespace Velmora

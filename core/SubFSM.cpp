@@ -23,11 +23,7 @@ void SubFSM::OnStateUpdate(float deltaTime) {
 }
 
 void SubFSM::OnStateExit() {
-    if (IState* current = currentState.Get()) {
-        current->OnStateExit();
-        StateChanges::OnStateExited.Raise(this, currentKey);
-    }
-    currentState = WeakTarget<IState>();
+    StateChanges::Leave(this, currentState, currentKey);
 }
 
 void SubFSM::ChangeState(const std::string& stateName) {
@@ -36,14 +32,7 @@ void SubFSM::ChangeState(const std::string& stateName) {
         proxy.StateChangeRequest(stateName);
         return;
     }
-    if (IState* current = currentState.Get()) {
-        current->OnStateExit();
-        StateChanges::OnStateExited.Raise(this, currentKey);
-    }
-    currentState = WeakTarget<IState>(next);
-    currentKey = stateName;
-    StateChanges::OnStateEntered.Raise(this, currentKey);
-    next->OnStateEnter();
+    StateChanges::Switch(this, currentState, currentKey, *next, stateName);
 }
 
 }  // namespace Velmora
