@@ -1,6 +1,6 @@
 #include "app/Boot.h"
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/ContentDiagnostics.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 
 namespace Velmora::App {
 

@@ -12,7 +12,7 @@
 #include "app/ProgressBar.h"
 #include "app/TraceWriter.h"
 #include "content/AssetManager.h"
-#include "content/SceneManager.h"
+#include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "input/MyXRInput.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "content/AssetManager.h"
-#include "content/SceneDataDrawer.h"
-#include "content/SceneManager.h"
+#include "content/catalogue/SceneDataDrawer.h"
+#include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
-#include "core/StateChanges.h"
+#include "core/flow/StateChanges.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/TimelineController.h"
 #include "platform/scene/Scene.h"

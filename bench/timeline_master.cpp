@@ -24,7 +24,7 @@
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/SignalReceiver.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "timeline/ISceneRegistry.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/MasterTimelineEvents.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"

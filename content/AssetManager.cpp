@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "content/LoadAssetAllAtOnceOperation.h"
-#include "content/LoadAssetOneByOneOperation.h"
-#include "content/UnloadAllAssetsExceptGlobalOperation.h"
-#include "content/UnloadAssetAllAtOnceOperation.h"
-#include "content/UnloadAssetOneByOneOperation.h"
-#include "content/UnloadInterruptedAssetsOperation.h"
+#include "content/operations/LoadAssetAllAtOnceOperation.h"
+#include "content/operations/LoadAssetOneByOneOperation.h"
+#include "content/operations/UnloadAllAssetsExceptGlobalOperation.h"
+#include "content/operations/UnloadAssetAllAtOnceOperation.h"
+#include "content/operations/UnloadAssetOneByOneOperation.h"
+#include "content/operations/UnloadInterruptedAssetsOperation.h"
 #include "platform/base/Log.h"
 
 namespace Velmora::AssetManagement {

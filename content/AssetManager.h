@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "content/AssetOperation.h"
-#include "content/AssetOperationsCache.h"
+#include "content/operations/AssetOperation.h"
+#include "content/operations/AssetOperationsCache.h"
 #include "content/AssetPack.h"
 #include "content/LoadType.h"
 

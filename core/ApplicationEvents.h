@@ -5,8 +5,8 @@
 // the raise, so a handler may change the application state before the raise returns.
 #pragma once
 
-#include "content/JumpToSceneData.h"
-#include "content/SceneNames.h"
+#include "core/JumpToSceneData.h"
+#include "core/SceneNames.h"
 #include "core/AudioLanguage.h"
 #include "core/SubtitleLanguage.h"
 #include "platform/base/Event.h"

@@ -41,7 +41,7 @@ void ApplicationManager::Start() {
 }
 
 void ApplicationManager::Init() {
-    if (FSMInitializer* initializer = gameFSMInitializer.Get()) {
+    if (IFSMInitializer* initializer = gameFSMInitializer.Get()) {
         initializer->Init();
         return;
     }

@@ -17,8 +17,8 @@
 
 #include "core/ApplicationSettings.h"
 #include "core/BuildOutput.h"
-#include "core/FSMInitializer.h"
 #include "core/GameSettings.h"
+#include "core/IFSMInitializer.h"
 #include "core/SettingsHolder.h"
 #include "platform/headset/HeadsetModel.h"
 #include "platform/scene/Component.h"
@@ -37,7 +37,8 @@ public:
     // The one instance, set at creation; null before any exists and after it is destroyed.
     static ApplicationManager* Instance() { return instance; }
 
-    Engine::Ref<FSMInitializer> gameFSMInitializer;
+    // The state machine's initialiser (authored as the FSMInitializer component).
+    Engine::Ref<IFSMInitializer> gameFSMInitializer;
     // The loaded settings asset; a default one until the first frame.
     std::shared_ptr<SettingsHolder> settingsHolder = std::make_shared<SettingsHolder>();
 
@@ -48,7 +49,7 @@ public:
     Engine::HeadsetModel Headset() const { return headset; }
     static constexpr ApplicationSettings::Pipeline ApplicationPipeline() { return APPLICATION_PIPELINE; }
 
-    // Hands over to the state machine: FSMInitializer::Init on gameFSMInitializer.
+    // Hands over to the state machine: Init on gameFSMInitializer.
     void Init();
 
     void Awake() override;

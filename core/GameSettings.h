@@ -3,7 +3,7 @@
 // parts write while the application runs (startScene, startOffset) are seen by every reader.
 #pragma once
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "core/AudioLanguage.h"
 #include "core/SubtitleLanguage.h"
 #include "platform/headset/FoveationLevel.h"

@@ -1,6 +1,6 @@
 #include "core/SettingsHolder.h"
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "platform/reflect/Registry.h"
 
 VELMORA_ENUM_NAMED(Velmora::ApplicationSettings::Pipeline, "Pipeline", (EditorPipeline, BuildPipeline));

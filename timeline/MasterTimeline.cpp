@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <limits>
 
-#include "content/MasterTimelineSource.h"
+#include "content/catalogue/MasterTimelineSource.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"

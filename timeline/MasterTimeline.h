@@ -25,14 +25,14 @@
 #include <utility>
 #include <vector>
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/SignalReceiver.h"
 #include "platform/sequencer/SignalTrack.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "timeline/ISceneRegistry.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/TimelineController.h"
 
 namespace Velmora {

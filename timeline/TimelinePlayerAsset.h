@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "platform/sequencer/PlayableAsset.h"
 
 namespace Velmora {

@@ -3,7 +3,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "timeline/ISceneRegistry.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/TimelinePlayerAsset.h"
 #include "timeline/TimelinePlayerTrack.h"
 

@@ -12,7 +12,7 @@
 // Nothing is logged for a scene that never loads: its clip simply drives nothing.
 #pragma once
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 #include "platform/sequencer/NestedPlayerBehaviour.h"
 
 namespace Velmora {

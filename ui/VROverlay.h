@@ -12,7 +12,7 @@
 // A layer is on while its component is enabled (and its object active).
 #pragma once
 
-#include "content/ILoadingOverlay.h"
+#include "content/modules/ILoadingOverlay.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"

@@ -361,7 +361,7 @@ void JsonReader::ReadReference(const Json& json, void* field, ResolveOnObject on
         }
     }
     if ((ref != nullptr) == (asset != nullptr)) {
-        Expected(std::string("one of \"ref\" and \"asset\": ") + REFERENCE_FORMS, json);
+        Expected(fmt::format("one of \"ref\" and \"asset\": {}", REFERENCE_FORMS), json);
         return;
     }
     const TypeInfo* named = nullptr;

@@ -11,8 +11,8 @@
 #include "content/AssetManager.h"
 #include "content/AssetPack.h"
 #include "core/ApplicationEvents.h"
-#include "core/StateChanges.h"
-#include "core/SubFSM.h"
+#include "core/flow/StateChanges.h"
+#include "core/flow/SubFSM.h"
 #include "platform/scene/World.h"
 
 using namespace Velmora;

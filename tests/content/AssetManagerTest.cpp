@@ -4,8 +4,8 @@
 
 #include "content/AddressableAsset.h"
 #include "content/AssetManager.h"
-#include "content/UnloadAssetAllAtOnceOperation.h"
-#include "content/UnloadAssetOneByOneOperation.h"
+#include "content/operations/UnloadAssetAllAtOnceOperation.h"
+#include "content/operations/UnloadAssetOneByOneOperation.h"
 #include "tests/content/StreamingTestKit.h"
 
 using namespace Velmora::AssetManagement;

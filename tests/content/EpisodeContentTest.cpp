@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "content/AddressableScene.h"
+#include "content/loading/AddressableScene.h"
 #include "content/AssetManager.h"
-#include "content/EpisodeData.h"
-#include "content/EpisodeDataDrawer.h"
-#include "content/SceneDataDrawer.h"
-#include "content/SceneManager.h"
+#include "content/catalogue/EpisodeData.h"
+#include "content/catalogue/EpisodeDataDrawer.h"
+#include "content/catalogue/SceneDataDrawer.h"
+#include "content/loading/SceneManager.h"
 #include "content/SoundPackagesLoader.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"

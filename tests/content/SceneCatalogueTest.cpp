@@ -2,12 +2,12 @@
 // scene, prefix and time, the records of loaded scenes, and the scene cursor.
 #include <gtest/gtest.h>
 
-#include "content/EpisodeData.h"
-#include "content/EpisodeDataDrawer.h"
-#include "content/MasterTimelineSource.h"
-#include "content/SceneDataDrawer.h"
-#include "content/SceneInitializer.h"
-#include "content/SceneTracker.h"
+#include "content/catalogue/EpisodeData.h"
+#include "content/catalogue/EpisodeDataDrawer.h"
+#include "content/catalogue/MasterTimelineSource.h"
+#include "content/catalogue/SceneDataDrawer.h"
+#include "content/modules/SceneInitializer.h"
+#include "content/catalogue/SceneTracker.h"
 #include "core/ApplicationEvents.h"
 #include "platform/reflect/Registry.h"
 #include "platform/sequencer/NestedPlayerClip.h"

@@ -2,9 +2,9 @@
 // into their story scene's timeline.
 #include <gtest/gtest.h>
 
-#include "content/AddressableScene.h"
-#include "content/SceneManager.h"
-#include "content/SubSceneLoader.h"
+#include "content/loading/AddressableScene.h"
+#include "content/loading/SceneManager.h"
+#include "content/loading/SubSceneLoader.h"
 #include "platform/assets/SceneHandle.h"
 #include "platform/sequencer/TimelinePlayer.h"
 #include "tests/content/StreamingTestKit.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "content/AssetManager.h"
-#include "content/SceneManager.h"
+#include "content/loading/SceneManager.h"
 #include "core/ConfigurationLoader.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/Component.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/ApplicationEvents.h"
-#include "core/ComponentState.h"
-#include "core/FSM.h"
+#include "core/flow/ComponentState.h"
+#include "core/flow/FSM.h"
 #include "platform/scene/World.h"
 
 using namespace Velmora;

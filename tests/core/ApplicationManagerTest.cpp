@@ -6,9 +6,9 @@
 
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
-#include "core/FSM.h"
-#include "core/FSMInitializer.h"
-#include "core/SubFSM.h"
+#include "core/flow/FSM.h"
+#include "core/flow/FSMInitializer.h"
+#include "core/flow/SubFSM.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/World.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ApplicationStates.h"
+#include "core/flow/ApplicationStates.h"
 
 using Velmora::ApplicationStates;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ApplicationStates.h"
-#include "core/FSM.h"
-#include "core/SubFSM.h"
+#include "core/flow/ApplicationStates.h"
+#include "core/flow/FSM.h"
+#include "core/flow/SubFSM.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 #include "tests/core/TraceStates.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/ApplicationFocusTracker.h"
-#include "core/PauseManager.h"
+#include "core/pause/ApplicationFocusTracker.h"
+#include "core/pause/PauseManager.h"
 #include "core/PersistAcrossScenes.h"
 #include "core/PersistentSceneCleaner.h"
 #include "platform/base/Log.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ComponentState.h"
-#include "core/State.h"
+#include "core/flow/ComponentState.h"
+#include "core/flow/State.h"
 
 namespace CoreTesting {
 

@@ -25,7 +25,7 @@
 #include "platform/sequencer/SignalReceiver.h"
 #include "platform/sequencer/SignalTrack.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "timeline/ISceneRegistry.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/MasterTimelineEvents.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"

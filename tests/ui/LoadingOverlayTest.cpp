@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ILoadingOverlay.h"
+#include "content/modules/ILoadingOverlay.h"
 #include "platform/base/Log.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HeadsetRuntime.h"

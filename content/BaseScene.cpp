@@ -1,5 +1,0 @@
-#include "content/BaseScene.h"
-
-#include "platform/reflect/Registry.h"
-
-VELMORA_ASSET(Velmora::SceneManagment::BaseScene);

@@ -1,5 +1,0 @@
-#include "content/EpisodeData.h"
-
-#include "platform/reflect/Registry.h"
-
-VELMORA_ASSET(Velmora::EpisodeData);

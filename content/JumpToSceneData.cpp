@@ -1,5 +1,0 @@
-#include "content/JumpToSceneData.h"
-
-#include "platform/reflect/Registry.h"
-
-VELMORA_ASSET(Velmora::JumpToSceneData);

@@ -1,0 +1,26 @@
+// EpisodeData: the authored description of the episode — the scenes the menus offer, and the scene
+// descriptions in authored order (the first is the episode's default first scene).
+#pragma once
+
+#include <vector>
+
+#include "core/SceneNames.h"
+#include "content/catalogue/SceneRepresentation.h"
+#include "platform/assets/Asset.h"
+#include "platform/scene/Ref.h"
+
+namespace Velmora {
+
+class EpisodeData : public Engine::Asset {
+public:
+    std::vector<SceneNames> scenes;
+    std::vector<Engine::Ref<SceneManagment::SceneRepresentation>> sceneRepresentations;
+
+    template <class V>
+    void Visit(V& v) {
+        v("scenes", scenes);
+        v("sceneRepresentations", sceneRepresentations);
+    }
+};
+
+}  // namespace Velmora

@@ -1,0 +1,5 @@
+#include "content/loading/BaseScene.h"
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ASSET(Velmora::SceneManagment::BaseScene);

@@ -1,0 +1,5 @@
+#include "core/JumpToSceneData.h"
+
+#include "platform/reflect/Registry.h"
+
+VELMORA_ASSET(Velmora::JumpToSceneData);

@@ -1,5 +1,0 @@
-#include "core/RoutinesStarter.h"
-
-#include "platform/reflect/Registry.h"
-
-VELMORA_COMPONENT(Velmora::RoutinesStarter);

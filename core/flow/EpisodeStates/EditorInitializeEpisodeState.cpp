@@ -1,0 +1,98 @@
+#include "core/flow/EpisodeStates/EditorInitializeEpisodeState.h"
+
+#include <algorithm>
+
+#include "camera/CameraController.h"
+#include "content/catalogue/SceneDataDrawer.h"
+#include "core/ApplicationEvents.h"
+#include "platform/base/Log.h"
+#include "platform/scene/World.h"
+#include "timeline/MasterTimeline.h"
+
+namespace Velmora {
+
+namespace {
+void InitializeSceneAhead() {
+    if (const SceneDataDrawer* scenes = SceneDataDrawer::Instance())
+        EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
+}
+}  // namespace
+
+EditorInitializeEpisodeState::EditorInitializeEpisodeState(RoutinesStarter* routineHost,
+                                                           std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets)
+    : routinesStarter(routineHost), assetsToLoad(std::move(assets)), routines_(routineHost) {}
+
+EditorInitializeEpisodeState::~EditorInitializeEpisodeState() {
+    if (subscribed_) ApplicationEvents::OnSceneFinish.Unsubscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
+}
+
+void EditorInitializeEpisodeState::OnStateEnter() {
+    stay_.Begin();
+    EpisodeFlow::ApplyPixelDensity();
+    EpisodeFlow::EnablePauseSystem();
+
+    firstSceneName = static_cast<SceneNames>(std::numeric_limits<int32_t>::max());
+    if (Engine::World* world = Engine::World::CurrentOrNull()) {
+        for (Engine::Scene* scene : world->LoadedScenes()) {
+            // The tool may show a story scene by its short name ("010_TownSchool") or by its full
+            // one ("Story_010_TownSchool", as the catalogue names it); both are the same scene.
+            std::optional<SceneNames> name = ParseSceneName("Story_" + scene->GetName());
+            if (!name) name = ParseSceneName(scene->GetName());
+            if (!name) continue;
+            firstSceneName = std::min(firstSceneName, *name);
+            ApplicationEvents::OnSceneLoaded.Raise(scene);
+        }
+    }
+
+    loadedAssets = 0;
+    ApplicationEvents::OnSceneFinish.Subscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
+    subscribed_ = true;
+    // Playback starts when the last asset is in, so an empty list would never start it.
+    if (assetsToLoad.empty()) {
+        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets");
+        routines_.Start(Play());
+        return;
+    }
+    const std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets = assetsToLoad;
+    for (size_t i = 0; i < assets.size(); ++i) {
+        if (AssetManagement::BaseAsset* asset = assets[i].Get()) {
+            asset->LoadAsync(stay_.Bind([this] { OnAssetLoaded(); }));
+        } else {
+            // A missing entry can never complete; it counts as done so playback still starts.
+            Engine::Log::Error("FSMInitializer.editorAssetsToLoad[{0}] is missing: it is skipped", i);
+            OnAssetLoaded();
+        }
+    }
+}
+
+void EditorInitializeEpisodeState::OnAssetLoaded() {
+    if (++loadedAssets == static_cast<int32_t>(assetsToLoad.size())) routines_.Start(Play());
+}
+
+Engine::Routine EditorInitializeEpisodeState::Play() {
+    if (MasterTimeline* master = MasterTimeline::Instance()) master->JumpToScene(firstSceneName, 0.0);
+    co_await Engine::NextFrame();
+    if (MasterTimeline* master = MasterTimeline::Instance()) EpisodeFlow::PlayStory(*master);
+    co_await Engine::NextFrame();
+    InitializeSceneAhead();
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->CameraRecenter();
+        camera->CameraEnable();
+    }
+}
+
+void EditorInitializeEpisodeState::OnSceneFinish() { InitializeSceneAhead(); }
+
+void EditorInitializeEpisodeState::OnStateExit() {
+    stay_.End();
+    routines_.StopAll();
+    if (subscribed_) {
+        ApplicationEvents::OnSceneFinish.Unsubscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
+        subscribed_ = false;
+    }
+    // The pause menu is shut down here (PauseMenu.Shutdown) once the application has one.
+    for (const auto& asset : assetsToLoad)
+        if (AssetManagement::BaseAsset* loaded = asset.Get()) loaded->Unload();
+}
+
+}  // namespace Velmora

@@ -1,0 +1,96 @@
+// EpisodeFlow: what the episode states share — the settings they read, the steps that both
+// pipelines take when an episode starts, making a loaded scene current, and the story-clock
+// questions of the scene cycle. StayGuard keeps the callbacks and routines of one stay in a state
+// from acting once that stay is over (a jump or a return to the menu can end it at any time).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "content/catalogue/SceneDataDrawer.h"
+#include "content/catalogue/SceneTracker.h"
+#include "core/GameSettings.h"
+#include "core/flow/RoutinesStarter.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Ref.h"
+
+namespace Velmora {
+
+class MasterTimeline;
+
+namespace EpisodeFlow {
+
+// The application's settings; defaults (with an error logged) when there is no ApplicationManager.
+GameSettings& Settings();
+
+// The eye-texture resolution scale for the episode: pixelDensityLow on the first-generation Quest,
+// pixelDensity on any other model; logs "Pixel Density set to {0} in {1}.".
+void ApplyPixelDensity();
+
+// Pausing becomes possible for the episode.
+void EnablePauseSystem();
+
+// Runs the scene's initialisation modules when the scene has an initialiser; nothing waits for them.
+void InitializeScene(const SceneDataDrawer::SceneData* sceneData);
+
+// Starts the story on the master timeline. A pause asked for before it played could not freeze it
+// (a stopped timeline ignores the freeze), so one still in force freezes it now.
+void PlayStory(MasterTimeline& master);
+
+// Hides the loading overlay when there is one.
+void HideLoadingOverlay();
+
+// The story's clock (0 without a master timeline).
+double StoryTime();
+
+// When the master timeline's load-next-scene signal for the tracker's current scene lies: the
+// latest such signal inside the current scene's range; nothing when none is placed there.
+std::optional<double> NextSceneLoadTime(SceneTracker& tracker);
+// The current scene's load-next-scene signal lies at or before the story's clock, so it will not
+// be passed again (a marker at the playhead's own time does not fire either).
+bool NextSceneLoadSignalPassed(SceneTracker& tracker);
+
+}  // namespace EpisodeFlow
+
+class StayGuard {
+public:
+    ~StayGuard() { End(); }
+
+    void Begin() {
+        End();
+        live_ = std::make_shared<bool>(true);
+    }
+    void End() {
+        if (live_) *live_ = false;
+        live_.reset();
+    }
+    bool InStay() const { return live_ && *live_; }
+
+    // The handler, made to do nothing once this stay is over or the state is gone.
+    template <class F>
+    auto Bind(F handler) const {
+        return [live = std::weak_ptr<bool>(live_), handler = std::move(handler)](auto&&... args) {
+            const std::shared_ptr<bool> stay = live.lock();
+            if (stay && *stay) handler(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+private:
+    std::shared_ptr<bool> live_;
+};
+
+// The routines a plain state has started on its routine host, stopped together when it is left.
+class StateRoutines {
+public:
+    explicit StateRoutines(RoutinesStarter* host);
+    void Start(Engine::Routine routine);
+    void StopAll();
+
+private:
+    Engine::Ref<RoutinesStarter> host_;
+    std::vector<Engine::RoutineHandle> handles_;
+};
+
+}  // namespace Velmora

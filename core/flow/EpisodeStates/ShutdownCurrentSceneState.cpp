@@ -1,0 +1,58 @@
+#include "core/flow/EpisodeStates/ShutdownCurrentSceneState.h"
+
+#include "content/catalogue/SceneDataDrawer.h"
+#include "core/ApplicationEvents.h"
+#include "core/flow/ApplicationStates.h"
+#include "core/flow/EpisodeStates/EpisodeFlow.h"
+#include "platform/base/Log.h"
+
+namespace Velmora {
+
+using SceneManagment::SceneRepresentation;
+
+ShutdownCurrentSceneState::ShutdownCurrentSceneState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
+
+ShutdownCurrentSceneState::~ShutdownCurrentSceneState() {
+    if (subscribed_) ApplicationEvents::OnSceneFinish.Unsubscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
+}
+
+void ShutdownCurrentSceneState::OnStateEnter() {
+    Engine::Log::Info("ShutdownCurrentSceneState OnStateEnter");
+    const SceneRepresentation* current = sceneTracker->CurrentScene();
+    std::optional<SceneTimes> times;
+    if (SceneDataDrawer* scenes = SceneDataDrawer::Instance(); scenes && current) times = scenes->GetSceneTimes(current->SceneName());
+    const double now = EpisodeFlow::StoryTime();
+    sceneLoadedAfterSignal = times && now >= times->endTime;
+
+    if (sceneLoadedAfterSignal) {
+        if (sceneTracker->NextScene()) {
+            Engine::Log::Warning("Scene loaded after the signal");
+        } else {
+            Engine::Log::Warning("The finish signal of the scene {0} has already passed. Finishing the chapter at once.",
+                                 current->ToString());
+        }
+        OnSceneFinish();
+        return;
+    }
+    ApplicationEvents::OnSceneFinish.Subscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
+    subscribed_ = true;
+}
+
+void ShutdownCurrentSceneState::OnSceneFinish() {
+    Engine::Log::Info("Scene Finished");
+    if (!sceneTracker->NextScene()) {
+        ApplicationEvents::OnChapterFinish.Raise();
+        return;
+    }
+    proxy.StateChangeRequest(ToString(ApplicationStates::InitializeSceneState));
+}
+
+void ShutdownCurrentSceneState::OnStateExit() {
+    Engine::Log::Info("ShutdownCurrentSceneState OnStateExit");
+    if (subscribed_) {
+        ApplicationEvents::OnSceneFinish.Unsubscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
+        subscribed_ = false;
+    }
+}
+
+}  // namespace Velmora

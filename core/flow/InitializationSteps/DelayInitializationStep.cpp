@@ -1,0 +1,10 @@
+#include "core/flow/InitializationSteps/DelayInitializationStep.h"
+
+namespace Velmora {
+
+bool DelayInitializationStep::Execute(float deltaTime) {
+    elapsedTime += deltaTime;
+    return elapsedTime >= delayInSeconds;
+}
+
+}  // namespace Velmora
