@@ -134,7 +134,12 @@ void RunRecorder::OnChapterFinish() {
 
 void RunRecorder::OnLoadNextScene() { Signal("LoadNextScene"); }
 
-void RunRecorder::Signal(const char* name) { signals_.push_back({name, Now(), storyTime_}); }
+// Signals fire while the master timeline is evaluated, so its time is this frame's.
+void RunRecorder::Signal(const char* name) {
+    MasterTimeline* master = MasterTimeline::Instance();
+    const double story = master && master->Controller() ? master->Controller()->CurrentTime() : storyTime_;
+    signals_.push_back({name, Now(), story});
+}
 
 void RunRecorder::Write(const Engine::LogRecord& record) {
     if (record.level == Engine::LogLevel::Info) return;
