@@ -11,7 +11,7 @@
 
 namespace Velmora::App {
 
-int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
+int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::vector<std::string> folders;
     bool optionsEnded = false;
     for (const std::string& a : args) {
@@ -22,16 +22,17 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
             return EXIT_OK;
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             if (auto meant = ClosestMatch(a, {"--help"}))
-                PrintError(fmt::format("unknown option '{}'; did you mean {}?", a, *meant));
+                PrintError(fmt::format("unknown option '{}'; did you mean {}?", a, *meant), err);
             else
-                PrintError(fmt::format("unknown option '{}' (velmora check takes an episode folder; see velmora check --help)", a));
+                PrintError(fmt::format("unknown option '{}' (velmora check takes an episode folder; see velmora check --help)", a),
+                           err);
             return EXIT_REFUSED;
         } else {
             folders.push_back(a);
         }
     }
     if (folders.size() > 1) {
-        PrintError("velmora check expects at most one episode folder");
+        PrintError("velmora check expects at most one episode folder", err);
         return EXIT_REFUSED;
     }
     const std::filesystem::path episode = folders.empty() ? BundledEpisode() : std::filesystem::path(folders[0]);
@@ -39,17 +40,17 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
     std::vector<std::string> errors, warnings;
     ReadEpisodeSettings(episode, errors, warnings);
     if (!std::filesystem::is_directory(episode)) {
-        for (const auto& e : errors) PrintError(e);
+        for (const auto& e : errors) PrintError(e, err);
         return EXIT_REFUSED;
     }
 
     Engine::ContentCheckResult result = Engine::CheckEpisode(episode);
     size_t errorCount = errors.size() + result.diagnostics.ErrorCount();
     size_t warningCount = warnings.size() + result.diagnostics.WarningCount();
-    for (const auto& e : errors) fmt::print(out, "error: {}\n", e);
-    for (const auto& w : warnings) fmt::print(out, "warning: {}\n", w);
+    for (const auto& e : errors) PrintError(e, err);
+    for (const auto& w : warnings) PrintWarning(w, err);
     for (const auto& d : result.diagnostics.All())
-        fmt::print(out, "{}: {}\n", d.severity == Engine::DiagnosticSeverity::Error ? "error" : "warning", d.ToString());
+        (d.severity == Engine::DiagnosticSeverity::Error ? PrintError : PrintWarning)(d.ToString(), err);
     fmt::print(out, "{}: {} files checked, {} errors, {} warnings\n", episode.string(), result.filesChecked + 1,
                errorCount, warningCount);
     return errorCount > 0 ? EXIT_ERRORS : EXIT_OK;

@@ -180,16 +180,22 @@ TEST(Check, ListsEveryErrorThenATotal) {
     ep.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "NoSuchThing"}]}]})");
     ep.Write("scenes/Other.scene.json", "{\"objects\": [ {\"name\": 3} ]}");
     std::FILE* out = std::tmpfile();
-    EXPECT_EQ(RunCheck({ep.Path()}, out), 1);
-    std::rewind(out);
-    std::string text;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, out)) text += buf;
-    std::fclose(out);
-    EXPECT_NE(text.find("scenes/Boot.scene.json"), std::string::npos) << text;
-    EXPECT_NE(text.find("NoSuchThing"), std::string::npos) << text;
-    EXPECT_NE(text.find("scenes/Other.scene.json: /objects/0/name"), std::string::npos) << text;
-    EXPECT_NE(text.find("2 errors"), std::string::npos) << text;
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunCheck({ep.Path()}, out, err), 1);
+    auto read = [](std::FILE* f) {
+        std::rewind(f);
+        std::string text;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) text += buf;
+        std::fclose(f);
+        return text;
+    };
+    const std::string total = read(out), findings = read(err);
+    EXPECT_NE(findings.find("velmora: error: scenes/Boot.scene.json"), std::string::npos) << findings;
+    EXPECT_NE(findings.find("NoSuchThing"), std::string::npos) << findings;
+    EXPECT_NE(findings.find("velmora: error: scenes/Other.scene.json: /objects/0/name"), std::string::npos) << findings;
+    EXPECT_NE(total.find("2 errors"), std::string::npos) << total;
+    EXPECT_EQ(std::count(total.begin(), total.end(), '\n'), 1) << "the total alone on the output";
 }
 
 TEST(Check, TheBundledEpisodeIsClean) {
