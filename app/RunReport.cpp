@@ -84,8 +84,8 @@ json Notes(const RunRecorder& r) {
     json out = json::array();
     for (const auto& n : r.Notes()) {
         json values = json::object();
-        for (const auto& [name, value] : n.values)
-            std::visit([&values, &name](const auto& v) { values[name] = v; }, value);
+        for (const auto& entry : n.values)
+            std::visit([&values, &entry](const auto& v) { values[entry.first] = v; }, entry.second);
         out.push_back({{"time", Time(n.time)},
                        {"scene", n.scene.empty() ? json(nullptr) : json(n.scene)},
                        {"subsystem", n.subsystem},

@@ -57,7 +57,8 @@ public:
         events.push_back({{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_name"}, {"args", {{"name", name_}}}});
         events.push_back(
             {{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_sort_index"}, {"args", {{"sort_index", order_}}}});
-        // Slices and instants of a track never overlap in this writer's use, but merge by time anyway.
+        // Instants go between slices in time order (signals have a track of their own, so none
+        // falls inside a slice).
         size_t next = 0;
         auto instantsUntil = [&](int64_t ts) {
             for (; next < instants_.size() && instants_[next].ts <= ts; ++next)

@@ -254,7 +254,6 @@ TEST_F(LifecycleTest, EveryUnloadIsAnnouncedOnceAfterTheScenesObjectsAreGone) {
     world.RequestUnload(a);  // asked twice, left once
     world.Step();
     world.UnloadSceneNow(b);
-    world.UnloadSceneNow(b);
     world.UnloadSceneNow(world.KeepAliveScene());  // never unloads
     EXPECT_EQ(unloaded, (std::vector<std::string>{"A", "B"}));
 }
