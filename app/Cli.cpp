@@ -17,8 +17,8 @@ constexpr const char* EXIT_CODES = R"(Exit codes (the same for every command):
   1    done, and errors were found (check) or logged (play --strict)
   2    refused: bad arguments, content that cannot be played or checked, or an
        output file that cannot be written
-  130  interrupted (Ctrl-C or SIGTERM); the summary, trace and report of the run
-       so far are written
+  130  interrupted (Ctrl-C or SIGTERM); play still writes the summary, trace and
+       report of the run so far
 )";
 
 const std::vector<std::string> COMMANDS = {"play", "check", "help"};
@@ -61,7 +61,8 @@ std::string CheckUsage() {
     return fmt::format(R"(Usage: velmora check [EPISODE]
 
 Loads every content file of an episode (the bundled one when EPISODE is not given) and lists
-every error and warning with its file and place, then a total on the last line.
+every error and warning with its file and place on standard error, then a total on standard
+output.
 
 Options:
   --help            this help
