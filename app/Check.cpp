@@ -2,40 +2,58 @@
 
 #include <fmt/format.h>
 
+#include "app/Cli.h"
+#include "app/Console.h"
 #include "app/EpisodeSettings.h"
 #include "app/PlayOptions.h"
+#include "app/Suggest.h"
 #include "platform/assets/ContentCheck.h"
 
 namespace Velmora::App {
 
-int RunCheck(const std::vector<std::string>& args, std::FILE* out) {
-    if (args.size() > 1) {
-        fmt::print(stderr, "velmora check: expects at most one episode folder\n");
-        return 2;
+int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    std::vector<std::string> folders;
+    bool optionsEnded = false;
+    for (const std::string& a : args) {
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (a == "--help" || a == "-h")) {
+            fmt::print(out, "{}", CheckUsage());
+            return EXIT_OK;
+        } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+            if (auto meant = ClosestMatch(a, {"--help"}))
+                PrintError(fmt::format("unknown option '{}'; did you mean {}?", a, *meant), err);
+            else
+                PrintError(fmt::format("unknown option '{}' (velmora check takes an episode folder; see velmora check --help)", a),
+                           err);
+            return EXIT_REFUSED;
+        } else {
+            folders.push_back(a);
+        }
     }
-    if (!args.empty() && !args[0].empty() && args[0][0] == '-') {
-        fmt::print(stderr, "velmora check: unknown option '{}' (see velmora --help)\n", args[0]);
-        return 2;
+    if (folders.size() > 1) {
+        PrintError("velmora check expects at most one episode folder", err);
+        return EXIT_REFUSED;
     }
-    const std::filesystem::path episode = args.empty() ? BundledEpisode() : std::filesystem::path(args[0]);
+    const std::filesystem::path episode = folders.empty() ? BundledEpisode() : std::filesystem::path(folders[0]);
 
     std::vector<std::string> errors, warnings;
     ReadEpisodeSettings(episode, errors, warnings);
     if (!std::filesystem::is_directory(episode)) {
-        for (const auto& e : errors) fmt::print(out, "error: {}\n", e);
-        return 2;
+        for (const auto& e : errors) PrintError(e, err);
+        return EXIT_REFUSED;
     }
 
     Engine::ContentCheckResult result = Engine::CheckEpisode(episode);
     size_t errorCount = errors.size() + result.diagnostics.ErrorCount();
     size_t warningCount = warnings.size() + result.diagnostics.WarningCount();
-    for (const auto& e : errors) fmt::print(out, "error: {}\n", e);
-    for (const auto& w : warnings) fmt::print(out, "warning: {}\n", w);
+    for (const auto& e : errors) PrintError(e, err);
+    for (const auto& w : warnings) PrintWarning(w, err);
     for (const auto& d : result.diagnostics.All())
-        fmt::print(out, "{}: {}\n", d.severity == Engine::DiagnosticSeverity::Error ? "error" : "warning", d.ToString());
+        (d.severity == Engine::DiagnosticSeverity::Error ? PrintError : PrintWarning)(d.ToString(), err);
     fmt::print(out, "{}: {} files checked, {} errors, {} warnings\n", episode.string(), result.filesChecked + 1,
                errorCount, warningCount);
-    return errorCount > 0 ? 1 : 0;
+    return errorCount > 0 ? EXIT_ERRORS : EXIT_OK;
 }
 
 }  // namespace Velmora::App

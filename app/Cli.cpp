@@ -3,42 +3,73 @@
 #include <fmt/format.h>
 
 #include "app/Check.h"
+#include "app/Console.h"
 #include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Suggest.h"
 
 namespace Velmora::App {
 
 namespace {
 
-constexpr const char* HELP = R"(velmora — the runtime of an interactive virtual-reality film, played headless.
+constexpr const char* EXIT_CODES = R"(Exit codes (the same for every command):
+  0    done, nothing wrong
+  1    done, and errors were found (check) or logged (play --strict)
+  2    refused: bad arguments, content that cannot be played or checked, or an
+       output file that cannot be written
+  130  interrupted (Ctrl-C or SIGTERM); play still writes the summary, trace and
+       report of the run so far
+)";
+
+const std::vector<std::string> COMMANDS = {"play", "check", "help"};
+
+}  // namespace
+
+std::string MainUsage() {
+    return fmt::format(R"(velmora — the runtime of an interactive virtual-reality film, played headless.
 
 Usage:
   velmora play [EPISODE] [options]   play an episode (the bundled one by default) from boot to end
   velmora check [EPISODE]            load every content file of an episode and report its errors
+  velmora help [COMMAND]             the usage of a command
   velmora --help | --version
 
-Options of play:
-  --frames N        stop after N frames
-  --seconds S       stop after S seconds of game time
-  --dt SECONDS      frame time of the headless run (default 1/72)
-  --log-level L     info | warning | error (default info)
-  --quiet           only warnings and errors
-  --strict          exit 1 when errors were logged
-  --headset MODEL   headset model the simulated runtime reports (Quest, Quest2)
-  --viewer FILE     viewer script driving the simulated headset (default: the episode's)
-  --io MODEL        content loading: deterministic (frames per load, the default) or real
-                    (files read on worker threads)
-  --trace FILE      write a trace of states, scenes, packs and signals (trace-event JSON)
-  --start SCENE[@S] start the episode at a story scene (and S seconds into it) instead of the
-                    settings' start scene
-  --open SCENES     authoring builds: story scenes open before play starts, as in the authoring
-                    tool (all, or names separated by commas); the editor pipeline plays them
-  --keep-playing    go on after the chapter has finished, until --frames, --seconds or the
-                    episode's maxSeconds
-  --no-progress     no progress bar, also on a terminal
-)";
+Options of play (velmora play --help says more):
+{}
+{})",
+                       PlayOptionsHelp(), EXIT_CODES);
+}
 
-}  // namespace
+std::string PlayUsage() {
+    return fmt::format(R"(Usage: velmora play [EPISODE] [options]
+
+Plays an episode (the bundled one when EPISODE is not given) headless from its boot scene until
+the chapter finishes, then prints a summary on standard output; the log goes to standard error.
+The content is checked first, and an episode with errors is refused.
+Options take their value as `--name value` or `--name=value`; `--` ends the options.
+
+Options:
+{}
+Wall-clock figures (the speed-up, frame costs) are on summary lines of their own that start with
+"  wall", so `grep -v '^  wall'` leaves what two runs of one episode have in common.
+
+{})",
+                       PlayOptionsHelp(), EXIT_CODES);
+}
+
+std::string CheckUsage() {
+    return fmt::format(R"(Usage: velmora check [EPISODE]
+
+Loads every content file of an episode (the bundled one when EPISODE is not given) and lists
+every error and warning with its file and place on standard error, then a total on standard
+output.
+
+Options:
+  --help            this help
+
+{})",
+                       EXIT_CODES);
+}
 
 int RunCli(int argc, char** argv) {
     std::vector<std::string> args;
@@ -47,25 +78,42 @@ int RunCli(int argc, char** argv) {
 }
 
 int RunCli(const std::vector<std::string>& args) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        fmt::print("{}", HELP);
-        return 0;
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        fmt::print("{}", MainUsage());
+        return EXIT_OK;
     }
     if (args[0] == "--version") {
         fmt::print("velmora {}\n", VELMORA_VERSION);
-        return 0;
+        return EXIT_OK;
+    }
+    if (args[0] == "help") {
+        const std::string topic = args.size() > 1 ? args[1] : "";
+        if (topic.empty()) fmt::print("{}", MainUsage());
+        else if (topic == "play") fmt::print("{}", PlayUsage());
+        else if (topic == "check") fmt::print("{}", CheckUsage());
+        else return RunCli(std::vector<std::string>{topic});
+        return EXIT_OK;
     }
     if (args[0] == "play") {
         PlayOptions options;
         if (auto error = ParsePlayOptions({args.begin() + 1, args.end()}, options)) {
-            fmt::print(stderr, "velmora play: {}\n", *error);
-            return 2;
+            PrintError(*error);
+            return EXIT_REFUSED;
+        }
+        if (options.help) {
+            fmt::print("{}", PlayUsage());
+            return EXIT_OK;
         }
         return Player(std::move(options)).Run();
     }
     if (args[0] == "check") return RunCheck({args.begin() + 1, args.end()});
-    fmt::print(stderr, "velmora: unknown command '{}' (see velmora --help)\n", args[0]);
-    return 2;
+    if (auto meant = ClosestMatch(args[0], COMMANDS))
+        PrintError(fmt::format("unknown command '{}'; did you mean {}?", args[0], *meant));
+    else if (args[0].rfind("-", 0) == 0)
+        PrintError(fmt::format("unknown option '{}' (see velmora --help)", args[0]));
+    else
+        PrintError(fmt::format("unknown command '{}' (see velmora --help)", args[0]));
+    return EXIT_REFUSED;
 }
 
 }  // namespace Velmora::App

@@ -1,8 +1,11 @@
-// Options of `velmora play`, parsed from the command line. Bad arguments give a message naming the
-// argument and what was expected; nothing is guessed.
+// Options of `velmora play`, parsed from the command line: `--name value`, `--name=value`, and `--`
+// ending the options. Bad arguments give a message naming the argument and what was expected, and
+// what was likely meant for a mistyped option or scene; nothing is guessed (story scene names
+// match whatever their letter case).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +26,8 @@ struct PlayOptions {
     std::filesystem::path viewer;          // viewer script file; the episode's default when empty
     bool realIo = false;                   // loads read files on worker threads instead of taking N frames
     std::filesystem::path trace;           // trace-event JSON written at the end when set
+    std::filesystem::path report;          // the run record as JSON, written at the end when set
+    bool timing = true;                    // wall-clock figures (speed-up, frame costs) in the outputs
     bool keepPlaying = false;              // do not end the run when the chapter has finished
     bool progress = true;                  // progress bar (only ever on a terminal)
     std::string startScene;                // play from this story scene instead of the settings' start scene
@@ -31,12 +36,21 @@ struct PlayOptions {
     // open when play starts (the editor pipeline plays those); "all" opens every story scene.
     std::vector<std::string> openScenes;
     bool openAllScenes = false;
-    bool printSummary = true;              // the summary on standard output at the end
+    bool printSummary = true;              // the summary at the end
+    std::FILE* summaryStream = stdout;     // where the summary goes
     bool console = true;                   // log records on standard error
+    bool help = false;                     // --help: print the usage and play nothing
 };
 
 // Returns an error message, or nothing when the arguments were understood.
 std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& out);
+
+// The options' part of `velmora play --help`, one line (or a few) per option.
+std::string PlayOptionsHelp();
+
+// A story scene's name as the code spells it, from a name in any letter case; nothing (with the
+// reason: what was likely meant, or every story scene) when it names none.
+std::optional<std::string> MatchStoryScene(const std::string& text, std::string& reason);
 
 // The bundled episode: episodes/ep01 under the working folder, else under the source tree.
 std::filesystem::path BundledEpisode();

@@ -9,7 +9,12 @@
 
 #include "app/EpisodeSettings.h"
 #include "app/Boot.h"
+#include "app/Cli.h"
+#include "app/Console.h"
+#include "app/Interrupt.h"
+#include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunReport.h"
 #include "app/TraceWriter.h"
 #include "content/AssetManager.h"
 #include "content/loading/SceneManager.h"
@@ -31,17 +36,51 @@
 
 namespace Velmora::App {
 
+namespace {
+
+// The files the run writes at its end, opened now: one that cannot be written refuses the run.
+bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& report) {
+    std::string error;
+    if (!options.trace.empty() && !trace.Open(options.trace, error)) {
+        Engine::Log::Error("--trace {0}: cannot be written: {1}", options.trace.string(), error);
+        return false;
+    }
+    if (!options.report.empty() && !report.Open(options.report, error)) {
+        Engine::Log::Error("--report {0}: cannot be written: {1}", options.report.string(), error);
+        return false;
+    }
+    if (trace.IsOpen() && report.IsOpen() && trace.SameFileAs(report)) {
+        Engine::Log::Error("--trace and --report name the same file, {0}", options.report.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int Player::Run() {
-    Engine::ConsoleSink console(stderr);
+    RunConsole console(stderr);
     ProgressBar bar(stderr, options_.progress);
     if (bar.Active()) console.SetBeforeWrite(&ProgressBar::ClearLine);
     if (options_.console) Engine::Log::AddSink(&console);
     struct SinkGuard {
-        Engine::ConsoleSink* sink;
+        Engine::ILogSink* sink;
         ~SinkGuard() { Engine::Log::RemoveSink(sink); }
     } guard{&console};
     Engine::Log::SetMinimumLevel(options_.logLevel);
     Engine::Log::ResetCounts();
+    // Ctrl-C and SIGTERM end the run between two frames.
+    InterruptScope interrupt;
+
+    // The headset build streams its scenes itself; open ones would be played twice. Refused before
+    // anything is built, so nothing is torn down (and logged) after the refusal.
+    if ((!options_.openScenes.empty() || options_.openAllScenes) &&
+        ApplicationManager::ApplicationPipeline() != ApplicationSettings::Pipeline::EditorPipeline) {
+        Engine::Log::Error("--open is for authoring builds (the editor pipeline); this build streams its scenes");
+        return EXIT_REFUSED;
+    }
+    OutputFile traceFile, reportFile;
+    if (!OpenOutputs(options_, traceFile, reportFile)) return EXIT_REFUSED;
 
     const std::filesystem::path episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
     std::vector<std::string> errors, warnings;
@@ -102,6 +141,8 @@ int Player::Run() {
         return 2;
     }
 
+    // From here on the log is the run's: timed lines.
+    console.StartRun();
     // The database outlives the world: components may still read their assets while being destroyed.
     Engine::AssetDatabase assets(episode);
     // Packs and scenes of an earlier run in this process are forgotten.
@@ -114,6 +155,11 @@ int Player::Run() {
         Engine::AddressablesOptions{options_.realIo ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic,
                                     settings->loadLatencyFrames, 2});
     recorder_ = std::make_unique<RunRecorder>(world);
+    // The record outlives the run; it stops following the world before the world goes.
+    struct RecordDetach {
+        RunRecorder* record;
+        ~RecordDetach() { record->Detach(); }
+    } recordDetach{recorder_.get()};
 
     std::unique_ptr<Engine::ViewerScriptDriver> viewer;
     if (script) {
@@ -128,15 +174,16 @@ int Player::Run() {
     world.onDeliverCompletions.Subscribe([&sound] { sound.DeliverCompletions(); });
     world.onFrameEnd.Subscribe([&sound, &world] { sound.Render(world.GetClock().UnscaledDeltaTime()); });
 
+    // A refused run is torn down silently: the reason is the last thing it says.
     BootResult boot = BootEpisode(world, episode, *settings);
-    if (!boot.ok) return 2;
-    if (!options_.openScenes.empty() || options_.openAllScenes) {
-        // The headset build streams its scenes itself; open ones would be played twice.
-        if (ApplicationManager::ApplicationPipeline() != ApplicationSettings::Pipeline::EditorPipeline) {
-            Engine::Log::Error("--open is for authoring builds (the editor pipeline); this build streams its scenes");
-            return 2;
-        }
-        if (!OpenStoryScenes(world, episode, options_.openScenes, options_.openAllScenes)) return 2;
+    if (!boot.ok) {
+        console.Mute();
+        return EXIT_REFUSED;
+    }
+    if ((!options_.openScenes.empty() || options_.openAllScenes) &&
+        !OpenStoryScenes(world, episode, options_.openScenes, options_.openAllScenes)) {
+        console.Mute();
+        return EXIT_REFUSED;
     }
 
     // The run ends with the frame after the chapter's finish, unless asked to play on.
@@ -146,14 +193,13 @@ int Player::Run() {
     // story has played to the master timeline's end.
     constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
     bool storyEnded = false;
-    std::vector<float> frameMicros;
-    frameMicros.reserve(1 << 16);
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
     bool hitEpisodeLimit = false;
     bool finishedFrameDone = false;
     while (!world.QuitRequested()) {
+        if (InterruptScope::Signal() != 0) break;
         if (options_.frames && world.GetClock().FrameCount() >= *options_.frames) break;
         if (options_.seconds && world.GetClock().GameTime() >= *options_.seconds) break;
         if (!options_.frames && !options_.seconds && world.GetClock().UnscaledTime() >= settings->maxSeconds) {
@@ -167,14 +213,19 @@ int Player::Run() {
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
-        frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
-        recorder_->OnFrameEnd();
+        std::optional<float> frameMicros;
+        if (options_.timing) frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
+        recorder_->OnFrameEnd(frameMicros);
         if (editorRun && !storyEnded) storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
                    std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
     }
     bar.Clear();
+    summary_.interruptedBy = InterruptScope::Signal();
+    if (summary_.interruptedBy != 0)
+        Engine::Log::Info("Interrupted by {0} after {1:.2f} s; the run so far is reported", SignalName(summary_.interruptedBy),
+                          world.GetClock().UnscaledTime());
     ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
     // Torn down while loaders and the sound engine still run, so what leaving states give back
     // reaches them, as when the application quits on a headset.
@@ -183,6 +234,9 @@ int Player::Run() {
         Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds", settings->maxSeconds);
     const auto wallEnd = SteadyClock::now();
 
+    summary_.episode = settings->name;
+    summary_.hitEpisodeLimit = hitEpisodeLimit;
+    summary_.timed = options_.timing;
     summary_.frames = world.GetClock().FrameCount();
     summary_.simulatedSeconds = world.GetClock().UnscaledTime();
     summary_.storySeconds = world.GetClock().GameTime();
@@ -190,29 +244,29 @@ int Player::Run() {
     summary_.quitByApplication = world.QuitRequested();
     summary_.chapterFinished = chapterFinished;
     summary_.storyEnded = storyEnded;
-    summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
-    summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
-    if (!frameMicros.empty()) {
-        std::vector<float> sorted = frameMicros;
-        auto at = [&sorted](double q) {
-            const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5));
-            std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end());
-            return static_cast<double>(sorted[i]);
-        };
-        summary_.frameMedianMicros = at(0.5);
-        summary_.frameP99Micros = at(0.99);
-        summary_.frameMaxMicros = *std::max_element(frameMicros.begin(), frameMicros.end());
-    }
+    summary_.frameCost = recorder_->FrameCostOfRun();
+    WriteOutputs(traceFile, reportFile);
+    if (options_.printSummary) PrintSummary();
+    return summary_.exitCode;
+}
 
-    if (!options_.trace.empty()) {
-        std::string error;
-        if (!WriteTrace(*recorder_, summary_.simulatedSeconds, options_.trace, error))
-            Engine::Log::Error("{0}: {1}", options_.trace.string(), error);
+void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
+    auto settle = [this] {
+        summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
         summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
+        summary_.exitCode = summary_.interruptedBy != 0             ? EXIT_INTERRUPTED
+                            : options_.strict && summary_.errors > 0 ? EXIT_ERRORS
+                                                                     : EXIT_OK;
+    };
+    std::string error;
+    if (trace.IsOpen() && !trace.Write(TraceJson(*recorder_, summary_.simulatedSeconds), error))
+        Engine::Log::Error("{0}: {1}", trace.Path().string(), error);
+    // The report tells the outcome, so it is written once nothing else can change it.
+    settle();
+    if (report.IsOpen() && !report.Write(RunReportJson(*recorder_, summary_), error)) {
+        Engine::Log::Error("{0}: {1}", report.Path().string(), error);
+        settle();
     }
-    if (options_.printSummary) PrintSummary(settings->name);
-    if (options_.strict && summary_.errors > 0) return 1;
-    return 0;
 }
 
 // The master timeline has played, and stands at its end.
@@ -233,30 +287,62 @@ void Player::ApplyStart() const {
     application->Settings().startOffset = options_.startOffset;
 }
 
-void Player::PrintSummary(const std::string& episodeName) const {
+RunEnd EndOf(const RunSummary& s) {
+    if (s.interruptedBy != 0) return {"interrupted", "interrupted"};
+    if (s.chapterFinished) return {"chapterFinished", "the chapter finished"};
+    if (s.storyEnded) return {"storyEnded", "the story played to its end"};
+    if (s.quitByApplication) return {"applicationQuit", "the application quit"};
+    if (s.hitEpisodeLimit) return {"maxSeconds", "stopped at the run's limit"};
+    return {"limit", "stopped at the run's limit"};
+}
+
+// What two runs of one episode share comes first; the wall-clock figures follow on lines of their
+// own, each starting with "  wall", and only when the run was timed.
+void Player::PrintSummary() const {
+    std::FILE* out = options_.summaryStream;
     const RunSummary& s = summary_;
-    const double speedUp = s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0;
-    const char* end = s.chapterFinished ? "the chapter finished"
-                      : s.storyEnded    ? "the story played to its end"
-                      : s.quitByApplication ? "the application quit"
-                                            : "stopped at the run's limit";
-    fmt::print("{}: {}\n", episodeName, end);
-    fmt::print("  {} frames, {:.2f} s simulated ({:.2f} s of story time) in {:.3f} s wall: {:.0f}x real time\n",
-               s.frames, s.simulatedSeconds, s.storySeconds, s.wallSeconds, speedUp);
-    fmt::print("  frame cost: median {:.1f} us, 99th percentile {:.1f} us, max {:.1f} us\n", s.frameMedianMicros,
-               s.frameP99Micros, s.frameMaxMicros);
     const RunRecorder& r = *recorder_;
+    auto t = [](double v) { return v == RunRecorder::NONE ? std::string("-") : fmt::format("{:.2f}", v); };
+    if (s.interruptedBy != 0)
+        fmt::print(out, "{}: interrupted by {}\n", s.episode, SignalName(s.interruptedBy));
+    else
+        fmt::print(out, "{}: {}\n", s.episode, EndOf(s).words);
+    fmt::print(out, "  {} frames, {:.2f} s simulated ({:.2f} s of story time)\n", s.frames, s.simulatedSeconds,
+               s.storySeconds);
     if (!r.Scenes().empty()) {
-        auto t = [](double v) { return v == RunRecorder::NONE ? std::string("-") : fmt::format("{:.2f}", v); };
-        fmt::print("  scenes in the order they played (run seconds):\n");
-        fmt::print("    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9}\n", "scene", "load", "loaded", "start", "finish", "unload");
-        for (const auto& scene : r.Scenes())
-            fmt::print("    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9}\n", scene.name, t(scene.loadStarted), t(scene.loaded),
-                       t(scene.started), t(scene.finished), t(scene.unloaded));
+        fmt::print(out, "  scenes in the order they played (run seconds; slack: loaded this long before its start signal,\n"
+                        "  negative when it arrived late):\n");
+        fmt::print(out, "    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9}\n", "scene", "load", "loaded", "slack", "start",
+                   "finish", "unload");
+        for (const auto& scene : r.Scenes()) {
+            const auto slack = scene.Slack();
+            fmt::print(out, "    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9}\n", scene.name, t(scene.loadStarted),
+                       t(scene.loaded), slack ? fmt::format("{:.2f}", *slack) : "-", t(scene.started), t(scene.finished),
+                       t(scene.unloaded));
+        }
     }
-    fmt::print("  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
-    fmt::print("  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
-    fmt::print("  log: {} warnings, {} errors\n", s.warnings, s.errors);
+    fmt::print(out, "  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
+    fmt::print(out, "  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
+    fmt::print(out, "  log: {} warnings, {} errors\n", s.warnings, s.errors);
+    if (!s.timed) return;
+
+    const double speedUp = s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0.0;
+    fmt::print(out, "  wall time: {:.3f} s, {:.0f}x real time\n", s.wallSeconds, speedUp);
+    const RunRecorder::FrameCost& run = s.frameCost;
+    fmt::print(out,
+               "  wall frame cost: median {:.1f} us, 99th percentile {:.1f} us, max {:.1f} us at {} s; "
+               "{} of {} frames over the {:.1f} ms budget\n",
+               run.medianMicros, run.p99Micros, run.maxMicros, t(run.maxAt), run.overBudget, run.frames,
+               RunRecorder::FRAME_BUDGET_MICROS / 1000.0);
+    if (r.Scenes().empty()) return;
+    fmt::print(out, "{:<38} {:>9} {:>9} {:>9} {:>9} {:>11}\n", "  wall frame cost by scene (us):", "median", "p99", "max",
+               "max at", "over budget");
+    for (size_t i = 0; i < r.Scenes().size(); ++i) {
+        const RunRecorder::FrameCost cost = r.FrameCostOfScene(i);
+        if (cost.frames == 0) continue;
+        fmt::print(out, "  wall  {:<30} {:>9.1f} {:>9.1f} {:>9.1f} {:>9} {:>11}\n", r.Scenes()[i].name, cost.medianMicros,
+                   cost.p99Micros, cost.maxMicros, t(cost.maxAt), cost.overBudget);
+    }
 }
 
 }  // namespace Velmora::App

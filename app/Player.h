@@ -1,6 +1,8 @@
 // Player: `velmora play`. Boots an episode's boot scene in a fresh world and steps frames headless
-// until the application quits or a frame / time limit is reached, then prints a summary.
-// Exit codes: 0 clean run, 1 errors were logged and --strict was given, 2 content could not be loaded.
+// until the application quits, a frame / time limit is reached or the run is interrupted, then
+// prints a summary and writes the trace and the report asked for.
+// Exit codes (app/Cli.h): 0 clean run, 1 errors were logged and --strict was given, 2 refused
+// (content could not be loaded, an output file cannot be written), 130 interrupted.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,10 @@ class World;
 
 namespace Velmora::App {
 
+class OutputFile;
+
 struct RunSummary {
+    std::string episode;  // the episode's name
     int64_t frames = 0;
     double simulatedSeconds = 0.0;  // unscaled game time
     double storySeconds = 0.0;      // game time
@@ -27,11 +32,20 @@ struct RunSummary {
     bool quitByApplication = false;
     bool chapterFinished = false;
     bool storyEnded = false;  // the master timeline reached its end (how an editor-pipeline run ends)
-    // Main-thread cost of a frame (the world's whole step), in microseconds.
-    double frameMedianMicros = 0.0;
-    double frameP99Micros = 0.0;
-    double frameMaxMicros = 0.0;
+    bool hitEpisodeLimit = false;  // stopped at the episode's maxSeconds
+    int interruptedBy = 0;         // the signal that ended the run, 0 when none did
+    int exitCode = 0;
+    bool timed = true;             // wall-clock figures were measured (not --no-timing)
+    // Main-thread cost of a frame (the world's whole step) over the run; empty when not timed.
+    RunRecorder::FrameCost frameCost;
 };
+
+// How a run ended: a key for scripts and the summary's words.
+struct RunEnd {
+    const char* key;
+    const char* words;
+};
+RunEnd EndOf(const RunSummary& summary);
 
 class Player {
 public:
@@ -46,7 +60,9 @@ public:
     }
 
 private:
-    void PrintSummary(const std::string& episodeName) const;
+    void PrintSummary() const;
+    // Writes the trace and the report (files opened before the run) and settles the exit code.
+    void WriteOutputs(OutputFile& trace, OutputFile& report);
     void ApplyStart() const;
     static bool StoryPlayedToItsEnd();
 

@@ -1,5 +1,7 @@
 #include "app/ProgressBar.h"
 
+#include "app/Console.h"
+
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -12,8 +14,9 @@ bool gDrawn = false;
 constexpr auto REDRAW = std::chrono::milliseconds(100);
 }  // namespace
 
+// A dumb terminal cannot go back to the start of the line, so a bar would fill the screen.
 ProgressBar::ProgressBar(std::FILE* stream, bool wanted)
-    : stream_(stream), active_(wanted && stream && isatty(fileno(stream))) {}
+    : stream_(stream), active_(wanted && stream && isatty(fileno(stream)) && !DumbTerminal()) {}
 
 ProgressBar::~ProgressBar() { Clear(); }
 

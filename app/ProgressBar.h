@@ -1,7 +1,7 @@
 // ProgressBar: one line on a terminal while an episode plays — the scene the story is in, the
 // story's clock, the run's clock and the speed-up over real time — redrawn a few times a second.
 // Log lines clear it before they print (ConsoleSink's before-write hook); it comes back at the
-// next redraw. Never drawn when the stream is not a terminal.
+// next redraw. Never drawn when the stream is not a terminal, nor on a dumb one (TERM=dumb).
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "app/RunRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/AssetManager.h"
 #include "content/catalogue/SceneDataDrawer.h"
@@ -24,6 +25,8 @@ bool Contains(const List& list, const T& value) {
 }  // namespace
 
 RunRecorder::RunRecorder(Engine::World& world) : world_(world) {
+    Engine::Log::AddSink(this);
+    unloadToken_ = world_.onSceneUnloaded.Subscribe([this](Engine::Scene* scene) { OnSceneUnloaded(scene); });
     StateChanges::OnStateEntered.Subscribe(this, &RunRecorder::OnStateEntered);
     StateChanges::OnStateExited.Subscribe(this, &RunRecorder::OnStateExited);
     SceneManagment::SceneManager::OnLoadStarted.Subscribe(this, &RunRecorder::OnLoadStarted);
@@ -33,7 +36,13 @@ RunRecorder::RunRecorder(Engine::World& world) : world_(world) {
     ApplicationEvents::LoadNextScene.Subscribe(this, &RunRecorder::OnLoadNextScene);
 }
 
-RunRecorder::~RunRecorder() {
+RunRecorder::~RunRecorder() { Detach(); }
+
+void RunRecorder::Detach() {
+    if (!attached_) return;
+    attached_ = false;
+    Engine::Log::RemoveSink(this);
+    world_.onSceneUnloaded.Unsubscribe(unloadToken_);
     StateChanges::OnStateEntered.Unsubscribe(this, &RunRecorder::OnStateEntered);
     StateChanges::OnStateExited.Unsubscribe(this, &RunRecorder::OnStateExited);
     SceneManagment::SceneManager::OnLoadStarted.Unsubscribe(this, &RunRecorder::OnLoadStarted);
@@ -57,7 +66,7 @@ RunRecorder::SceneRecord& RunRecorder::SceneNamed(const std::string& name) {
 void RunRecorder::OnStateEntered(const IFSM* machine, const std::string& key) {
     // The first machine to change state is the application's; its sub-machines come inside it.
     if (!topMachine_) topMachine_ = machine;
-    states_.push_back({machine != topMachine_, key, Now(), NONE});
+    states_.push_back({machine != topMachine_, key, Now(), NONE, currentScene_});
 }
 
 void RunRecorder::OnStateExited(const IFSM* machine, const std::string& key) {
@@ -78,16 +87,41 @@ void RunRecorder::OnSceneLoaded(Engine::Scene* scene) {
     if (!scene || !IsStoryScene(scene->GetName())) return;
     SceneRecord& record = SceneNamed(scene->GetName());
     if (record.loaded == NONE) record.loaded = Now();
+    record.handle = scene->GetHandle();
+}
+
+// Whatever took the scene out (the cycle, a jump, a single-mode load replacing it), it has left.
+void RunRecorder::OnSceneUnloaded(Engine::Scene* scene) {
+    if (!scene || !IsStoryScene(scene->GetName())) return;
+    SceneRecord* match = nullptr;
+    for (SceneRecord& s : scenes_) {
+        if (s.unloaded != NONE || s.name != scene->GetName()) continue;
+        if (s.handle == scene->GetHandle()) {
+            match = &s;
+            break;
+        }
+        // A scene opened before play (authoring runs) was never announced as loaded.
+        if (!match && s.handle == 0) match = &s;
+    }
+    if (match) match->unloaded = Now();
 }
 
 void RunRecorder::OnSceneFinish() {
     Signal("SceneFinish");
-    // The scene that finishes is the earliest one that started and has not finished.
+    // The scene that finishes is the earliest one that started and has not finished; the signal
+    // is the start signal of the one that was asked for next and has not started, loaded or not.
+    SceneRecord* finishing = nullptr;
     for (SceneRecord& s : scenes_) {
         if (s.started != NONE && s.finished == NONE) {
+            finishing = &s;
             s.finished = Now();
-            return;
+            break;
         }
+    }
+    for (SceneRecord& s : scenes_) {
+        if (&s == finishing || s.loadStarted == NONE || s.started != NONE || s.due != NONE) continue;
+        s.due = Now();
+        break;
     }
 }
 
@@ -100,26 +134,82 @@ void RunRecorder::OnChapterFinish() {
 
 void RunRecorder::OnLoadNextScene() { Signal("LoadNextScene"); }
 
-void RunRecorder::Signal(const char* name) { signals_.push_back({name, Now(), storyTime_}); }
+// Signals fire while the master timeline is evaluated, so its time is this frame's.
+void RunRecorder::Signal(const char* name) {
+    MasterTimeline* master = MasterTimeline::Instance();
+    const double story = master && master->Controller() ? master->Controller()->CurrentTime() : storyTime_;
+    signals_.push_back({name, Now(), story});
+}
 
-void RunRecorder::OnFrameEnd() {
+void RunRecorder::Write(const Engine::LogRecord& record) {
+    if (record.level == Engine::LogLevel::Info) return;
+    messages_.push_back({record.level, record.time, record.frame, record.message, record.context});
+}
+
+void RunRecorder::Note(std::string subsystem, std::string what, std::vector<std::pair<std::string, NoteValue>> values) {
+    notes_.push_back({Now(), currentScene_, std::move(subsystem), std::move(what), std::move(values)});
+}
+
+void RunRecorder::OnFrameEnd(std::optional<float> frameMicros) {
     int story = 0;
-    for (size_t i = 0; i < world_.LoadedSceneCount(); ++i) {
-        const std::string& name = world_.LoadedSceneAt(i)->GetName();
-        if (!IsStoryScene(name)) continue;
-        ++story;
-    }
-    // A scene that left the world since the last frame has been unloaded.
-    if (story < storyScenes_ || story == 0) {
-        for (SceneRecord& s : scenes_) {
-            if (s.loaded == NONE || s.unloaded != NONE) continue;
-            if (!world_.FindScene(s.name)) s.unloaded = Now();
-        }
-    }
+    for (size_t i = 0; i < world_.LoadedSceneCount(); ++i)
+        if (IsStoryScene(world_.LoadedSceneAt(i)->GetName())) ++story;
     storyScenes_ = story;
     maxStoryScenes_ = std::max(maxStoryScenes_, story);
     FollowPacks();
     FollowStory();
+    SampleCounters();
+    if (frameMicros) frames_.push_back({Now(), *frameMicros, currentIndex_});
+}
+
+void RunRecorder::SampleCounters() {
+    const auto& cache = AssetManagement::AssetManager::OperationsCache();
+    const CounterSample now{Now(), storyScenes_, static_cast<int>(cache.loadingOperations.Size()),
+                            static_cast<int>(cache.loadedAssetPacks.Size())};
+    if (!counters_.empty()) {
+        const CounterSample& last = counters_.back();
+        if (last.storyScenes == now.storyScenes && last.packsLoading == now.packsLoading &&
+            last.packsResident == now.packsResident)
+            return;
+    }
+    counters_.push_back(now);
+}
+
+RunRecorder::FrameCost RunRecorder::CostOf(std::vector<const FrameSample*> frames) const {
+    FrameCost cost;
+    cost.frames = static_cast<int64_t>(frames.size());
+    if (frames.empty()) return cost;
+    const FrameSample* worst = frames.front();
+    for (const FrameSample* f : frames) {
+        if (f->micros > worst->micros) worst = f;
+        if (f->micros > FRAME_BUDGET_MICROS) ++cost.overBudget;
+    }
+    cost.maxMicros = worst->micros;
+    cost.maxAt = worst->time;
+    // Nearest rank on the sorted costs.
+    auto at = [&frames](double q) {
+        const size_t i = std::min(frames.size() - 1, static_cast<size_t>(std::lround(q * static_cast<double>(frames.size() - 1))));
+        std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(i), frames.end(),
+                         [](const FrameSample* a, const FrameSample* b) { return a->micros < b->micros; });
+        return static_cast<double>(frames[i]->micros);
+    };
+    cost.medianMicros = at(0.5);
+    cost.p99Micros = at(0.99);
+    return cost;
+}
+
+RunRecorder::FrameCost RunRecorder::FrameCostOfRun() const {
+    std::vector<const FrameSample*> all;
+    all.reserve(frames_.size());
+    for (const FrameSample& f : frames_) all.push_back(&f);
+    return CostOf(std::move(all));
+}
+
+RunRecorder::FrameCost RunRecorder::FrameCostOfScene(size_t scene) const {
+    std::vector<const FrameSample*> of;
+    for (const FrameSample& f : frames_)
+        if (f.scene == static_cast<int>(scene)) of.push_back(&f);
+    return CostOf(std::move(of));
 }
 
 void RunRecorder::FollowPacks() {
@@ -150,7 +240,10 @@ void RunRecorder::FollowPacks() {
     // loaded list were unloaded.
     for (const std::string& id : seenLoading_) {
         if (cache.loadingOperations.Contains(id) || cache.loadedAssetPacks.Contains(id)) continue;
-        if (PackRecord* record = open(id); record && record->loaded == NONE) record->interrupted = true;
+        if (PackRecord* record = open(id); record && record->loaded == NONE) {
+            record->interrupted = true;
+            record->interruptedAt = now;
+        }
     }
     for (const std::string& id : seenLoaded_) {
         if (cache.loadedAssetPacks.Contains(id)) continue;
@@ -176,6 +269,8 @@ void RunRecorder::FollowStory() {
             currentScene_ = name;
             SceneRecord& record = SceneNamed(name);
             if (record.started == NONE) record.started = Now();
+            if (record.due == NONE) record.due = record.started;
+            currentIndex_ = static_cast<int>(&record - scenes_.data());
         }
         break;
     }

@@ -1,15 +1,23 @@
-// RunRecorder: what a run of the player did, for its summary, its trace and the whole-episode
-// tests. It listens to the application's events (states, scene loads, signals) and looks at the
-// world and the asset manager once at the end of every frame (scenes resident, packs loading and
-// loaded, the scene the story is in). Times are the run's clock (unscaled game time), so a pause
-// shows as story time standing still while the run goes on.
+// RunRecorder: what a run of the player did, for its summary, its trace, its report and the
+// whole-episode tests. It listens to the application's events (states, scene loads, signals), to
+// the world (a scene leaving it, however that happened) and to the log (warnings and errors), and
+// looks at the world and the asset manager once at the end of every frame (scenes resident, packs
+// loading and loaded, the scene the story is in). Times are the run's clock (unscaled game time),
+// so a pause shows as story time standing still while the run goes on.
+//
+// Frame costs are wall-clock measures the player hands in; a run without them (--no-timing)
+// records none, and everything else in the record is the same from one run to the next.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/base/Event.h"
+#include "platform/base/Log.h"
 
 namespace Engine {
 class Scene;
@@ -22,23 +30,36 @@ class IFSM;
 
 namespace Velmora::App {
 
-class RunRecorder {
+class RunRecorder final : public Engine::ILogSink {
 public:
     static constexpr double NONE = -1.0;
+    // A frame at 72 Hz: the headset's budget for one frame, in microseconds.
+    static constexpr double FRAME_BUDGET_MICROS = 1e6 / 72.0;
 
     struct StateRecord {
         bool chapter = false;  // a state of the play-chapter sub-machine, not of the application
         std::string name;
         double entered = NONE;
         double exited = NONE;
+        std::string scene;  // the scene the story was in when the state was entered ("" before any)
     };
     struct SceneRecord {
         std::string name;
         double loadStarted = NONE;
         double loaded = NONE;
-        double started = NONE;   // the story's clock reached the scene
+        // Its start signal: the scene finish that handed the story over to it; for a scene the
+        // story waits for (the first of a run, one jumped to), the moment the story started it.
+        double due = NONE;
+        double started = NONE;   // the story's clock reached the scene with the scene in the world
         double finished = NONE;  // its finish signal
-        double unloaded = NONE;
+        double unloaded = NONE;  // it left the world
+        int handle = 0;          // the world's handle of the loaded scene (0 when never seen loaded)
+
+        // How long before its start signal it was loaded; negative when it arrived late.
+        std::optional<double> Slack() const {
+            if (loaded == NONE || due == NONE) return std::nullopt;
+            return due - loaded;
+        }
     };
     struct PackRecord {
         std::string id;
@@ -46,25 +67,81 @@ public:
         double loaded = NONE;       // NONE when the load was interrupted
         double unloaded = NONE;
         bool interrupted = false;
+        double interruptedAt = NONE;  // when it was seen to have left the loading list unloaded
     };
     struct SignalRecord {
         std::string name;
         double time = NONE;
         double storyTime = NONE;  // the master timeline's time
     };
+    // A warning or an error the run logged.
+    struct MessageRecord {
+        Engine::LogLevel level = Engine::LogLevel::Warning;
+        double time = 0.0;
+        int64_t frame = 0;
+        std::string text;
+        std::string context;  // the object it is about, "" when none
+    };
+    // A moment a subsystem noted (scene, subsystem, what, a few named values).
+    using NoteValue = std::variant<double, std::string>;
+    struct NoteRecord {
+        double time = 0.0;
+        std::string scene;  // the scene the story was in
+        std::string subsystem;
+        std::string what;
+        std::vector<std::pair<std::string, NoteValue>> values;
+    };
+    // One frame's main-thread cost (the world's whole step), attributed to the scene the story was
+    // in at the end of that frame (-1: none yet).
+    struct FrameSample {
+        double time = 0.0;
+        float micros = 0.0f;
+        int scene = -1;  // index into Scenes()
+    };
+    // Levels of the counters a trace draws, sampled at the frames where one of them changed.
+    struct CounterSample {
+        double time = 0.0;
+        int storyScenes = 0;
+        int packsLoading = 0;
+        int packsResident = 0;
+    };
+    // Frame-cost figures over a set of frames.
+    struct FrameCost {
+        int64_t frames = 0;
+        double medianMicros = 0.0;
+        double p99Micros = 0.0;
+        double maxMicros = 0.0;
+        double maxAt = NONE;  // run time of the worst frame
+        int64_t overBudget = 0;
+    };
 
     explicit RunRecorder(Engine::World& world);
-    ~RunRecorder();
+    // Detaches first when Detach was not called; the world must still be there then.
+    ~RunRecorder() override;
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
 
-    // Called by the player after every frame.
-    void OnFrameEnd();
+    // Stops following the world and the application (before the world goes); the record stays.
+    void Detach();
+
+    // Called by the player after every frame, with the frame's cost when the run measures it.
+    void OnFrameEnd(std::optional<float> frameMicros = std::nullopt);
+    // Adds a note at the run's current time, in the scene the story is in.
+    void Note(std::string subsystem, std::string what, std::vector<std::pair<std::string, NoteValue>> values = {});
 
     const std::vector<StateRecord>& States() const { return states_; }
     const std::vector<SceneRecord>& Scenes() const { return scenes_; }
     const std::vector<PackRecord>& Packs() const { return packs_; }
     const std::vector<SignalRecord>& Signals() const { return signals_; }
+    const std::vector<MessageRecord>& Messages() const { return messages_; }
+    const std::vector<NoteRecord>& Notes() const { return notes_; }
+    const std::vector<FrameSample>& Frames() const { return frames_; }
+    const std::vector<CounterSample>& Counters() const { return counters_; }
+    bool Timed() const { return !frames_.empty(); }
+    // Over every measured frame, or over the frames of one scene (an index into Scenes()).
+    FrameCost FrameCostOfRun() const;
+    FrameCost FrameCostOfScene(size_t scene) const;
+
     int MaxStoryScenesResident() const { return maxStoryScenes_; }
     int StoryScenesResident() const { return storyScenes_; }
     int ChapterFinishCount() const { return chapterFinishes_; }
@@ -74,6 +151,9 @@ public:
     int PacksLoaded() const;
     int PacksUnloaded() const;
 
+    // Engine::ILogSink: keeps the warnings and errors.
+    void Write(const Engine::LogRecord& record) override;
+
 private:
     double Now() const;
     SceneRecord& SceneNamed(const std::string& name);
@@ -81,23 +161,33 @@ private:
     void OnStateExited(const IFSM* machine, const std::string& key);
     void OnLoadStarted(const std::string& name);
     void OnSceneLoaded(Engine::Scene* scene);
+    void OnSceneUnloaded(Engine::Scene* scene);
     void OnSceneFinish();
     void OnChapterFinish();
     void OnLoadNextScene();
     void Signal(const char* name);
     void FollowPacks();
     void FollowStory();
+    void SampleCounters();
+    FrameCost CostOf(std::vector<const FrameSample*> frames) const;
 
     Engine::World& world_;
+    bool attached_ = true;
+    Engine::EventToken unloadToken_ = 0;
     const IFSM* topMachine_ = nullptr;
     std::vector<StateRecord> states_;
     std::vector<SceneRecord> scenes_;
     std::vector<PackRecord> packs_;
     std::vector<SignalRecord> signals_;
+    std::vector<MessageRecord> messages_;
+    std::vector<NoteRecord> notes_;
+    std::vector<FrameSample> frames_;
+    std::vector<CounterSample> counters_;
     std::vector<std::string> seenLoading_, seenLoaded_;
     int maxStoryScenes_ = 0;
     int storyScenes_ = 0;
     int chapterFinishes_ = 0;
+    int currentIndex_ = -1;
     std::string currentScene_;
     double storyTime_ = 0.0;
 };

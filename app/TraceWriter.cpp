@@ -1,6 +1,8 @@
 #include "app/TraceWriter.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -11,71 +13,176 @@ namespace {
 using nlohmann::json;
 
 constexpr int PID = 1;
-constexpr int TID_APPLICATION = 1, TID_CHAPTER = 2, TID_SIGNALS = 3, TID_SCENES = 4, TID_PACKS = 5;
+constexpr int TID_APPLICATION = 1, TID_CHAPTER = 2, TID_SIGNALS = 3, TID_COUNTERS = 4;
+constexpr int TID_FIRST_SCENE = 100, TID_FIRST_PACK = 1000;
+// Frame costs are drawn as the worst frame of each window; one point per frame would make the
+// file many times larger than everything else in it.
+constexpr double FRAME_COST_WINDOW = 0.1;
 
-double Micros(double seconds) { return seconds * 1e6; }
+int64_t Micros(double seconds) { return std::llround(seconds * 1e6); }
 
-json ThreadName(int tid, const char* name, int order) {
-    return {{"ph", "M"}, {"pid", PID}, {"tid", tid}, {"name", "thread_name"}, {"args", {{"name", name}}},
-            {"sort_index", order}};
-}
+struct Slice {
+    std::string name;
+    int64_t begin = 0, end = 0;
+    json args = json::object();
+    std::vector<Slice> children;  // inside this one, in time order
+};
 
-// An async span: begin and end with one id; spans of one id nest.
-void Span(json& events, const char* category, int tid, int id, const std::string& name, double begin, double end) {
-    if (begin == RunRecorder::NONE) return;
-    events.push_back({{"ph", "b"}, {"cat", category}, {"pid", PID}, {"tid", tid}, {"id", id}, {"name", name},
-                      {"ts", Micros(begin)}});
-    events.push_back({{"ph", "e"}, {"cat", category}, {"pid", PID}, {"tid", tid}, {"id", id}, {"name", name},
-                      {"ts", Micros(end)}});
+// Slices and instants of one track, written as nested begin/end pairs in time order.
+class Track {
+public:
+    Track(int tid, std::string name, int order) : tid_(tid), name_(std::move(name)), order_(order) {}
+
+    // A slice from begin to end (seconds); one that would start before the last one ended starts
+    // where it ended, and an empty one is left out (viewers order equal begin and end
+    // unpredictably). Returns it for children, or nullptr.
+    Slice* Add(std::string name, double begin, double end, json args = json::object()) {
+        Slice s{std::move(name), Micros(begin), Micros(end), std::move(args), {}};
+        if (!slices_.empty()) s.begin = std::max(s.begin, slices_.back().end);
+        if (s.end <= s.begin) return nullptr;
+        slices_.push_back(std::move(s));
+        return &slices_.back();
+    }
+    static void AddChild(Slice* parent, std::string name, double begin, double end, json args = json::object()) {
+        if (!parent) return;
+        Slice s{std::move(name), Micros(begin), Micros(end), std::move(args), {}};
+        s.begin = std::max(s.begin, parent->children.empty() ? parent->begin : parent->children.back().end);
+        s.end = std::min(s.end, parent->end);
+        if (s.end <= s.begin) return;
+        parent->children.push_back(std::move(s));
+    }
+    void Instant(std::string name, double time, json args) { instants_.push_back({std::move(name), Micros(time), std::move(args)}); }
+
+    void Write(json& events) const {
+        events.push_back({{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_name"}, {"args", {{"name", name_}}}});
+        events.push_back(
+            {{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_sort_index"}, {"args", {{"sort_index", order_}}}});
+        // Instants go between slices in time order (signals have a track of their own, so none
+        // falls inside a slice).
+        size_t next = 0;
+        auto instantsUntil = [&](int64_t ts) {
+            for (; next < instants_.size() && instants_[next].ts <= ts; ++next)
+                events.push_back({{"ph", "i"}, {"s", "t"}, {"pid", PID}, {"tid", tid_}, {"name", instants_[next].name},
+                                  {"ts", instants_[next].ts}, {"args", instants_[next].args}});
+        };
+        for (const Slice& s : slices_) {
+            instantsUntil(s.begin);
+            WriteSlice(events, s);
+        }
+        instantsUntil(INT64_MAX);
+    }
+
+private:
+    struct InstantEvent {
+        std::string name;
+        int64_t ts;
+        json args;
+    };
+    void WriteSlice(json& events, const Slice& s) const {
+        events.push_back({{"ph", "B"}, {"pid", PID}, {"tid", tid_}, {"name", s.name}, {"ts", s.begin}, {"args", s.args}});
+        for (const Slice& c : s.children) WriteSlice(events, c);
+        events.push_back({{"ph", "E"}, {"pid", PID}, {"tid", tid_}, {"name", s.name}, {"ts", s.end}});
+    }
+
+    int tid_;
+    std::string name_;
+    int order_;
+    std::vector<Slice> slices_;
+    std::vector<InstantEvent> instants_;
+};
+
+// Counter samples of every counter, in time order (a counter's track is its name).
+void WriteCounters(json& events, const RunRecorder& record) {
+    struct Sample {
+        int64_t ts;
+        const char* name;
+        const char* series;
+        json value;
+    };
+    std::vector<Sample> samples;
+    const auto& levels = record.Counters();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const RunRecorder::CounterSample& s = levels[i];
+        const RunRecorder::CounterSample* last = i > 0 ? &levels[i - 1] : nullptr;
+        const int64_t ts = Micros(s.time);
+        if (!last || last->storyScenes != s.storyScenes) samples.push_back({ts, "story scenes resident", "scenes", s.storyScenes});
+        if (!last || last->packsLoading != s.packsLoading) samples.push_back({ts, "packs loading", "packs", s.packsLoading});
+        if (!last || last->packsResident != s.packsResident) samples.push_back({ts, "packs resident", "packs", s.packsResident});
+    }
+    const auto& frames = record.Frames();
+    for (size_t i = 0; i < frames.size();) {
+        const double windowStart = frames[i].time;
+        float worst = 0.0f;
+        for (; i < frames.size() && frames[i].time < windowStart + FRAME_COST_WINDOW; ++i) worst = std::max(worst, frames[i].micros);
+        samples.push_back({Micros(windowStart), "frame cost (us)", "worst", std::round(worst * 10.0) / 10.0});
+    }
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ts < b.ts; });
+    for (Sample& s : samples)
+        events.push_back({{"ph", "C"}, {"pid", PID}, {"tid", TID_COUNTERS}, {"name", s.name}, {"ts", s.ts},
+                          {"args", {{s.series, std::move(s.value)}}}});
 }
 
 }  // namespace
 
-bool WriteTrace(const RunRecorder& record, double endSeconds, const std::filesystem::path& file, std::string& error) {
-    json events = json::array();
-    events.push_back({{"ph", "M"}, {"pid", PID}, {"name", "process_name"}, {"args", {{"name", "velmora play"}}}});
-    events.push_back(ThreadName(TID_APPLICATION, "Application states", 0));
-    events.push_back(ThreadName(TID_CHAPTER, "Chapter states", 1));
-    events.push_back(ThreadName(TID_SIGNALS, "Signals", 2));
-    events.push_back(ThreadName(TID_SCENES, "Scenes", 3));
-    events.push_back(ThreadName(TID_PACKS, "Packs", 4));
-
+std::string TraceJson(const RunRecorder& record, double endSeconds) {
     auto until = [endSeconds](double t) { return t == RunRecorder::NONE ? endSeconds : t; };
+
+    Track application(TID_APPLICATION, "Application states", 0);
+    Track chapter(TID_CHAPTER, "Chapter states", 1);
+    Track signals(TID_SIGNALS, "Signals", 2);
+    Track counters(TID_COUNTERS, "Counters", 3);
     for (const auto& s : record.States()) {
-        events.push_back({{"ph", "X"}, {"cat", "state"}, {"pid", PID},
-                          {"tid", s.chapter ? TID_CHAPTER : TID_APPLICATION}, {"name", s.name},
-                          {"ts", Micros(s.entered)}, {"dur", Micros(until(s.exited) - s.entered)}});
+        json args = json::object();
+        if (!s.scene.empty()) args["scene"] = s.scene;
+        (s.chapter ? chapter : application).Add(s.name, s.entered, until(s.exited), std::move(args));
     }
-    int id = 1;
+    for (const auto& s : record.Signals()) signals.Instant(s.name, s.time, {{"storyTime", s.storyTime}});
+
+    // One track per scene name and per pack id, in the order they were first met; a scene played
+    // twice (after a jump back) shows its second stay on the same track.
+    std::vector<Track> tracks;
+    std::map<std::string, size_t> sceneTrack, packTrack;
+    int order = 10;
     for (const auto& s : record.Scenes()) {
-        const int sceneId = id++;
-        Span(events, "scene", TID_SCENES, sceneId, s.name + " loading", s.loadStarted, until(s.loaded));
-        Span(events, "scene", TID_SCENES, sceneId, s.name, s.loaded, until(s.unloaded));
-        Span(events, "scene", TID_SCENES, sceneId, s.name + " playing", s.started, until(s.finished));
+        auto [it, added] = sceneTrack.try_emplace(s.name, tracks.size());
+        if (added) tracks.emplace_back(TID_FIRST_SCENE + static_cast<int>(sceneTrack.size()) - 1, s.name, order++);
+        Track& track = tracks[it->second];
+        json loadArgs = json::object();
+        if (auto slack = s.Slack()) loadArgs["slack"] = *slack;
+        const double residentEnd = until(s.unloaded);
+        if (s.loadStarted != RunRecorder::NONE)
+            track.Add(s.loaded == RunRecorder::NONE ? "loading (never arrived)" : "loading", s.loadStarted,
+                      s.loaded != RunRecorder::NONE ? s.loaded : residentEnd, std::move(loadArgs));
+        if (s.loaded != RunRecorder::NONE) {
+            Slice* resident = track.Add("resident", s.loaded, residentEnd);
+            if (s.started != RunRecorder::NONE) Track::AddChild(resident, "playing", s.started, until(s.finished));
+        } else if (s.started != RunRecorder::NONE) {
+            // Opened before play (authoring runs): never announced as loaded.
+            track.Add("playing", s.started, until(s.finished));
+        }
     }
     for (const auto& p : record.Packs()) {
-        const int packId = id++;
-        const double loadEnd = p.loaded != RunRecorder::NONE ? p.loaded : until(p.unloaded);
-        Span(events, "pack", TID_PACKS, packId, p.id + (p.interrupted ? " loading (interrupted)" : " loading"),
-             p.loadStarted, loadEnd);
-        Span(events, "pack", TID_PACKS, packId, p.id, p.loaded, until(p.unloaded));
-    }
-    for (const auto& s : record.Signals()) {
-        events.push_back({{"ph", "i"}, {"s", "g"}, {"cat", "signal"}, {"pid", PID}, {"tid", TID_SIGNALS},
-                          {"name", s.name}, {"ts", Micros(s.time)}, {"args", {{"storyTime", s.storyTime}}}});
+        auto [it, added] = packTrack.try_emplace(p.id, tracks.size());
+        if (added) tracks.emplace_back(TID_FIRST_PACK + static_cast<int>(packTrack.size()) - 1, p.id, order++);
+        Track& track = tracks[it->second];
+        if (p.loadStarted != RunRecorder::NONE) {
+            const double loadEnd = p.loaded != RunRecorder::NONE ? p.loaded
+                                   : p.interrupted             ? p.interruptedAt
+                                                               : until(p.unloaded);
+            track.Add(p.interrupted ? "loading (interrupted)" : "loading", p.loadStarted, loadEnd);
+        }
+        if (p.loaded != RunRecorder::NONE) track.Add("resident", p.loaded, until(p.unloaded));
     }
 
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot open the file for writing";
-        return false;
-    }
-    out << json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump() << '\n';
-    if (!out) {
-        error = "the file could not be written";
-        return false;
-    }
-    return true;
+    json events = json::array();
+    events.push_back({{"ph", "M"}, {"pid", PID}, {"name", "process_name"}, {"args", {{"name", "velmora play"}}}});
+    application.Write(events);
+    chapter.Write(events);
+    signals.Write(events);
+    counters.Write(events);
+    WriteCounters(events, record);
+    for (const Track& t : tracks) t.Write(events);
+    return json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump() + "\n";
 }
 
 }  // namespace Velmora::App

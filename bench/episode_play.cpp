@@ -30,9 +30,9 @@ void BM_PlayBundledEpisode(benchmark::State& state) {
         const auto& s = player.Summary();
         state.SetIterationTime(s.wallSeconds);
         speedUp = s.wallSeconds > 0 ? s.simulatedSeconds / s.wallSeconds : 0;
-        median = std::max(median, s.frameMedianMicros);
-        p99 = std::max(p99, s.frameP99Micros);
-        worst = std::max(worst, s.frameMaxMicros);
+        median = std::max(median, s.frameCost.medianMicros);
+        p99 = std::max(p99, s.frameCost.p99Micros);
+        worst = std::max(worst, s.frameCost.maxMicros);
         frames = static_cast<double>(s.frames);
         simulated = s.simulatedSeconds;
         finished = std::min(finished, s.chapterFinished ? 1.0 : 0.0);

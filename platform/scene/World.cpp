@@ -104,6 +104,7 @@ void World::UnloadSceneNow(Scene* scene) {
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
     if (activeScene_ == scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    onSceneUnloaded.Raise(scene);
 }
 
 void World::RequestUnload(Scene* scene, std::function<void()> onDone) {

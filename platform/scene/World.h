@@ -111,6 +111,9 @@ public:
     Event<> onFixedStep;           // stage 4, once per fixed step due
     Event<> onEvaluateSequencer;   // stage 7
     Event<> onFrameEnd;            // stage 10, after deferred destruction
+    // A scene has left the world (however it was unloaded); raised once its objects are gone,
+    // while the scene itself can still be read.
+    Event<Scene*> onSceneUnloaded;
 
     // ---- used by GameObject / Component / Transform
     void OnComponentAdded(Component* c);

@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Player.h"
 #include "app/RunRecorder.h"
+#include "app/RunReport.h"
 #include "app/TraceWriter.h"
 #include "content/AssetManager.h"
 #include "content/AssetPack.h"
+#include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/flow/StateChanges.h"
 #include "core/flow/SubFSM.h"
+#include "platform/base/Log.h"
 #include "platform/scene/World.h"
+#include "tests/support/TraceFile.h"
 
 using namespace Velmora;
 using namespace Velmora::App;
@@ -25,25 +28,36 @@ struct Recording : ::testing::Test {
     RunRecorder recorder{world};
     SubFSM top, chapter;  // only their identities matter here
 
-    void Frame() {
+    void Frame(std::optional<float> micros = std::nullopt) {
         world.Step();
-        recorder.OnFrameEnd();
+        recorder.OnFrameEnd(micros);
     }
     void Enter(const IFSM* m, const char* key) { StateChanges::OnStateEntered.Raise(m, key); }
     void Exit(const IFSM* m, const char* key) { StateChanges::OnStateExited.Raise(m, key); }
+    Engine::Scene* Load(const char* name) {
+        Engine::Scene* scene = world.CreateScene(name);
+        ApplicationEvents::OnSceneLoaded.Raise(scene);
+        return scene;
+    }
+    const RunRecorder::SceneRecord& Scene(const std::string& name) const {
+        for (const auto& s : recorder.Scenes())
+            if (s.name == name) return s;
+        throw std::runtime_error("no record of " + name);
+    }
 };
 
 }  // namespace
 
-TEST_F(Recording, FollowsStatesScenesAndSignalsAndWritesThemAsATrace) {
+TEST_F(Recording, FollowsStatesScenesAndSignalsAndTracesThemOnNamedTracks) {
     Enter(&top, "InitializationState");
     Frame();
     Exit(&top, "InitializationState");
     Enter(&top, "PlayChapterState");
     Enter(&chapter, "InitializeEpisodeState");
     Frame();
-    Engine::Scene* scene = world.CreateScene("Story_010_TownSchool");
-    ApplicationEvents::OnSceneLoaded.Raise(scene);
+    SceneManagment::SceneManager::OnLoadStarted.Raise("Story_010_TownSchool");
+    Frame();
+    Engine::Scene* scene = Load("Story_010_TownSchool");
     ApplicationEvents::LoadNextScene.Raise();
     Frame();
     EXPECT_EQ(recorder.StoryScenesResident(), 1);
@@ -61,26 +75,73 @@ TEST_F(Recording, FollowsStatesScenesAndSignalsAndWritesThemAsATrace) {
     EXPECT_EQ(recorder.MaxStoryScenesResident(), 1);
     EXPECT_EQ(recorder.StoryScenesResident(), 0);
 
-    const auto file = std::filesystem::temp_directory_path() / "velmora-recorder-trace.json";
-    std::string error;
-    ASSERT_TRUE(WriteTrace(recorder, world.GetClock().UnscaledTime(), file, error)) << error;
-    const nlohmann::json trace = nlohmann::json::parse(std::ifstream(file));
-    std::filesystem::remove(file);
-    std::multiset<std::string> phases;
-    std::set<std::string> names;
-    for (const auto& e : trace.at("traceEvents")) {
-        phases.insert(e.at("ph").get<std::string>());
-        names.insert(e.at("name").get<std::string>());
-        if (e.at("ph") != "M") {
-            EXPECT_GE(e.at("ts").get<double>(), 0.0);
-        }
-    }
-    EXPECT_EQ(phases.count("X"), 3u);
-    EXPECT_EQ(phases.count("b"), phases.count("e"));
-    EXPECT_EQ(phases.count("i"), 1u);
-    EXPECT_TRUE(names.count("Story_010_TownSchool") && names.count("LoadNextScene") && names.count("InitializationState"));
+    const Testing::TraceFile trace = Testing::TraceFile::Parse(TraceJson(recorder, world.GetClock().UnscaledTime()));
+    EXPECT_TRUE(trace.Problems().empty()) << trace.Problems().front();
+    EXPECT_EQ(trace.Tracks(), (std::vector<std::string>{"Application states", "Chapter states", "Signals", "Counters",
+                                                        "Story_010_TownSchool"}));
+    const auto states = trace.Slices("Application states");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].name, "InitializationState");
+    EXPECT_EQ(states[1].end, 69444) << "a state still open ends with the trace, in whole microseconds (5 frames of 1/72 s)";
+    const auto scene010 = trace.Slices("Story_010_TownSchool");
+    ASSERT_EQ(scene010.size(), 2u);
+    EXPECT_EQ(scene010[0].name, "loading");
+    EXPECT_EQ(scene010[1].name, "resident");
+    EXPECT_EQ(scene010[0].end, scene010[1].begin);
+    const auto signals = trace.Instants("Signals");
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0].name, "LoadNextScene");
+    EXPECT_EQ(trace.Counter("story scenes resident").size(), 3u) << "0, then 1, then 0 again";
+    EXPECT_TRUE(trace.Counter("frame cost (us)").empty()) << "an untimed run has no frame costs";
+}
 
-    EXPECT_FALSE(WriteTrace(recorder, 0, std::filesystem::temp_directory_path() / "no-such-folder" / "t.json", error));
+// A late scene that replaces the one before it in the same frame leaves the count of resident
+// scenes unchanged; the one it replaced has still left.
+TEST_F(Recording, ASceneReplacedInTheFrameTheNextArrivesIsRecordedUnloaded) {
+    Engine::Scene* first = Load("Story_010_TownSchool");
+    Frame();
+    SceneManagment::SceneManager::OnLoadStarted.Raise("Story_015_SchoolTransition");
+    Frame();
+    world.UnloadSceneNow(first);
+    Load("Story_015_SchoolTransition");
+    Frame();
+    EXPECT_EQ(recorder.StoryScenesResident(), 1);
+    EXPECT_NE(Scene("Story_010_TownSchool").unloaded, RunRecorder::NONE);
+    EXPECT_EQ(Scene("Story_015_SchoolTransition").unloaded, RunRecorder::NONE);
+
+    // Loaded again later (a jump back): a new stay, on the same trace track.
+    Frame();
+    Engine::Scene* again = Load("Story_010_TownSchool");
+    Frame();
+    world.RequestUnload(again);
+    Frame();
+    ASSERT_EQ(recorder.Scenes().size(), 3u);
+    EXPECT_NE(recorder.Scenes()[2].unloaded, RunRecorder::NONE);
+    const Testing::TraceFile trace = Testing::TraceFile::Parse(TraceJson(recorder, world.GetClock().UnscaledTime()));
+    EXPECT_TRUE(trace.Problems().empty()) << trace.Problems().front();
+    EXPECT_EQ(trace.Slices("Story_010_TownSchool").size(), 2u);
+}
+
+TEST_F(Recording, TheStartSignalOfTheSceneAskedForNextGivesItsSlack) {
+    SceneManagment::SceneManager::OnLoadStarted.Raise("Story_020_Lake");
+    Frame();
+    Load("Story_020_Lake");  // on time: two frames before its start signal
+    Frame();
+    Frame();
+    ApplicationEvents::OnSceneFinish.Raise();
+    SceneManagment::SceneManager::OnLoadStarted.Raise("Story_030_TotoHouse");
+    Frame();
+    ApplicationEvents::OnSceneFinish.Raise();  // late: the signal comes before the scene
+    Frame();
+    Frame();
+    Load("Story_030_TotoHouse");
+    Frame();
+    const double frame = world.GetClock().frameTime;
+    ASSERT_TRUE(Scene("Story_020_Lake").Slack());
+    EXPECT_NEAR(*Scene("Story_020_Lake").Slack(), 2 * frame, 1e-9);
+    ASSERT_TRUE(Scene("Story_030_TotoHouse").Slack());
+    EXPECT_NEAR(*Scene("Story_030_TotoHouse").Slack(), -2 * frame, 1e-9);
+    EXPECT_EQ(recorder.Signals().size(), 2u);
 }
 
 TEST_F(Recording, TellsLoadedUnloadedAndInterruptedPacksApart) {
@@ -106,6 +167,65 @@ TEST_F(Recording, TellsLoadedUnloadedAndInterruptedPacksApart) {
     EXPECT_LT(recorder.Packs()[0].loadStarted, recorder.Packs()[0].loaded);
     EXPECT_LT(recorder.Packs()[0].loaded, recorder.Packs()[0].unloaded);
     EXPECT_TRUE(recorder.Packs()[1].interrupted);
+    EXPECT_EQ(recorder.Packs()[1].interruptedAt, recorder.Packs()[0].loaded);
     EXPECT_EQ(recorder.PacksLoaded(), 1);
     EXPECT_EQ(recorder.PacksUnloaded(), 1);
+
+    const Testing::TraceFile trace = Testing::TraceFile::Parse(TraceJson(recorder, world.GetClock().UnscaledTime()));
+    EXPECT_TRUE(trace.Problems().empty()) << trace.Problems().front();
+    ASSERT_EQ(trace.Slices("Pack_B").size(), 1u);
+    EXPECT_EQ(trace.Slices("Pack_B")[0].name, "loading (interrupted)");
+    std::vector<int> loading;
+    for (const auto& [ts, args] : trace.Counter("packs loading")) loading.push_back(args["packs"]);
+    EXPECT_EQ(loading, (std::vector<int>{2, 0}));
+}
+
+TEST_F(Recording, FrameCostsGiveMedianPercentileWorstFrameAndFramesOverBudget) {
+    // 100 frames of 1..100 us, one of 20 ms at the 60th frame.
+    for (int i = 1; i <= 100; ++i) Frame(i == 60 ? 20000.0f : static_cast<float>(i));
+    const RunRecorder::FrameCost cost = recorder.FrameCostOfRun();
+    EXPECT_EQ(cost.frames, 100);
+    EXPECT_DOUBLE_EQ(cost.medianMicros, 51.0);
+    EXPECT_DOUBLE_EQ(cost.p99Micros, 100.0);
+    EXPECT_DOUBLE_EQ(cost.maxMicros, 20000.0);
+    EXPECT_NEAR(cost.maxAt, 60 * world.GetClock().frameTime, 1e-9);
+    EXPECT_EQ(cost.overBudget, 1) << "over 1/72 s";
+    EXPECT_TRUE(recorder.Timed());
+    EXPECT_EQ(recorder.FrameCostOfScene(0).frames, 0) << "no scene, no frames of it";
+}
+
+TEST_F(Recording, TheReportHoldsTheRecordAndItsTimingOnlyWhenTimed) {
+    Frame(5.0f);
+    Engine::Log::Warning("Scene loaded after the signal");
+    Load("Story_010_TownSchool");
+    recorder.Note("audio", "bank loaded", {{"bank", std::string("Music")}, {"seconds", 1.5}});
+    Frame(7.0f);
+
+    RunSummary summary;
+    summary.episode = "Test";
+    summary.frames = 2;
+    summary.interruptedBy = 2;  // SIGINT
+    summary.exitCode = 130;
+    summary.timed = true;
+    summary.frameCost = recorder.FrameCostOfRun();
+    const nlohmann::json report = nlohmann::json::parse(RunReportJson(recorder, summary));
+    EXPECT_EQ(report["version"], RUN_REPORT_VERSION);
+    EXPECT_EQ(report["end"], "interrupted");
+    EXPECT_EQ(report["signal"], "SIGINT");
+    EXPECT_EQ(report["exitCode"], 130);
+    ASSERT_EQ(report["messages"].size(), 1u);
+    EXPECT_EQ(report["messages"][0]["level"], "warning");
+    EXPECT_EQ(report["messages"][0]["text"], "Scene loaded after the signal");
+    ASSERT_EQ(report["scenes"].size(), 1u);
+    EXPECT_TRUE(report["scenes"][0]["unloaded"].is_null());
+    EXPECT_TRUE(report["scenes"][0]["slack"].is_null()) << "no start signal yet";
+    ASSERT_EQ(report["notes"].size(), 1u);
+    EXPECT_EQ(report["notes"][0]["subsystem"], "audio");
+    EXPECT_EQ(report["notes"][0]["values"], (nlohmann::json{{"bank", "Music"}, {"seconds", 1.5}}));
+    EXPECT_EQ(report["timing"]["frameCost"]["frames"], 2);
+    EXPECT_EQ(report["timing"]["frameCost"]["maxMicros"], 7.0);
+
+    summary.timed = false;
+    const nlohmann::json untimed = nlohmann::json::parse(RunReportJson(recorder, summary));
+    EXPECT_FALSE(untimed.contains("timing"));
 }

@@ -240,3 +240,20 @@ TEST_F(LifecycleTest, ComponentQueriesWalkHierarchyInOrderAndRespectInactive) {
     EXPECT_EQ(world.Find("root/a/a1"), a1->GetGameObject());
     EXPECT_EQ(world.Find("b"), nullptr) << "inactive objects are not found";
 }
+
+TEST_F(LifecycleTest, EveryUnloadIsAnnouncedOnceAfterTheScenesObjectsAreGone) {
+    Scene* a = world.CreateScene("A");
+    Scene* b = world.CreateScene("B");
+    Ref<GameObject> inA(world.CreateGameObject("inA", a));
+    std::vector<std::string> unloaded;
+    world.onSceneUnloaded.Subscribe([&](Scene* s) {
+        EXPECT_FALSE(inA) << "announced after its objects were destroyed";
+        unloaded.push_back(s->GetName());
+    });
+    world.RequestUnload(a);
+    world.RequestUnload(a);  // asked twice, left once
+    world.Step();
+    world.UnloadSceneNow(b);
+    world.UnloadSceneNow(world.KeepAliveScene());  // never unloads
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"A", "B"}));
+}

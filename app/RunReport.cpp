@@ -1,0 +1,137 @@
+#include "app/RunReport.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Interrupt.h"
+
+namespace Velmora::App {
+
+namespace {
+
+// Members stay in the order the format document lists them.
+using json = nlohmann::ordered_json;
+
+// A time in seconds to the microsecond, or null for one that never came.
+json Time(double seconds) {
+    if (seconds == RunRecorder::NONE) return nullptr;
+    return std::round(seconds * 1e6) / 1e6;
+}
+
+json Micros(double micros) { return std::round(micros * 10.0) / 10.0; }
+
+json Cost(const RunRecorder::FrameCost& c) {
+    return {{"frames", c.frames},         {"medianMicros", Micros(c.medianMicros)}, {"p99Micros", Micros(c.p99Micros)},
+            {"maxMicros", Micros(c.maxMicros)}, {"maxAt", Time(c.maxAt)},        {"overBudget", c.overBudget}};
+}
+
+json States(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& s : r.States())
+        out.push_back({{"machine", s.chapter ? "chapter" : "application"},
+                       {"name", s.name},
+                       {"entered", Time(s.entered)},
+                       {"exited", Time(s.exited)},
+                       {"scene", s.scene.empty() ? json(nullptr) : json(s.scene)}});
+    return out;
+}
+
+json Scenes(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& s : r.Scenes()) {
+        const auto slack = s.Slack();
+        out.push_back({{"name", s.name},
+                       {"loadStarted", Time(s.loadStarted)},
+                       {"loaded", Time(s.loaded)},
+                       {"due", Time(s.due)},
+                       {"slack", slack ? json(std::round(*slack * 1e6) / 1e6) : json(nullptr)},
+                       {"started", Time(s.started)},
+                       {"finished", Time(s.finished)},
+                       {"unloaded", Time(s.unloaded)}});
+    }
+    return out;
+}
+
+json Packs(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& p : r.Packs())
+        out.push_back({{"id", p.id},
+                       {"loadStarted", Time(p.loadStarted)},
+                       {"loaded", Time(p.loaded)},
+                       {"unloaded", Time(p.unloaded)},
+                       {"interrupted", p.interrupted ? Time(p.interruptedAt) : json(nullptr)}});
+    return out;
+}
+
+json Signals(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& s : r.Signals()) out.push_back({{"name", s.name}, {"time", Time(s.time)}, {"storyTime", Time(s.storyTime)}});
+    return out;
+}
+
+json Messages(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& m : r.Messages()) {
+        json entry = {{"level", Engine::ToString(m.level)}, {"time", Time(m.time)}, {"frame", m.frame}, {"text", m.text}};
+        if (!m.context.empty()) entry["context"] = m.context;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+json Notes(const RunRecorder& r) {
+    json out = json::array();
+    for (const auto& n : r.Notes()) {
+        json values = json::object();
+        for (const auto& entry : n.values)
+            std::visit([&values, &entry](const auto& v) { values[entry.first] = v; }, entry.second);
+        out.push_back({{"time", Time(n.time)},
+                       {"scene", n.scene.empty() ? json(nullptr) : json(n.scene)},
+                       {"subsystem", n.subsystem},
+                       {"what", n.what},
+                       {"values", std::move(values)}});
+    }
+    return out;
+}
+
+json Timing(const RunRecorder& r, const RunSummary& s) {
+    json scenes = json::array();
+    for (size_t i = 0; i < r.Scenes().size(); ++i) {
+        json cost = {{"scene", r.Scenes()[i].name}};
+        cost.update(Cost(r.FrameCostOfScene(i)));
+        scenes.push_back(std::move(cost));
+    }
+    return {{"wallSeconds", std::round(s.wallSeconds * 1e6) / 1e6},
+            {"speedUp", s.wallSeconds > 0 ? std::round(s.simulatedSeconds / s.wallSeconds) : 0.0},
+            {"frameBudgetMicros", Micros(RunRecorder::FRAME_BUDGET_MICROS)},
+            {"frameCost", Cost(s.frameCost)},
+            {"scenes", std::move(scenes)}};
+}
+
+}  // namespace
+
+std::string RunReportJson(const RunRecorder& record, const RunSummary& summary) {
+    json report;
+    report["format"] = "velmora-run-report";
+    report["version"] = RUN_REPORT_VERSION;
+    report["episode"] = summary.episode;
+    report["end"] = EndOf(summary).key;
+    report["signal"] = summary.interruptedBy != 0 ? json(SignalName(summary.interruptedBy)) : json(nullptr);
+    report["exitCode"] = summary.exitCode;
+    report["frames"] = summary.frames;
+    report["runSeconds"] = Time(summary.simulatedSeconds);
+    report["storySeconds"] = Time(summary.storySeconds);
+    report["log"] = {{"warnings", summary.warnings}, {"errors", summary.errors}};
+    report["mostStoryScenesResident"] = record.MaxStoryScenesResident();
+    report["states"] = States(record);
+    report["scenes"] = Scenes(record);
+    report["packs"] = Packs(record);
+    report["signals"] = Signals(record);
+    report["messages"] = Messages(record);
+    report["notes"] = Notes(record);
+    if (summary.timed) report["timing"] = Timing(record, summary);
+    return report.dump(2) + "\n";
+}
+
+}  // namespace Velmora::App
