@@ -72,3 +72,28 @@ TEST_F(ContentTest, TemplatesThatReferToThemselvesAreReportedWithTheCycle) {
               std::string::npos)
         << errors[0];
 }
+
+// Rules about a whole scene see each built scene, unwoken, and report into the check.
+TEST_F(ContentTest, SceneRulesLookAtEveryBuiltSceneBeforeItGoes) {
+    static std::vector<std::string> seen;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterSceneRule([](Scene& scene, ContentDiagnostics& d) {
+            for (GameObject* root : scene.GetRootGameObjects())
+                if (root->GetName() == "RuleProbe") {
+                    seen.push_back(scene.GetName());
+                    if (!root->GetComponent<ProbeBell>()) d.Error(scene.GetName(), "/objects/0", "a rule probe rings a bell");
+                }
+        });
+    }
+    TempFolder ep;
+    ep.Write("scenes/Good.scene.json", R"({"objects": [{"name": "RuleProbe", "components": [{"type": "ProbeBell"}]}]})");
+    ep.Write("scenes/Quiet.scene.json", R"({"objects": [{"name": "RuleProbe", "components": [{"type": "ProbeDrum"}]}]})");
+    seen.clear();
+    ContentCheckResult result = CheckEpisode(ep.Path());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Good", "Quiet"}));
+    ASSERT_EQ(result.diagnostics.All().size(), 1u);
+    EXPECT_EQ(result.diagnostics.All()[0].ToString(), "Quiet: /objects/0: a rule probe rings a bell");
+    EXPECT_TRUE(Calls().empty()) << "nothing woke";
+}
