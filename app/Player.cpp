@@ -16,6 +16,7 @@
 #include "app/ProgressBar.h"
 #include "app/RunReport.h"
 #include "app/TraceWriter.h"
+#include "app/ViewerStory.h"
 #include "content/AssetManager.h"
 #include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
@@ -164,6 +165,7 @@ int Player::Run() {
     std::unique_ptr<Engine::ViewerScriptDriver> viewer;
     if (script) {
         viewer = std::make_unique<Engine::ViewerScriptDriver>(std::move(*script));
+        ConnectViewerToStory(*viewer);
         viewer->Attach(world);
     }
     // The model is chosen after the script is attached, so the command line wins over it.

@@ -1,5 +1,6 @@
 // EpisodeData: the authored description of the episode — the scenes the menus offer, and the scene
-// descriptions in authored order (the first is the episode's default first scene).
+// descriptions in authored order (the first is the episode's default first scene). An episode
+// without scene descriptions has nothing to play: reading one reports it (file and place).
 #pragma once
 
 #include <vector>
@@ -21,6 +22,7 @@ public:
         v("scenes", scenes);
         v("sceneRepresentations", sceneRepresentations);
     }
+    void OnLoaded() override;
 };
 
 }  // namespace Velmora

@@ -334,6 +334,12 @@ IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, 
     }
     AssetTarget target{asset, nullptr};
     if (auto* t = dynamic_cast<Template*>(asset)) {
+        if (std::string cycle = t->ReferenceCycle(); !cycle.empty()) {
+            error = fmt::format("a template may not refer to itself, directly or through other templates ({0}): a copy "
+                                "that copies what it refers to while it is created would copy itself without end",
+                                cycle);
+            return {};
+        }
         World* world = World::CurrentOrNull();
         target.root = world ? t->Prototype(*world) : nullptr;
         if (!target.root) {

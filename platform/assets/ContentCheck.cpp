@@ -17,6 +17,11 @@ std::vector<ContentCheckHook>& Hooks() {
     return hooks;
 }
 
+std::vector<SceneRule>& SceneRules() {
+    static std::vector<SceneRule> rules;
+    return rules;
+}
+
 void CheckAsset(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
     // A plain record file (a settings record, say) is read into a scratch record of its type.
     if (auto text = db.Root().ReadText(file)) {
@@ -49,7 +54,10 @@ void CheckTemplate(AssetDatabase& db, const std::string& file, ContentDiagnostic
 void CheckScene(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
     World& world = World::Current();
     auto data = SceneLoader::Parse(db.Root(), file);
-    if (Scene* scene = SceneLoader::Build(world, *data, &db, &d)) world.UnloadSceneNow(scene);
+    if (Scene* scene = SceneLoader::Build(world, *data, &db, &d)) {
+        for (const SceneRule& rule : SceneRules()) rule(*scene, d);
+        world.UnloadSceneNow(scene);
+    }
 }
 
 std::vector<ContentCheckHook> AllChecks() {
@@ -80,6 +88,8 @@ void RegisterContentCheck(ContentCheckHook hook) {
         }
     Hooks().push_back(std::move(hook));
 }
+
+void RegisterSceneRule(SceneRule rule) { SceneRules().push_back(std::move(rule)); }
 
 ContentCheckResult CheckEpisode(const std::filesystem::path& episodeRoot) {
     ContentCheckResult result;

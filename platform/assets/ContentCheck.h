@@ -26,6 +26,15 @@ struct ContentCheckHook {
 // Adds or replaces the check for a folder and suffix (static initialisers or start-up).
 void RegisterContentCheck(ContentCheckHook hook);
 
+class Scene;
+
+// A rule about how the pieces of a built scene fit together, which no one file can tell (the
+// system's: the master timeline's scenes against the episode's scene descriptions, say). Every
+// rule looks at every scene the check builds, after its file's own check and before it is unloaded;
+// nothing in it has woken. Rules are added by static initialisers or at start-up, and run in that order.
+using SceneRule = std::function<void(Scene& scene, ContentDiagnostics& diagnostics)>;
+void RegisterSceneRule(SceneRule rule);
+
 struct ContentCheckResult {
     ContentDiagnostics diagnostics;
     size_t filesChecked = 0;

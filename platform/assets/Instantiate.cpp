@@ -1,7 +1,10 @@
 #include "platform/assets/Instantiate.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
@@ -15,6 +18,61 @@ void Collect(const GameObject* go, int parent, std::vector<std::pair<const GameO
     const int index = static_cast<int>(out.size());
     out.push_back({go, parent});
     for (const Transform* child : go->GetTransform()->Children()) Collect(child->GetGameObject(), index, out);
+}
+
+// Copies whose creation calls are running, outermost first: a copy made by one of those calls is
+// made inside it. Ids, not pointers, so an object destroyed meanwhile is never mistaken for another.
+struct InCreation {
+    int32_t original = 0;
+    int32_t copy = 0;
+    std::string label;  // the template's file, or the original's name
+};
+std::vector<InCreation>& Creating() {
+    static std::vector<InCreation> creating;
+    return creating;
+}
+
+// How messages name an original: the file of the template it is the prototype of (or is a copy of,
+// while that copy is created), else its name.
+std::string Label(const GameObject* original) {
+    for (const InCreation& c : Creating())
+        if (c.copy == original->GetInstanceID()) return c.label;
+    if (const AssetDatabase* db = AssetDatabase::Current())
+        if (const std::string key = db->KeyOf(original); !key.empty()) return key + ".template.json";
+    return "'" + original->GetName() + "'";
+}
+
+std::string Chain(size_t from, const std::string& last) {
+    std::string chain;
+    const auto& creating = Creating();
+    for (size_t i = from; i < creating.size(); ++i) chain += creating[i].label + " -> ";
+    return chain + last;
+}
+
+// False (with the error logged) when copying this subtree now would never end: it holds an object
+// whose copy is being created (copying it again makes that copy's creation calls copy it again), or
+// copies are already nested too deep.
+bool MayCopy(const std::vector<std::pair<const GameObject*, int>>& originals) {
+    const auto& creating = Creating();
+    for (size_t i = 0; i < creating.size(); ++i)
+        for (const auto& [go, parent] : originals) {
+            const int32_t id = go->GetInstanceID();
+            if (id != creating[i].original && id != creating[i].copy) continue;
+            const std::string label = Label(originals.front().first);
+            Log::Error(LogContext(originals.front().first),
+                       "{0}: Instantiate: a copy of this copies it again while it is created ({1}), which would never "
+                       "end; the inner copy is not made",
+                       creating[i].label, Chain(i, label));
+            return false;
+        }
+    if (creating.size() >= MAX_NESTED_COPIES) {
+        Log::Error(LogContext(originals.front().first),
+                   "{0}: Instantiate: copies made while copies are created are {1} deep ({2}); the copy of {3} is not made",
+                   creating.front().label, creating.size(), Chain(0, Label(originals.front().first)),
+                   Label(originals.front().first));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -32,6 +90,7 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
 
     std::vector<std::pair<const GameObject*, int>> originals;
     Collect(original, -1, originals);
+    if (!MayCopy(originals)) return nullptr;
     std::vector<GameObject*> copies(originals.size(), nullptr);
     struct Pending {
         const TypeInfo* type;
@@ -77,7 +136,10 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
     if (rotation) copies[0]->GetTransform()->SetRotation(*rotation);
     Cloner cloner(&remap);
     for (const Pending& p : fields) p.type->clone(p.copy, p.source, cloner);
+    // The creation calls may copy again; those copies nest inside this one.
+    Creating().push_back({original->GetInstanceID(), copies[0]->GetInstanceID(), Label(original)});
     world.EndDeferredAwake();
+    Creating().pop_back();
     return copies[0];
 }
 

@@ -6,7 +6,12 @@
 //  - the copy's creation and enable calls run before Instantiate returns (for objects active in
 //    the hierarchy), after every field is copied; its first-frame calls run on its first frame;
 //  - the copy goes under parent, or to the root of the world's active scene when parent is null;
-//  - a component type that is not registered cannot be copied: it is left out with an error.
+//  - a component type that is not registered cannot be copied: it is left out with an error;
+//  - a copy made by the creation calls of another copy nests inside it. A copy that would copy an
+//    object whose copy is still being created (a template whose component copies its own template
+//    at creation, say) would never end, and neither would nesting without bound: such a copy is
+//    not made (null, with an error naming the template files or objects on the way), and neither
+//    is one nested deeper than MAX_NESTED_COPIES.
 #pragma once
 
 #include <type_traits>
@@ -21,6 +26,8 @@ namespace Engine {
 
 class Template;
 class Transform;
+
+constexpr size_t MAX_NESTED_COPIES = 32;
 
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 // The copy's root placed at a world position and rotation.

@@ -1,5 +1,7 @@
 #include "platform/assets/Template.h"
 
+#include <algorithm>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/scene/World.h"
 
@@ -18,7 +20,21 @@ namespace {
     TypeRegistry::Instance().Add(std::move(info));
     return true;
 }();
+// The templates whose prototypes are being built, outermost first (one build may need another's).
+std::vector<const Template*>& Building() {
+    static std::vector<const Template*> building;
+    return building;
+}
 }  // namespace
+
+std::string Template::ReferenceCycle() const {
+    const auto& building = Building();
+    auto it = std::find(building.begin(), building.end(), this);
+    if (it == building.end()) return {};
+    std::string chain;
+    for (; it != building.end(); ++it) chain += (*it)->File() + " -> ";
+    return chain + File();
+}
 
 Template::Template(std::shared_ptr<const ObjectTreeData> data, AssetDatabase* database)
     : data_(std::move(data)), database_(database) {}
@@ -34,10 +50,11 @@ GameObject* Template::Prototype() {
 
 GameObject* Template::Prototype(World& world) {
     if (GameObject* root = prototype_.Get(); root && world_ == &world) return root;
-    if (building_) return made_.empty() ? nullptr : made_.front();  // a reference to itself
+    if (building_) return made_.empty() ? nullptr : made_.front();  // reached through a refused cycle
     if (data_->objects.empty()) return nullptr;
     if (GameObject* old = prototype_.Get()) old->GetWorld()->DestroyImmediate(old);
     building_ = true;
+    Building().push_back(this);
     ContentDiagnostics local;
     ContentDiagnostics* into = database_ && database_->ActiveCollector() ? database_->ActiveCollector() : &local;
     {
@@ -48,6 +65,7 @@ GameObject* Template::Prototype(World& world) {
     GameObject* root = made_.empty() ? nullptr : made_.front();
     made_.clear();
     building_ = false;
+    Building().pop_back();
     prototype_ = root;
     world_ = &world;
     if (database_) {

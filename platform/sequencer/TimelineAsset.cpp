@@ -94,20 +94,37 @@ Marker* TimelineAsset::AddMarker(std::unique_ptr<Marker> marker) {
 }
 
 void TimelineAsset::OnLoaded() {
-    for (auto& m : markers_) m->parent_ = nullptr;
+    if (fixedDuration < 0.0) {
+        Report("/fixedDuration", fmt::format("expected a duration of 0 or more, got {0}; 0 is used", fixedDuration));
+        fixedDuration = 0.0;
+    }
+    LinkMarkers(markers_, nullptr, "/markers");
     LinkLoaded(roots_, nullptr, "/tracks");
+}
+
+void TimelineAsset::Report(const std::string& at, const std::string& message) const {
+    const std::string file = GetKey().empty() ? GetName() : GetKey() + ".timeline.json";
+    // Into the loading database's collector (so content checks list them), else the log.
+    AssetDatabase* database = AssetDatabase::Current();
+    if (ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr) collector->Error(file, at, message);
+    else Log::Error("{0}: {1}: {2}", file, at, message);
+}
+
+void TimelineAsset::LinkMarkers(std::vector<std::unique_ptr<Marker>>& markers, TrackAsset* track, const std::string& pointer) {
+    for (size_t m = 0; m < markers.size(); ++m)
+        if (markers[m] && markers[m]->time < 0.0) {
+            Report(fmt::format("{0}/{1}/time", pointer, m),
+                   fmt::format("expected a time of 0 or more, got {0}; 0 is used", markers[m]->time));
+            markers[m]->time = 0.0;
+        }
+    // A null entry ("markers": [null]) is no marker; drop it so nothing has to test for it.
+    markers.erase(std::remove(markers.begin(), markers.end(), nullptr), markers.end());
+    for (auto& m : markers) m->parent_ = track;
 }
 
 void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, GroupTrack* parent,
                                const std::string& pointer) {
-    const std::string file = GetKey().empty() ? GetName() : GetKey() + ".timeline.json";
-    // Into the loading database's collector (so content checks list them), else the log.
-    AssetDatabase* database = AssetDatabase::Current();
-    ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr;
-    auto report = [&](const std::string& at, const std::string& message) {
-        if (collector) collector->Error(file, at, message);
-        else Log::Error("{0}: {1}: {2}", file, at, message);
-    };
+    auto report = [this](const std::string& at, const std::string& message) { Report(at, message); };
     // A null entry ("tracks": [null]) is no track; drop it so nothing has to test for it.
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -115,9 +132,7 @@ void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, G
         const std::string at = fmt::format("{0}/{1}", pointer, i);
         track.timeline_ = this;
         track.parent_ = parent;
-        auto& markers = track.markers_;
-        markers.erase(std::remove(markers.begin(), markers.end(), nullptr), markers.end());
-        for (auto& m : markers) m->parent_ = &track;
+        LinkMarkers(track.markers_, &track, at + "/markers");
         auto& clips = track.clips_;
         for (size_t c = 0, written = 0; c < clips.size(); ++written) {
             ClipInfo* clip = clips[c].get();

@@ -17,8 +17,9 @@
 //   MARKER: {"type": "SignalEmitter", "time": 98, "signal": {"asset": "LoadNextScene"}}
 // Every member is optional except the types. A file cannot name scene objects: clips that need
 // them use exposed-reference keys that each player resolves through its reference table.
-// Problems found after reading (a clip the track kind refuses, a negative start or duration) are
-// logged with the file and the JSON pointer; the clip is dropped or its times clamped to 0.
+// Problems found after reading (a clip the track kind refuses, a negative clip start or duration, a
+// negative fixedDuration or marker time) are logged with the file and the JSON pointer; the clip is
+// dropped or the value read as 0.
 //
 // The duration is the end of the last clip or marker (muted tracks included), or fixedDuration.
 // Output tracks are every track that is not a group, depth first in order.
@@ -94,6 +95,9 @@ public:
 private:
     // Links every track, clip and marker to its owners after reading, and checks what reading cannot.
     void LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, GroupTrack* parent, const std::string& pointer);
+    void LinkMarkers(std::vector<std::unique_ptr<Marker>>& markers, TrackAsset* track, const std::string& pointer);
+    // A problem of the file at a JSON pointer: into the loading database's collector, else the log.
+    void Report(const std::string& at, const std::string& message) const;
 
     std::vector<std::unique_ptr<TrackAsset>> roots_;
     std::vector<std::unique_ptr<Marker>> markers_;

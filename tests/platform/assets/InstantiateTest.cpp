@@ -134,3 +134,61 @@ TEST_F(ContentTest, ResourcesLoadByNameFromTheResourcesFolder) {
     EXPECT_EQ(Resources::Load<ProbeConfig>("Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no content has the key 'resources/Missing'"));
 }
+
+// A copy whose creation copies what is still being created would never end: the inner copy is
+// refused with the template files (or objects) on the way, and nesting has a bound.
+TEST_F(ContentTest, CopiesThatWouldCopyThemselvesWithoutEndAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* copy;     // the template copied, or empty to load scenes/S and let it copy
+        size_t objects;       // objects of the active scene afterwards
+        const char* message;  // in the one error
+    };
+    auto spawning = [](const std::string& next) {
+        return R"({"components": [{"type": "ProbeSpawner", "spawnTemplate": ")" + next + R"("}]})";
+    };
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i < 40; ++i)
+        chain.push_back({"templates/Chain" + std::to_string(i) + ".template.json", spawning("templates/Chain" + std::to_string(i + 1))});
+    const Case cases[] = {
+        {"a template that copies itself by name",
+         {{"templates/Loop.template.json", spawning("templates/Loop")}},
+         "templates/Loop", 1,
+         "templates/Loop.template.json: Instantiate: a copy of this copies it again while it is created "
+         "(templates/Loop.template.json -> templates/Loop.template.json), which would never end; the inner copy is not made"},
+        {"two templates that copy each other",
+         {{"templates/A.template.json", spawning("templates/B")}, {"templates/B.template.json", spawning("templates/A")}},
+         "templates/A", 2,
+         "templates/A.template.json: Instantiate: a copy of this copies it again while it is created "
+         "(templates/A.template.json -> templates/B.template.json -> templates/A.template.json)"},
+        {"a scene object whose copy copies itself (its reference to itself is the copy)",
+         {{"scenes/S.scene.json", R"({"objects": [{"name": "S", "components": [{"type": "ProbeSpawner", "spawn": {"ref": "S"}}]}]})"}},
+         "", 2, "'S': Instantiate: a copy of this copies it again while it is created ('S' -> 'S')"},
+        {"a chain of different templates deeper than the bound", chain, "templates/Chain0", MAX_NESTED_COPIES,
+         "templates/Chain0.template.json: Instantiate: copies made while copies are created are 32 deep "
+         "(templates/Chain0.template.json -> templates/Chain1.template.json -> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder ep;
+        for (const auto& [file, text] : c.files) ep.Write(file, text);
+        log.Clear();
+        {
+            World w;
+            AssetDatabase db(ep.Path());
+            Scene* scene = nullptr;
+            if (*c.copy) {
+                scene = w.CreateScene("Play");
+                EXPECT_NE(Instantiate(db.LoadTemplate(c.copy)), nullptr) << "the outer copy is made";
+            } else {
+                scene = SceneLoader::Load(w, "scenes/S");
+            }
+            ASSERT_NE(scene, nullptr);
+            EXPECT_EQ(scene->GetRootGameObjects().size(), c.objects);
+        }
+        const auto errors = log.Messages(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back());
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Instantiate.h"
 #include "platform/reflect/Registry.h"
 
 namespace AssetsTest {
@@ -16,6 +18,13 @@ void ProbeLogged::Note(const std::string& what) const { Calls().push_back(GetGam
 void ProbeMover::Awake() {
     seenAtAwake = target ? target->GetName() : "-";
     ProbeLogged::Awake();
+}
+
+void ProbeSpawner::Awake() {
+    ProbeLogged::Awake();
+    if (spawn) Engine::Instantiate(spawn.Get());
+    if (!spawnTemplate.empty())
+        if (Engine::AssetDatabase* db = Engine::AssetDatabase::Current()) Engine::Instantiate(db->LoadTemplate(spawnTemplate));
 }
 
 void ProbeDrum::Hit(int times) {
@@ -35,6 +44,7 @@ VELMORA_ENUM(ProbeMood, (Calm, Angry, Sleepy));
 VELMORA_COMPONENT(ProbeMover);
 VELMORA_COMPONENT(ProbeDrum);
 VELMORA_COMPONENT(ProbeBell);
+VELMORA_COMPONENT(ProbeSpawner);
 VELMORA_ASSET(ProbeConfig);
 VELMORA_RECORD(ProbeSettings);
 VELMORA_METHOD(ProbeDrum, Hit);

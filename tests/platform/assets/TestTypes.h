@@ -89,6 +89,20 @@ public:
     void Ring();
 };
 
+// Copies, as it is created, the object it refers to and the template it names (as code that finds
+// a template by name does).
+class ProbeSpawner : public ProbeLogged {
+public:
+    Engine::Ref<Engine::GameObject> spawn;
+    std::string spawnTemplate;
+    template <class V>
+    void Visit(V& v) {
+        v("spawn", spawn);
+        v("spawnTemplate", spawnTemplate);
+    }
+    void Awake() override;
+};
+
 class ProbeConfig : public Engine::Asset {
 public:
     int level = 0;

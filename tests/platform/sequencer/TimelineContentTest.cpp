@@ -183,4 +183,31 @@ TEST_F(TimelineContent, BadTimelineContentIsReportedByFileAndPlaceAndTheRestLoad
     EXPECT_DOUBLE_EQ(player->GetTime(), 9.0);
 }
 
+TEST_F(TimelineContent, NegativeDurationsAndTimesAreReportedAndReadAsZero) {
+    episode.Write("timelines/Neg.timeline.json", R"({"type": "TimelineAsset", "durationMode": "FixedLength", "fixedDuration": -5,
+      "markers": [null, {"type": "SignalEmitter", "time": -2}],
+      "tracks": [{"name": "T", "markers": [{"type": "SignalEmitter", "time": -0.5}, null, {"type": "SignalEmitter", "time": 3}]}]})");
+    AssetDatabase db(episode.root);
+    ContentDiagnostics diagnostics;
+    TimelineAsset* timeline = db.Load<TimelineAsset>("timelines/Neg", &diagnostics);
+    ASSERT_NE(timeline, nullptr);
+    std::vector<std::string> messages;
+    for (const Diagnostic& d : diagnostics.All()) messages.push_back(d.ToString());
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "timelines/Neg.timeline.json: /fixedDuration: expected a duration of 0 or more, got -5; 0 is used",
+                            "timelines/Neg.timeline.json: /markers/1/time: expected a time of 0 or more, got -2; 0 is used",
+                            "timelines/Neg.timeline.json: /tracks/0/markers/0/time: expected a time of 0 or more, got -0.5; 0 is used",
+                        }));
+    EXPECT_EQ(timeline->GetDuration(), 0.0);
+    // Null entries are no markers.
+    ASSERT_EQ(timeline->GetMarkers().size(), 1u);
+    EXPECT_EQ(timeline->GetMarkers()[0]->time, 0.0);
+    EXPECT_EQ(timeline->GetMarkers()[0]->GetParentTrack(), nullptr);
+    const auto& markers = timeline->FindTrack("T")->GetMarkers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0]->time, 0.0);
+    EXPECT_EQ(markers[1]->time, 3.0);
+    EXPECT_EQ(markers[1]->GetParentTrack(), timeline->FindTrack("T"));
+}
+
 }  // namespace

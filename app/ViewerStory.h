@@ -1,0 +1,18 @@
+// ViewerStory: what a viewer script needs to know of the story it watches. The driver (engine
+// layer) knows nothing of the system, so the run hands it two readers:
+//  - the story's clock: the master timeline's time while the story plays (also while it is frozen
+//    by a pause); no time (NaN) before the story has started or while the master timeline is
+//    stopped, so story-keyed events wait for the story instead of firing during start-up;
+//  - the tracking space: the camera rig that the scenes place and turn (the main camera's parent,
+//    as the input reads it), so a `point` aims at the object where the viewer sees it.
+#pragma once
+
+namespace Engine {
+class ViewerScriptDriver;
+}
+
+namespace Velmora::App {
+
+void ConnectViewerToStory(Engine::ViewerScriptDriver& viewer);
+
+}  // namespace Velmora::App
