@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "content/EpisodeData.h"
-#include "content/EpisodeDataDrawer.h"
+#include "content/catalogue/EpisodeData.h"
+#include "content/catalogue/EpisodeDataDrawer.h"
 #include "platform/assets/ContentCheck.h"
 #include "platform/reflect/ContentDiagnostics.h"
 #include "platform/scene/GameObject.h"

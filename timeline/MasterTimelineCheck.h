@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "content/SceneNames.h"
+#include "core/SceneNames.h"
 
 namespace Engine {
 class ContentDiagnostics;

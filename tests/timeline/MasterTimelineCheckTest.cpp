@@ -14,7 +14,7 @@
 
 #include "app/Player.h"
 #include "app/PlayOptions.h"
-#include "core/InitializationSteps/MasterTimelineSetup.h"
+#include "core/flow/InitializationSteps/MasterTimelineSetup.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentCheck.h"
 #include "platform/assets/SceneLoader.h"
