@@ -10,47 +10,85 @@
 #include "app/EpisodeSettings.h"
 #include "app/Boot.h"
 #include "app/ProgressBar.h"
+#include "app/RunSession.h"
 #include "app/TraceWriter.h"
-#include "content/AssetManager.h"
-#include "content/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
-#include "input/MyXRInput.h"
-#include "platform/assets/Addressables.h"
-#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentCheck.h"
 #include "platform/base/Log.h"
 #include "platform/assets/ContentRoot.h"
-#include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
-#include "platform/headset/ViewerScriptDriver.h"
+#include "platform/headset/ViewerScript.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
 
 namespace Velmora::App {
 
-int Player::Run() {
-    Engine::ConsoleSink console(stderr);
-    ProgressBar bar(stderr, options_.progress);
-    if (bar.Active()) console.SetBeforeWrite(&ProgressBar::ClearLine);
-    if (options_.console) Engine::Log::AddSink(&console);
-    struct SinkGuard {
-        Engine::ConsoleSink* sink;
-        ~SinkGuard() { Engine::Log::RemoveSink(sink); }
-    } guard{&console};
-    Engine::Log::SetMinimumLevel(options_.logLevel);
-    Engine::Log::ResetCounts();
+// What the options and the episode ask of the run, read before anything is built.
+struct Player::Plan {
+    std::filesystem::path episode;
+    EpisodeSettings settings;
+    std::optional<Engine::ViewerScript> script;
+    Engine::HeadsetModel model = Engine::HeadsetRuntime::DEFAULT_MODEL;
+};
 
-    const std::filesystem::path episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
+// How the frame loop ended, and what it cost.
+struct Player::Played {
+    bool chapterFinished = false;
+    bool storyEnded = false;
+    bool hitEpisodeLimit = false;
+    double wallSeconds = 0.0;
+    std::vector<float> frameMicros;
+};
+
+namespace {
+// The console for the run's log, behind the progress bar, for as long as the run lasts.
+class ConsoleLog {
+public:
+    ConsoleLog(const PlayOptions& options, const ProgressBar& bar) : sink_(stderr), added_(options.console) {
+        if (bar.Active()) sink_.SetBeforeWrite(&ProgressBar::ClearLine);
+        if (added_) Engine::Log::AddSink(&sink_);
+        Engine::Log::SetMinimumLevel(options.logLevel);
+    }
+    ~ConsoleLog() {
+        if (added_) Engine::Log::RemoveSink(&sink_);
+    }
+    ConsoleLog(const ConsoleLog&) = delete;
+    ConsoleLog& operator=(const ConsoleLog&) = delete;
+
+private:
+    Engine::ConsoleSink sink_;
+    bool added_;
+};
+}  // namespace
+
+int Player::Run() {
+    ProgressBar bar(stderr, options_.progress);
+    ConsoleLog console(options_, bar);
+    // From here the process is as a fresh one, log counts included.
+    RunSession session;
+    std::optional<Plan> plan = ReadPlan();
+    if (!plan || !BuildSession(session, *plan)) return 2;
+    const Played played = PlayFrames(session, *plan, bar);
+    Summarise(session, played);
+    return Finish(*plan);
+}
+
+// The episode's settings, its content check, the viewer and the headset model; nothing when the
+// run cannot start (the reasons are logged).
+std::optional<Player::Plan> Player::ReadPlan() const {
+    Plan plan;
+    plan.episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
+    const std::filesystem::path& episode = plan.episode;
     std::vector<std::string> errors, warnings;
     std::optional<EpisodeSettings> settings = ReadEpisodeSettings(episode, errors, warnings);
     for (const auto& w : warnings) Engine::Log::Write(Engine::LogLevel::Warning, w);
     if (!settings) {
         for (const auto& e : errors) Engine::Log::Write(Engine::LogLevel::Error, e);
-        return 2;
+        return std::nullopt;
     }
+    plan.settings = std::move(*settings);
 
     // Content that would break later in the story is refused now, all of it at once, rather than
     // met as a failed load minutes into the run. Warnings are left to the loads that meet them.
@@ -60,116 +98,107 @@ int Player::Run() {
             for (const auto& d : check.diagnostics.All())
                 if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
             Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
-            return 2;
+            return std::nullopt;
         }
     }
 
     // The viewer: a file given on the command line is read where it is; the episode's default is
     // content and must stay inside the episode folder.
-    std::optional<Engine::ViewerScript> script;
     {
         std::vector<Engine::ViewerScriptError> viewerErrors;
         if (!options_.viewer.empty()) {
-            script = Engine::ViewerScript::Load(options_.viewer, viewerErrors);
-        } else if (!settings->viewer.empty()) {
+            plan.script = Engine::ViewerScript::Load(options_.viewer, viewerErrors);
+        } else if (!plan.settings.viewer.empty()) {
             Engine::ContentRoot root(episode);
             std::string error;
-            std::string relative = settings->viewer;
+            std::string relative = plan.settings.viewer;
             if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
             if (auto path = root.Resolve(relative, &error)) {
-                script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
+                plan.script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
             } else {
                 Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
-                return 2;
+                return std::nullopt;
             }
         }
         if (!viewerErrors.empty()) {
             for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
-            return 2;
+            return std::nullopt;
         }
     }
 
-    // A run starts from a fresh input state, also when one process plays several runs.
-    XRInput::MyXRInput::Reset();
-    Engine::HeadsetRuntimeScope headsetScope;
-    Engine::InputDevicesScope devicesScope;
-    const std::string headsetName = !options_.headset.empty() ? options_.headset
-                                    : (script && script->headset) ? Engine::ToString(*script->headset)
-                                                                  : settings->headset;
+    const std::string headsetName = !options_.headset.empty()               ? options_.headset
+                                    : (plan.script && plan.script->headset) ? Engine::ToString(*plan.script->headset)
+                                                                            : plan.settings.headset;
     std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(headsetName);
     if (!model) {
         Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", headsetName);
-        return 2;
+        return std::nullopt;
     }
+    plan.model = *model;
+    return plan;
+}
 
-    // The database outlives the world: components may still read their assets while being destroyed.
-    Engine::AssetDatabase assets(episode);
-    // Packs and scenes of an earlier run in this process are forgotten.
-    AssetManagement::AssetManager::Reset();
-    SceneManagment::SceneManager::Reset();
-    Engine::World world;
-    world.GetClock().frameTime = options_.dt ? *options_.dt : 1.0 / settings->frameRate;
-    Engine::AddressableSystem addressables(
-        world, assets,
+// The world and its services over the episode, the recorder, the viewer, then the boot scene (and
+// the story scenes an authoring run opens). False when the episode cannot start.
+bool Player::BuildSession(RunSession& session, Plan& plan) {
+    const EpisodeSettings& settings = plan.settings;
+    session.Open(RunServices{
+        plan.episode, options_.dt ? *options_.dt : 1.0 / settings.frameRate,
         Engine::AddressablesOptions{options_.realIo ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic,
-                                    settings->loadLatencyFrames, 2});
+                                    settings.loadLatencyFrames, 2}});
+    Engine::World& world = session.World();
     recorder_ = std::make_unique<RunRecorder>(world);
-
-    std::unique_ptr<Engine::ViewerScriptDriver> viewer;
-    if (script) {
-        viewer = std::make_unique<Engine::ViewerScriptDriver>(std::move(*script));
-        viewer->Attach(world);
-    }
+    if (plan.script) session.AttachViewer(std::move(*plan.script));
     // The model is chosen after the script is attached, so the command line wins over it.
-    Engine::HeadsetRuntime::SetModel(*model);
+    Engine::HeadsetRuntime::SetModel(plan.model);
 
-    Engine::Sound::SoundEngine sound(episode / "sound");
-    Engine::Sound::SoundEngineScope soundScope(sound);
-    world.onDeliverCompletions.Subscribe([&sound] { sound.DeliverCompletions(); });
-    world.onFrameEnd.Subscribe([&sound, &world] { sound.Render(world.GetClock().UnscaledDeltaTime()); });
-
-    BootResult boot = BootEpisode(world, episode, *settings);
-    if (!boot.ok) return 2;
+    BootResult boot = BootEpisode(world, plan.episode, settings);
+    if (!boot.ok) return false;
     if (!options_.openScenes.empty() || options_.openAllScenes) {
         // The headset build streams its scenes itself; open ones would be played twice.
         if (ApplicationManager::ApplicationPipeline() != ApplicationSettings::Pipeline::EditorPipeline) {
             Engine::Log::Error("--open is for authoring builds (the editor pipeline); this build streams its scenes");
-            return 2;
+            return false;
         }
-        if (!OpenStoryScenes(world, episode, options_.openScenes, options_.openAllScenes)) return 2;
+        if (!OpenStoryScenes(world, plan.episode, options_.openScenes, options_.openAllScenes)) return false;
     }
+    return true;
+}
 
+// Steps frames until the run ends: the application quits, a limit of the options or the episode is
+// reached, or the frame after the chapter's finish (the story's end in an authoring run) has played.
+// The world is shut down at the end, with the session's services still there.
+Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar) {
+    Engine::World& world = session.World();
+    Played played;
     // The run ends with the frame after the chapter's finish, unless asked to play on.
-    bool chapterFinished = false;
-    const Engine::EventToken finishToken = ApplicationEvents::OnChapterFinish.Subscribe([&chapterFinished] { chapterFinished = true; });
+    const Engine::EventToken finishToken =
+        ApplicationEvents::OnChapterFinish.Subscribe([&played] { played.chapterFinished = true; });
     // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
     // story has played to the master timeline's end.
     constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
-    bool storyEnded = false;
-    std::vector<float> frameMicros;
-    frameMicros.reserve(1 << 16);
+    played.frameMicros.reserve(1 << 16);
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
-    bool hitEpisodeLimit = false;
     bool finishedFrameDone = false;
     while (!world.QuitRequested()) {
         if (options_.frames && world.GetClock().FrameCount() >= *options_.frames) break;
         if (options_.seconds && world.GetClock().GameTime() >= *options_.seconds) break;
-        if (!options_.frames && !options_.seconds && world.GetClock().UnscaledTime() >= settings->maxSeconds) {
-            hitEpisodeLimit = true;
+        if (!options_.frames && !options_.seconds && world.GetClock().UnscaledTime() >= plan.settings.maxSeconds) {
+            played.hitEpisodeLimit = true;
             break;
         }
-        if ((chapterFinished || storyEnded) && !options_.keepPlaying) {
+        if ((played.chapterFinished || played.storyEnded) && !options_.keepPlaying) {
             if (finishedFrameDone) break;
             finishedFrameDone = true;
         }
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
-        frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
+        played.frameMicros.push_back(std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count());
         recorder_->OnFrameEnd();
-        if (editorRun && !storyEnded) storyEnded = StoryPlayedToItsEnd();
+        if (editorRun && !played.storyEnded) played.storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
                    std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
@@ -178,20 +207,27 @@ int Player::Run() {
     ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
     // Torn down while loaders and the sound engine still run, so what leaving states give back
     // reaches them, as when the application quits on a headset.
-    world.Shutdown();
-    if (hitEpisodeLimit)
-        Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds", settings->maxSeconds);
-    const auto wallEnd = SteadyClock::now();
+    session.Shutdown();
+    if (played.hitEpisodeLimit)
+        Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds",
+                             plan.settings.maxSeconds);
+    played.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wallStart).count();
+    return played;
+}
 
-    summary_.frames = world.GetClock().FrameCount();
-    summary_.simulatedSeconds = world.GetClock().UnscaledTime();
-    summary_.storySeconds = world.GetClock().GameTime();
-    summary_.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
-    summary_.quitByApplication = world.QuitRequested();
-    summary_.chapterFinished = chapterFinished;
-    summary_.storyEnded = storyEnded;
+// The summary's figures, from the world's clocks, the log and the frame costs.
+void Player::Summarise(RunSession& session, const Played& played) {
+    const Engine::Clock& clock = session.World().GetClock();
+    summary_.frames = clock.FrameCount();
+    summary_.simulatedSeconds = clock.UnscaledTime();
+    summary_.storySeconds = clock.GameTime();
+    summary_.wallSeconds = played.wallSeconds;
+    summary_.quitByApplication = session.World().QuitRequested();
+    summary_.chapterFinished = played.chapterFinished;
+    summary_.storyEnded = played.storyEnded;
     summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
     summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
+    const std::vector<float>& frameMicros = played.frameMicros;
     if (!frameMicros.empty()) {
         std::vector<float> sorted = frameMicros;
         auto at = [&sorted](double q) {
@@ -203,14 +239,17 @@ int Player::Run() {
         summary_.frameP99Micros = at(0.99);
         summary_.frameMaxMicros = *std::max_element(frameMicros.begin(), frameMicros.end());
     }
+}
 
+// The trace and the printed summary; the exit code.
+int Player::Finish(const Plan& plan) {
     if (!options_.trace.empty()) {
         std::string error;
         if (!WriteTrace(*recorder_, summary_.simulatedSeconds, options_.trace, error))
             Engine::Log::Error("{0}: {1}", options_.trace.string(), error);
         summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
     }
-    if (options_.printSummary) PrintSummary(settings->name);
+    if (options_.printSummary) PrintSummary(plan.settings.name);
     if (options_.strict && summary_.errors > 0) return 1;
     return 0;
 }

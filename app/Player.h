@@ -1,11 +1,13 @@
-// Player: `velmora play`. Boots an episode's boot scene in a fresh world and steps frames headless
-// until the application quits or a frame / time limit is reached, then prints a summary.
+// Player: `velmora play`. Reads what the run needs (the episode's settings, its content check, the
+// viewer, the headset), builds a run session over the episode and boots its boot scene, steps frames
+// headless until the application quits or a frame / time limit is reached, then prints a summary.
 // Exit codes: 0 clean run, 1 errors were logged and --strict was given, 2 content could not be loaded.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/PlayOptions.h"
@@ -16,6 +18,9 @@ class World;
 }
 
 namespace Velmora::App {
+
+class ProgressBar;
+class RunSession;
 
 struct RunSummary {
     int64_t frames = 0;
@@ -46,6 +51,15 @@ public:
     }
 
 private:
+    struct Plan;
+    struct Played;
+
+    std::optional<Plan> ReadPlan() const;
+    bool BuildSession(RunSession& session, Plan& plan);
+    Played PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar);
+    void Summarise(RunSession& session, const Played& played);
+    int Finish(const Plan& plan);
+
     void PrintSummary(const std::string& episodeName) const;
     void ApplyStart() const;
     static bool StoryPlayedToItsEnd();
