@@ -2,6 +2,7 @@
 // scene, prefix and time, the records of loaded scenes, and the scene cursor.
 #include <gtest/gtest.h>
 
+#include "app/RunSession.h"
 #include "content/EpisodeData.h"
 #include "content/EpisodeDataDrawer.h"
 #include "content/MasterTimelineSource.h"
@@ -31,7 +32,8 @@ struct SceneStub : BaseScene {
 struct Catalogue : ::testing::Test {
     Engine::CaptureSink log;
     std::vector<std::unique_ptr<Engine::Asset>> owned;
-    Engine::World world;
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
     EpisodeData* episode = nullptr;
     EpisodeDataDrawer* episodeDrawer = nullptr;
     SceneDataDrawer* scenesDrawer = nullptr;
@@ -44,7 +46,6 @@ struct Catalogue : ::testing::Test {
         episodeDrawer->episodeData = episode;
         scenesDrawer = catalogue->AddComponent<SceneDataDrawer>();
     }
-    ~Catalogue() override { MasterTimelineSource::Reset(); }
 
     template <class T>
     T* Own(const std::string& name) {
