@@ -38,6 +38,7 @@ struct Player::Played {
     bool chapterFinished = false;
     bool storyEnded = false;
     bool hitEpisodeLimit = false;
+    bool finishFramePlayed = false;  // the frame after the finish has started
     double wallSeconds = 0.0;
     std::vector<float> frameMicros;
 };
@@ -75,65 +76,79 @@ int Player::Run() {
     return Finish(*plan);
 }
 
-// The episode's settings, its content check, the viewer and the headset model; nothing when the
-// run cannot start (the reasons are logged).
-std::optional<Player::Plan> Player::ReadPlan() const {
-    Plan plan;
-    plan.episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
-    const std::filesystem::path& episode = plan.episode;
+namespace {
+
+// The episode's run settings; nothing (with the errors logged) when they cannot be read.
+std::optional<EpisodeSettings> ReadSettings(const std::filesystem::path& episode) {
     std::vector<std::string> errors, warnings;
     std::optional<EpisodeSettings> settings = ReadEpisodeSettings(episode, errors, warnings);
     for (const auto& w : warnings) Engine::Log::Write(Engine::LogLevel::Warning, w);
-    if (!settings) {
+    if (!settings)
         for (const auto& e : errors) Engine::Log::Write(Engine::LogLevel::Error, e);
-        return std::nullopt;
+    return settings;
+}
+
+// Content that would break later in the story is refused now, all of it at once, rather than met
+// as a failed load minutes into the run. Warnings are left to the loads that meet them.
+bool ContentIsPlayable(const std::filesystem::path& episode) {
+    const Engine::ContentCheckResult check = Engine::CheckEpisode(episode);
+    const size_t count = check.diagnostics.ErrorCount();
+    if (count == 0) return true;
+    for (const auto& d : check.diagnostics.All())
+        if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
+    Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
+    return false;
+}
+
+// The viewer: a file given on the command line is read where it is; the episode's default is
+// content and must stay inside the episode folder. False (with the errors logged) when the script
+// cannot be read; no script when neither names one.
+bool ReadViewer(const PlayOptions& options, const std::filesystem::path& episode, const EpisodeSettings& settings,
+                std::optional<Engine::ViewerScript>& script) {
+    std::vector<Engine::ViewerScriptError> viewerErrors;
+    if (!options.viewer.empty()) {
+        script = Engine::ViewerScript::Load(options.viewer, viewerErrors);
+    } else if (!settings.viewer.empty()) {
+        Engine::ContentRoot root(episode);
+        std::string error;
+        std::string relative = settings.viewer;
+        if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
+        if (auto path = root.Resolve(relative, &error)) {
+            script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
+        } else {
+            Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
+            return false;
+        }
     }
+    for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
+    return viewerErrors.empty();
+}
+
+// The command line's model, else the viewer script's, else the episode's.
+std::optional<Engine::HeadsetModel> ChooseHeadset(const PlayOptions& options,
+                                                  const std::optional<Engine::ViewerScript>& script,
+                                                  const EpisodeSettings& settings) {
+    const std::string name = !options.headset.empty()       ? options.headset
+                             : (script && script->headset) ? Engine::ToString(*script->headset)
+                                                           : settings.headset;
+    std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(name);
+    if (!model) Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", name);
+    return model;
+}
+
+}  // namespace
+
+// What the run needs, read before anything is built; nothing when the run cannot start (the
+// reasons are logged).
+std::optional<Player::Plan> Player::ReadPlan() const {
+    Plan plan;
+    plan.episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
+    std::optional<EpisodeSettings> settings = ReadSettings(plan.episode);
+    if (!settings || !ContentIsPlayable(plan.episode)) return std::nullopt;
     plan.settings = std::move(*settings);
-
-    // Content that would break later in the story is refused now, all of it at once, rather than
-    // met as a failed load minutes into the run. Warnings are left to the loads that meet them.
-    {
-        const Engine::ContentCheckResult check = Engine::CheckEpisode(episode);
-        if (const size_t count = check.diagnostics.ErrorCount(); count > 0) {
-            for (const auto& d : check.diagnostics.All())
-                if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
-            Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
-            return std::nullopt;
-        }
-    }
-
-    // The viewer: a file given on the command line is read where it is; the episode's default is
-    // content and must stay inside the episode folder.
-    {
-        std::vector<Engine::ViewerScriptError> viewerErrors;
-        if (!options_.viewer.empty()) {
-            plan.script = Engine::ViewerScript::Load(options_.viewer, viewerErrors);
-        } else if (!plan.settings.viewer.empty()) {
-            Engine::ContentRoot root(episode);
-            std::string error;
-            std::string relative = plan.settings.viewer;
-            if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
-            if (auto path = root.Resolve(relative, &error)) {
-                plan.script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
-            } else {
-                Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
-                return std::nullopt;
-            }
-        }
-        if (!viewerErrors.empty()) {
-            for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
-            return std::nullopt;
-        }
-    }
-
-    const std::string headsetName = !options_.headset.empty()               ? options_.headset
-                                    : (plan.script && plan.script->headset) ? Engine::ToString(*plan.script->headset)
-                                                                            : plan.settings.headset;
-    std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(headsetName);
-    if (!model) {
-        Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", headsetName);
-        return std::nullopt;
-    }
+    if (!ReadViewer(options_, plan.episode, plan.settings, plan.script)) return std::nullopt;
+    std::optional<Engine::HeadsetModel> model = ChooseHeadset(options_, plan.script, plan.settings);
+    if (!model) return std::nullopt;
     plan.model = *model;
     return plan;
 }
@@ -171,7 +186,6 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
 Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar) {
     Engine::World& world = session.World();
     Played played;
-    // The run ends with the frame after the chapter's finish, unless asked to play on.
     const Engine::EventToken finishToken =
         ApplicationEvents::OnChapterFinish.Subscribe([&played] { played.chapterFinished = true; });
     // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
@@ -181,18 +195,7 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
-    bool finishedFrameDone = false;
-    while (!world.QuitRequested()) {
-        if (options_.frames && world.GetClock().FrameCount() >= *options_.frames) break;
-        if (options_.seconds && world.GetClock().GameTime() >= *options_.seconds) break;
-        if (!options_.frames && !options_.seconds && world.GetClock().UnscaledTime() >= plan.settings.maxSeconds) {
-            played.hitEpisodeLimit = true;
-            break;
-        }
-        if ((played.chapterFinished || played.storyEnded) && !options_.keepPlaying) {
-            if (finishedFrameDone) break;
-            finishedFrameDone = true;
-        }
+    while (!Ended(world, plan, played)) {
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
@@ -213,6 +216,24 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
                              plan.settings.maxSeconds);
     played.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wallStart).count();
     return played;
+}
+
+// Whether the run is over before the next frame. The run ends with the frame after the chapter's
+// finish (or the story's end), unless asked to play on.
+bool Player::Ended(const Engine::World& world, const Plan& plan, Played& played) const {
+    const Engine::Clock& clock = world.GetClock();
+    if (world.QuitRequested()) return true;
+    if (options_.frames && clock.FrameCount() >= *options_.frames) return true;
+    if (options_.seconds && clock.GameTime() >= *options_.seconds) return true;
+    if (!options_.frames && !options_.seconds && clock.UnscaledTime() >= plan.settings.maxSeconds) {
+        played.hitEpisodeLimit = true;
+        return true;
+    }
+    if ((played.chapterFinished || played.storyEnded) && !options_.keepPlaying) {
+        if (played.finishFramePlayed) return true;
+        played.finishFramePlayed = true;
+    }
+    return false;
 }
 
 // The summary's figures, from the world's clocks, the log and the frame costs.

@@ -57,6 +57,7 @@ private:
     std::optional<Plan> ReadPlan() const;
     bool BuildSession(RunSession& session, Plan& plan);
     Played PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar);
+    bool Ended(const Engine::World& world, const Plan& plan, Played& played) const;
     void Summarise(RunSession& session, const Played& played);
     int Finish(const Plan& plan);
 
