@@ -13,6 +13,7 @@
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
+#include "core/EpisodeStates/EpisodeFlow.h"
 #include "core/PauseManager.h"
 #include "core/PersistentSceneCleaner.h"
 #include "core/RepeatableManager.h"
@@ -67,6 +68,7 @@ constexpr ProcessWidePiece PIECES[] = {
          PauseManager::OnApplicationResume.Clear();
      }},
     {"ConfigurationLoader", &ConfigurationLoader::Reset},
+    {"EpisodeFlow default settings", &EpisodeFlow::ResetDefaultSettings},
 
     // ---- content
     {"AssetManager", &AssetManagement::AssetManager::Reset},
