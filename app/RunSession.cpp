@@ -14,7 +14,9 @@
 
 namespace Velmora::App {
 
-// Members in the order they are built; they go in the reverse order.
+// The pieces go in the reverse order of the members: the viewer and the addressables before the
+// world they hold, the world before the sound engine and the asset database, which its components
+// still reach while they are destroyed, and the headset and the devices last.
 struct RunSession::Services {
     Engine::HeadsetRuntimeScope headset;
     Engine::InputDevicesScope devices;
