@@ -4,40 +4,73 @@
 #include <chrono>
 #include <memory>
 #include <vector>
-
 #include <fmt/format.h>
 
-#include "app/EpisodeSettings.h"
+
+
 #include "app/Boot.h"
 #include "app/Cli.h"
 #include "app/Console.h"
+#include "app/EpisodeSettings.h"
 #include "app/Interrupt.h"
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
 #include "app/RunReport.h"
+#include "app/RunSession.h"
 #include "app/TraceWriter.h"
 #include "app/ViewerStory.h"
-#include "content/AssetManager.h"
-#include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
-#include "input/MyXRInput.h"
-#include "platform/assets/Addressables.h"
-#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentCheck.h"
-#include "platform/base/Log.h"
 #include "platform/assets/ContentRoot.h"
-#include "platform/devices/InputDevices.h"
+#include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
-#include "platform/headset/ViewerScriptDriver.h"
+#include "platform/headset/ViewerScript.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
 
 namespace Velmora::App {
 
+// What the options and the episode ask of the run, read before anything is built.
+struct Player::Plan {
+    std::filesystem::path episode;
+    EpisodeSettings settings;
+    std::optional<Engine::ViewerScript> script;
+    Engine::HeadsetModel model = Engine::HeadsetRuntime::DEFAULT_MODEL;
+};
+
+// How the frame loop ended, and what it cost.
+struct Player::Played {
+    bool chapterFinished = false;
+    bool storyEnded = false;
+    bool hitEpisodeLimit = false;
+    bool finishFramePlayed = false;  // the frame after the finish has started
+    double wallSeconds = 0.0;
+};
+
 namespace {
+
+// The console for the run's log, behind the progress bar, for as long as the run lasts.
+class ConsoleLog {
+public:
+    ConsoleLog(const PlayOptions& options, const ProgressBar& bar) : sink_(stderr), added_(options.console) {
+        if (bar.Active()) sink_.SetBeforeWrite(&ProgressBar::ClearLine);
+        if (added_) Engine::Log::AddSink(&sink_);
+        Engine::Log::SetMinimumLevel(options.logLevel);
+    }
+    ~ConsoleLog() {
+        if (added_) Engine::Log::RemoveSink(&sink_);
+    }
+    ConsoleLog(const ConsoleLog&) = delete;
+    ConsoleLog& operator=(const ConsoleLog&) = delete;
+
+    RunConsole& Sink() { return sink_; }
+
+private:
+    RunConsole sink_;
+    bool added_;
+};
 
 // The files the run writes at its end, opened now: one that cannot be written refuses the run.
 bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& report) {
@@ -60,16 +93,10 @@ bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& repo
 }  // namespace
 
 int Player::Run() {
-    RunConsole console(stderr);
     ProgressBar bar(stderr, options_.progress);
-    if (bar.Active()) console.SetBeforeWrite(&ProgressBar::ClearLine);
-    if (options_.console) Engine::Log::AddSink(&console);
-    struct SinkGuard {
-        Engine::ILogSink* sink;
-        ~SinkGuard() { Engine::Log::RemoveSink(sink); }
-    } guard{&console};
-    Engine::Log::SetMinimumLevel(options_.logLevel);
-    Engine::Log::ResetCounts();
+    ConsoleLog console(options_, bar);
+    // From here the process is as a fresh one, log counts included.
+    RunSession session;
     // Ctrl-C and SIGTERM end the run between two frames.
     InterruptScope interrupt;
 
@@ -82,143 +109,155 @@ int Player::Run() {
     }
     OutputFile traceFile, reportFile;
     if (!OpenOutputs(options_, traceFile, reportFile)) return EXIT_REFUSED;
+    std::optional<Plan> plan = ReadPlan();
+    if (!plan) return EXIT_REFUSED;
 
-    const std::filesystem::path episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
+    // From here on the log is the run's: timed lines.
+    console.Sink().StartRun();
+    // The record outlives the run; it stops following the world before the world goes.
+    struct RecordDetach {
+        std::unique_ptr<RunRecorder>& record;
+        ~RecordDetach() {
+            if (record) record->Detach();
+        }
+    } recordDetach{recorder_};
+    if (!BuildSession(session, *plan)) {
+        // A refused run is torn down silently: the reason is the last thing it says.
+        console.Sink().Mute();
+        return EXIT_REFUSED;
+    }
+    const Played played = PlayFrames(session, *plan, bar);
+    Summarise(session, *plan, played);
+    WriteOutputs(traceFile, reportFile);
+    if (options_.printSummary) PrintSummary();
+    return summary_.exitCode;
+}
+
+namespace {
+
+// The episode's run settings; nothing (with the errors logged) when they cannot be read.
+std::optional<EpisodeSettings> ReadSettings(const std::filesystem::path& episode) {
     std::vector<std::string> errors, warnings;
     std::optional<EpisodeSettings> settings = ReadEpisodeSettings(episode, errors, warnings);
     for (const auto& w : warnings) Engine::Log::Write(Engine::LogLevel::Warning, w);
-    if (!settings) {
+    if (!settings)
         for (const auto& e : errors) Engine::Log::Write(Engine::LogLevel::Error, e);
-        return 2;
-    }
+    return settings;
+}
 
-    // Content that would break later in the story is refused now, all of it at once, rather than
-    // met as a failed load minutes into the run. Warnings are left to the loads that meet them.
-    {
-        const Engine::ContentCheckResult check = Engine::CheckEpisode(episode);
-        if (const size_t count = check.diagnostics.ErrorCount(); count > 0) {
-            for (const auto& d : check.diagnostics.All())
-                if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
-            Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
-            return 2;
+// Content that would break later in the story is refused now, all of it at once, rather than met
+// as a failed load minutes into the run. Warnings are left to the loads that meet them.
+bool ContentIsPlayable(const std::filesystem::path& episode) {
+    const Engine::ContentCheckResult check = Engine::CheckEpisode(episode);
+    const size_t count = check.diagnostics.ErrorCount();
+    if (count == 0) return true;
+    for (const auto& d : check.diagnostics.All())
+        if (d.severity == Engine::DiagnosticSeverity::Error) Engine::Log::Error("{0}", d.ToString());
+    Engine::Log::Error("{0}: {1} content error(s); the episode is not played", episode.string(), count);
+    return false;
+}
+
+// The viewer: a file given on the command line is read where it is; the episode's default is
+// content and must stay inside the episode folder. False (with the errors logged) when the script
+// cannot be read; no script when neither names one.
+bool ReadViewer(const PlayOptions& options, const std::filesystem::path& episode, const EpisodeSettings& settings,
+                std::optional<Engine::ViewerScript>& script) {
+    std::vector<Engine::ViewerScriptError> viewerErrors;
+    if (!options.viewer.empty()) {
+        script = Engine::ViewerScript::Load(options.viewer, viewerErrors);
+    } else if (!settings.viewer.empty()) {
+        Engine::ContentRoot root(episode);
+        std::string error;
+        std::string relative = settings.viewer;
+        if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
+        if (auto path = root.Resolve(relative, &error)) {
+            script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
+        } else {
+            Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
+            return false;
         }
     }
+    for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
+    return viewerErrors.empty();
+}
 
-    // The viewer: a file given on the command line is read where it is; the episode's default is
-    // content and must stay inside the episode folder.
-    std::optional<Engine::ViewerScript> script;
-    {
-        std::vector<Engine::ViewerScriptError> viewerErrors;
-        if (!options_.viewer.empty()) {
-            script = Engine::ViewerScript::Load(options_.viewer, viewerErrors);
-        } else if (!settings->viewer.empty()) {
-            Engine::ContentRoot root(episode);
-            std::string error;
-            std::string relative = settings->viewer;
-            if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
-            if (auto path = root.Resolve(relative, &error)) {
-                script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
-            } else {
-                Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
-                return 2;
-            }
-        }
-        if (!viewerErrors.empty()) {
-            for (const auto& e : viewerErrors) Engine::Log::Write(Engine::LogLevel::Error, e.ToString());
-            return 2;
-        }
-    }
+// The command line's model, else the viewer script's, else the episode's.
+std::optional<Engine::HeadsetModel> ChooseHeadset(const PlayOptions& options,
+                                                  const std::optional<Engine::ViewerScript>& script,
+                                                  const EpisodeSettings& settings) {
+    const std::string name = !options.headset.empty()       ? options.headset
+                             : (script && script->headset) ? Engine::ToString(*script->headset)
+                                                           : settings.headset;
+    std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(name);
+    if (!model) Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", name);
+    return model;
+}
 
-    // A run starts from a fresh input state, also when one process plays several runs.
-    XRInput::MyXRInput::Reset();
-    Engine::HeadsetRuntimeScope headsetScope;
-    Engine::InputDevicesScope devicesScope;
-    const std::string headsetName = !options_.headset.empty() ? options_.headset
-                                    : (script && script->headset) ? Engine::ToString(*script->headset)
-                                                                  : settings->headset;
-    std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(headsetName);
-    if (!model) {
-        Engine::Log::Error("unknown headset model '{0}' (Quest or Quest2)", headsetName);
-        return 2;
-    }
+}  // namespace
 
-    // From here on the log is the run's: timed lines.
-    console.StartRun();
-    // The database outlives the world: components may still read their assets while being destroyed.
-    Engine::AssetDatabase assets(episode);
-    // Packs and scenes of an earlier run in this process are forgotten.
-    AssetManagement::AssetManager::Reset();
-    SceneManagment::SceneManager::Reset();
-    Engine::World world;
-    world.GetClock().frameTime = options_.dt ? *options_.dt : 1.0 / settings->frameRate;
-    Engine::AddressableSystem addressables(
-        world, assets,
+// What the run needs, read before anything is built; nothing when the run cannot start (the
+// reasons are logged).
+std::optional<Player::Plan> Player::ReadPlan() const {
+    Plan plan;
+    plan.episode = options_.episode.empty() ? BundledEpisode() : options_.episode;
+    std::optional<EpisodeSettings> settings = ReadSettings(plan.episode);
+    if (!settings || !ContentIsPlayable(plan.episode)) return std::nullopt;
+    plan.settings = std::move(*settings);
+    if (!ReadViewer(options_, plan.episode, plan.settings, plan.script)) return std::nullopt;
+    std::optional<Engine::HeadsetModel> model = ChooseHeadset(options_, plan.script, plan.settings);
+    if (!model) return std::nullopt;
+    plan.model = *model;
+    return plan;
+}
+
+// The world and its services over the episode, the recorder, the viewer, then the boot scene (and
+// the story scenes an authoring run opens). False when the episode cannot start.
+bool Player::BuildSession(RunSession& session, Plan& plan) {
+    const EpisodeSettings& settings = plan.settings;
+    session.Open(RunServices{
+        plan.episode, options_.dt ? *options_.dt : 1.0 / settings.frameRate,
         Engine::AddressablesOptions{options_.realIo ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic,
-                                    settings->loadLatencyFrames, 2});
+                                    settings.loadLatencyFrames, 2}});
+    Engine::World& world = session.World();
     recorder_ = std::make_unique<RunRecorder>(world);
-    // The record outlives the run; it stops following the world before the world goes.
-    struct RecordDetach {
-        RunRecorder* record;
-        ~RecordDetach() { record->Detach(); }
-    } recordDetach{recorder_.get()};
-
-    std::unique_ptr<Engine::ViewerScriptDriver> viewer;
-    if (script) {
-        viewer = std::make_unique<Engine::ViewerScriptDriver>(std::move(*script));
-        ConnectViewerToStory(*viewer);
-        viewer->Attach(world);
+    if (plan.script) {
+        session.AttachViewer(std::move(*plan.script));
+        ConnectViewerToStory(*session.Viewer());
     }
     // The model is chosen after the script is attached, so the command line wins over it.
-    Engine::HeadsetRuntime::SetModel(*model);
+    Engine::HeadsetRuntime::SetModel(plan.model);
 
-    Engine::Sound::SoundEngine sound(episode / "sound");
-    Engine::Sound::SoundEngineScope soundScope(sound);
-    world.onDeliverCompletions.Subscribe([&sound] { sound.DeliverCompletions(); });
-    world.onFrameEnd.Subscribe([&sound, &world] { sound.Render(world.GetClock().UnscaledDeltaTime()); });
-
-    // A refused run is torn down silently: the reason is the last thing it says.
-    BootResult boot = BootEpisode(world, episode, *settings);
-    if (!boot.ok) {
-        console.Mute();
-        return EXIT_REFUSED;
-    }
+    BootResult boot = BootEpisode(world, plan.episode, settings);
+    if (!boot.ok) return false;
     if ((!options_.openScenes.empty() || options_.openAllScenes) &&
-        !OpenStoryScenes(world, episode, options_.openScenes, options_.openAllScenes)) {
-        console.Mute();
-        return EXIT_REFUSED;
-    }
+        !OpenStoryScenes(world, plan.episode, options_.openScenes, options_.openAllScenes))
+        return false;
+    return true;
+}
 
-    // The run ends with the frame after the chapter's finish, unless asked to play on.
-    bool chapterFinished = false;
-    const Engine::EventToken finishToken = ApplicationEvents::OnChapterFinish.Subscribe([&chapterFinished] { chapterFinished = true; });
+// Steps frames until the run ends: the application quits, a limit of the options or the episode is
+// reached, or the frame after the chapter's finish (the story's end in an authoring run) has played.
+// The world is shut down at the end, with the session's services still there.
+Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar) {
+    Engine::World& world = session.World();
+    Played played;
+    const Engine::EventToken finishToken =
+        ApplicationEvents::OnChapterFinish.Subscribe([&played] { played.chapterFinished = true; });
     // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
     // story has played to the master timeline's end.
     constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
-    bool storyEnded = false;
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
-    bool hitEpisodeLimit = false;
-    bool finishedFrameDone = false;
-    while (!world.QuitRequested()) {
-        if (InterruptScope::Signal() != 0) break;
-        if (options_.frames && world.GetClock().FrameCount() >= *options_.frames) break;
-        if (options_.seconds && world.GetClock().GameTime() >= *options_.seconds) break;
-        if (!options_.frames && !options_.seconds && world.GetClock().UnscaledTime() >= settings->maxSeconds) {
-            hitEpisodeLimit = true;
-            break;
-        }
-        if ((chapterFinished || storyEnded) && !options_.keepPlaying) {
-            if (finishedFrameDone) break;
-            finishedFrameDone = true;
-        }
+    while (!Ended(world, plan, played)) {
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
         std::optional<float> frameMicros;
-        if (options_.timing) frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
+        if (options_.timing)
+            frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
         recorder_->OnFrameEnd(frameMicros);
-        if (editorRun && !storyEnded) storyEnded = StoryPlayedToItsEnd();
+        if (editorRun && !played.storyEnded) played.storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
                    std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
@@ -226,32 +265,55 @@ int Player::Run() {
     bar.Clear();
     summary_.interruptedBy = InterruptScope::Signal();
     if (summary_.interruptedBy != 0)
-        Engine::Log::Info("Interrupted by {0} after {1:.2f} s; the run so far is reported", SignalName(summary_.interruptedBy),
-                          world.GetClock().UnscaledTime());
+        Engine::Log::Info("Interrupted by {0} after {1:.2f} s; the run so far is reported",
+                          SignalName(summary_.interruptedBy), world.GetClock().UnscaledTime());
     ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
     // Torn down while loaders and the sound engine still run, so what leaving states give back
     // reaches them, as when the application quits on a headset.
-    world.Shutdown();
-    if (hitEpisodeLimit)
-        Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds", settings->maxSeconds);
-    const auto wallEnd = SteadyClock::now();
-
-    summary_.episode = settings->name;
-    summary_.hitEpisodeLimit = hitEpisodeLimit;
-    summary_.timed = options_.timing;
-    summary_.frames = world.GetClock().FrameCount();
-    summary_.simulatedSeconds = world.GetClock().UnscaledTime();
-    summary_.storySeconds = world.GetClock().GameTime();
-    summary_.wallSeconds = std::chrono::duration<double>(wallEnd - wallStart).count();
-    summary_.quitByApplication = world.QuitRequested();
-    summary_.chapterFinished = chapterFinished;
-    summary_.storyEnded = storyEnded;
-    summary_.frameCost = recorder_->FrameCostOfRun();
-    WriteOutputs(traceFile, reportFile);
-    if (options_.printSummary) PrintSummary();
-    return summary_.exitCode;
+    session.Shutdown();
+    if (played.hitEpisodeLimit)
+        Engine::Log::Warning("The run had not ended after {0} s; stopped at the episode's maxSeconds",
+                             plan.settings.maxSeconds);
+    played.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wallStart).count();
+    return played;
 }
 
+// Whether the run is over before the next frame. The run ends with the frame after the chapter's
+// finish (or the story's end), unless asked to play on.
+bool Player::Ended(const Engine::World& world, const Plan& plan, Played& played) const {
+    const Engine::Clock& clock = world.GetClock();
+    if (world.QuitRequested()) return true;
+    if (InterruptScope::Signal() != 0) return true;
+    if (options_.frames && clock.FrameCount() >= *options_.frames) return true;
+    if (options_.seconds && clock.GameTime() >= *options_.seconds) return true;
+    if (!options_.frames && !options_.seconds && clock.UnscaledTime() >= plan.settings.maxSeconds) {
+        played.hitEpisodeLimit = true;
+        return true;
+    }
+    if ((played.chapterFinished || played.storyEnded) && !options_.keepPlaying) {
+        if (played.finishFramePlayed) return true;
+        played.finishFramePlayed = true;
+    }
+    return false;
+}
+
+// The summary's figures, from the world's clocks, the log and the record's frame costs.
+void Player::Summarise(RunSession& session, const Plan& plan, const Played& played) {
+    const Engine::Clock& clock = session.World().GetClock();
+    summary_.episode = plan.settings.name;
+    summary_.hitEpisodeLimit = played.hitEpisodeLimit;
+    summary_.timed = options_.timing;
+    summary_.frames = clock.FrameCount();
+    summary_.simulatedSeconds = clock.UnscaledTime();
+    summary_.storySeconds = clock.GameTime();
+    summary_.wallSeconds = played.wallSeconds;
+    summary_.quitByApplication = session.World().QuitRequested();
+    summary_.chapterFinished = played.chapterFinished;
+    summary_.storyEnded = played.storyEnded;
+    summary_.frameCost = recorder_->FrameCostOfRun();
+}
+
+// Writes the trace and the report (files opened before the run) and settles the exit code.
 void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
     auto settle = [this] {
         summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);

@@ -1,6 +1,7 @@
-// Player: `velmora play`. Boots an episode's boot scene in a fresh world and steps frames headless
-// until the application quits, a frame / time limit is reached or the run is interrupted, then
-// prints a summary and writes the trace and the report asked for.
+// Player: `velmora play`. Reads what the run needs (the episode's settings, its content check, the
+// viewer, the headset), builds a run session over the episode and boots its boot scene, steps frames
+// headless until the application quits, a frame / time limit is reached or the run is interrupted,
+// then prints a summary and writes the trace and the report asked for.
 // Exit codes (app/Cli.h): 0 clean run, 1 errors were logged and --strict was given, 2 refused
 // (content could not be loaded, an output file cannot be written), 130 interrupted.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/PlayOptions.h"
@@ -20,6 +22,8 @@ class World;
 namespace Velmora::App {
 
 class OutputFile;
+class ProgressBar;
+class RunSession;
 
 struct RunSummary {
     std::string episode;  // the episode's name
@@ -60,9 +64,17 @@ public:
     }
 
 private:
-    void PrintSummary() const;
+    struct Plan;
+    struct Played;
+
+    std::optional<Plan> ReadPlan() const;
+    bool BuildSession(RunSession& session, Plan& plan);
+    Played PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar);
+    bool Ended(const Engine::World& world, const Plan& plan, Played& played) const;
+    void Summarise(RunSession& session, const Plan& plan, const Played& played);
     // Writes the trace and the report (files opened before the run) and settles the exit code.
     void WriteOutputs(OutputFile& trace, OutputFile& report);
+    void PrintSummary() const;
     void ApplyStart() const;
     static bool StoryPlayedToItsEnd();
 

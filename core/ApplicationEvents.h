@@ -1,8 +1,9 @@
 // ApplicationEvents: the static hub through which parts announce and request scene, menu, chapter
 // and language changes without knowing each other. Each event is an Engine::Event: raising calls,
 // in subscription order, the handlers subscribed when the raise began; member handlers are
-// identified by (object, method). The hub starts empty and lives for the run; handlers run inside
-// the raise, so a handler may change the application state before the raise returns.
+// identified by (object, method). The hub starts empty and lives for the run (Reset empties it when a
+// run starts and ends); handlers run inside the raise, so a handler may change the application
+// state before the raise returns.
 #pragma once
 
 #include "core/JumpToSceneData.h"
@@ -33,6 +34,20 @@ public:
     static inline Engine::Event<> OnChapterFinish;
     static inline Engine::Event<AudioLanguage> OnSetAudioLanguage;
     static inline Engine::Event<SubtitleLanguage> OnSetSubtitlesLanguage;
+
+    // Forgets every subscription of every event above.
+    static void Reset() {
+        OnSceneLoaded.Clear();
+        onSceneUnloaded.Clear();
+        OnMenuUnload.Clear();
+        GoToScene.Clear();
+        LoadNextScene.Clear();
+        GoToMenu.Clear();
+        OnSceneFinish.Clear();
+        OnChapterFinish.Clear();
+        OnSetAudioLanguage.Clear();
+        OnSetSubtitlesLanguage.Clear();
+    }
 };
 
 }  // namespace Velmora

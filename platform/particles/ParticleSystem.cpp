@@ -30,10 +30,12 @@ enum Purpose : uint32_t {
     NOISE_STRENGTH,
 };
 
+constexpr uint32_t AUTO_SEED_START = 0x5EEDu;
+uint32_t gAutoSeed = AUTO_SEED_START;
+
 uint32_t NextAutoSeed() {
-    static uint32_t sequence = 0x5EEDu;
-    sequence = sequence * 1664525u + 1013904223u;
-    return sequence;
+    gAutoSeed = gAutoSeed * 1664525u + 1013904223u;
+    return gAutoSeed;
 }
 
 bool NeedsRandom(const MinMaxCurve& c) {
@@ -122,6 +124,8 @@ void ParticleSystem::ClearSelf() {
     for (auto& list : triggerLists_) list.clear();
     if (!emitting_) state_ = State::Stopped;
 }
+
+void ParticleSystem::RestartAutoRandomSeeds() { gAutoSeed = AUTO_SEED_START; }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) { ps.SimulateSelf(t, restart); });

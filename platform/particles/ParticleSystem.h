@@ -45,7 +45,8 @@
 // Random
 //  - Every random pick comes from the system's own generator, seeded each time a run starts (Play
 //    from stopped, Emit while stopped, Simulate with restart): with randomSeed, or, when
-//    useAutoRandomSeed is set, with the next seed of a run-wide sequence (so a run still repeats).
+//    useAutoRandomSeed is set, with the next seed of a run-wide sequence (so a run still repeats;
+//    RestartAutoRandomSeeds starts it over when a process plays another run).
 //    The same seed and settings and the same steps give the same particles, bit for bit.
 //  - Each particle draws its randomSeed at birth; its per-particle picks (ranges, curve blends over
 //    its life) derive from that seed alone.
@@ -114,6 +115,8 @@ public:
     void Clear(bool withChildren = true);
     void Emit(int count);
     void Simulate(float t, bool withChildren = true, bool restart = true);
+    // The sequence that auto seeds come from starts over, as at the start of the process.
+    static void RestartAutoRandomSeeds();
 
     bool IsPlaying() const { return state_ == State::Playing; }
     bool IsPaused() const { return state_ == State::Paused; }

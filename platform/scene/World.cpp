@@ -29,13 +29,21 @@ void World::Shutdown() {
     if (shuttingDown_) return;
     shuttingDown_ = true;
     routines_.StopAll();
-    // Every live component hears OnDisable and OnDestroy, as when an application quits.
-    std::vector<Scene*> all = LoadedScenes();
-    if (keepAlive_) all.push_back(keepAlive_.get());
-    if (prototypes_) all.push_back(prototypes_.get());
-    for (Scene* s : all) {
-        auto roots = s->roots_;
-        for (GameObject* go : roots) DestroyGameObjectNow(go);
+    // Every live component hears OnDisable and OnDestroy, as when an application quits. Objects
+    // that those calls make are ended in a further round (a few at most, so a component that makes
+    // one in every OnDestroy cannot hold the shutdown up for ever).
+    constexpr int MAX_ROUNDS = 8;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        std::vector<Scene*> all = LoadedScenes();
+        if (keepAlive_) all.push_back(keepAlive_.get());
+        if (prototypes_) all.push_back(prototypes_.get());
+        bool ended = false;
+        for (Scene* s : all) {
+            auto roots = s->roots_;
+            for (GameObject* go : roots) DestroyGameObjectNow(go);
+            ended = ended || !roots.empty();
+        }
+        if (!ended) break;
     }
     objects_.clear();
 }

@@ -29,8 +29,9 @@ public:
     World();
     ~World();
     // Ends the run now, as when the application quits: routines stop and every live component of
-    // every scene hears OnDisable and OnDestroy. Called by the destructor; a host calls it earlier
-    // when what those calls use (loaders, the sound engine) must still be there.
+    // every scene hears OnDisable and OnDestroy (also those made by these calls). Called by the
+    // destructor; a host calls it earlier when what those calls use (loaders, the sound engine) must
+    // still be there.
     void Shutdown();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

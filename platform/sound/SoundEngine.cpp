@@ -1,5 +1,7 @@
 #include "platform/sound/SoundEngine.h"
 
+#include "platform/scene/World.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ SoundEngine::SoundEngine(const fs::path& contentRoot)
 
 SoundEngine::~SoundEngine()
 {
+    Detach();
     if (currentEngine == this)
         currentEngine = nullptr;
 }
@@ -58,6 +61,25 @@ SoundEngine::~SoundEngine()
 SoundEngine* SoundEngine::Current() noexcept
 {
     return currentEngine;
+}
+
+void SoundEngine::Attach(World& world)
+{
+    Detach();
+    world_ = &world;
+    deliverToken_ = world.onDeliverCompletions.Subscribe([this] { DeliverCompletions(); });
+    renderToken_ = world.onFrameEnd.Subscribe([this] { Render(world_->GetClock().UnscaledDeltaTime()); });
+}
+
+void SoundEngine::Detach()
+{
+    if (world_) {
+        world_->onDeliverCompletions.Unsubscribe(deliverToken_);
+        world_->onFrameEnd.Unsubscribe(renderToken_);
+    }
+    world_ = nullptr;
+    deliverToken_ = 0;
+    renderToken_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,9 +17,13 @@
 //   wait for their frame).
 // - Unknown events and parameters have no effect; they are counted, per name, for reports.
 // - Instances advance only in Render and not while suspended (unless suspended with renderAnyway).
+// - Attached to a world, the engine takes part in its frames on its own: completions are delivered
+//   at the frame's load-completion stage and the frame's unscaled time is rendered at its end.
+//   Detach (or destroy the engine) before the world goes.
 // - Main thread only; nothing is locked.
 #pragma once
 
+#include "platform/base/Event.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
 #include "platform/sound/SoundPackage.h"
@@ -39,6 +43,10 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+namespace Engine {
+class World;
+}
 
 namespace Engine::Sound {
 
@@ -95,6 +103,13 @@ public:
 
     // The engine made current by a SoundEngineScope, or null.
     static SoundEngine* Current() noexcept;
+
+    // --- frames ---
+    // Subscribes DeliverCompletions to the world's stage 2 and Render (with the frame's unscaled
+    // delta) to its frame end. Attaching again first detaches from the world before.
+    void Attach(World& world);
+    void Detach();
+    World* AttachedWorld() const noexcept { return world_; }
 
     // --- paths and packages ---
     // A relative path is taken from the content root. PathNotFound when it is not a folder,
@@ -286,6 +301,10 @@ private:
 
     std::vector<SoundDiagnostic> diagnostics_;
     SoundDiagnosticSink sink_;
+
+    World* world_ = nullptr;
+    EventToken deliverToken_ = 0;
+    EventToken renderToken_ = 0;
 };
 
 // Makes an engine the process-current one for its lifetime (system components reach the engine

@@ -4,16 +4,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "camera/CameraController.h"
-#include "camera/CameraRecenterFeeder.h"
 #include "camera/CameraRotator.h"
 #include "camera/GlobalAttachmentsManager.h"
 #include "camera/RigReferenceManager.h"
 #include "input/MyXRInput.h"
-#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/base/Log.h"
-#include "platform/devices/InputDevices.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/render/Camera.h"
@@ -31,19 +29,14 @@ namespace {
 // The bundled episode's boot scene as `velmora play` loads it, with the viewer's head and hands
 // away from the tracking-space origin.
 struct BootScene {
-    Engine::HeadsetRuntimeScope headset;
-    Engine::InputDevicesScope devices;
-    Engine::AssetDatabase assets{std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01"};
-    Engine::World world;
+    Velmora::App::RunSession session{
+        Velmora::App::RunServices{std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01", FRAME, {}}};
+    Engine::World& world = session.World();
     Engine::CaptureSink log;
     Engine::Scene* boot = nullptr;
 
     BootScene() {
-        Velmora::XRInput::MyXRInput::Reset();
-        Velmora::GlobalAttachmentsManager::Reset();
-        Velmora::CameraRecenterFeeder::SetInstance(nullptr);
-        world.GetClock().frameTime = FRAME;
-        Engine::HeadsetRuntime& rt = headset.Runtime();
+        Engine::HeadsetRuntime& rt = session.Headset();
         rt.SetControllers(Engine::Controller::BothControllers, Engine::Controller::BothControllers);
         rt.SetNodePose(Engine::TrackedNode::Head, {{0.4f, 1.6f, -0.2f}, Quaternion::Euler(10, 30, 0)});
         rt.SetNodePose(Engine::TrackedNode::LeftHand, {{-0.25f, 1.1f, 0.3f}, Quaternion::Identity()});
@@ -52,10 +45,6 @@ struct BootScene {
         boot = Engine::SceneLoader::Load(world, "scenes/Boot", &diagnostics);
         EXPECT_FALSE(diagnostics.HasErrors());
         world.Step();
-    }
-    ~BootScene() {
-        Velmora::GlobalAttachmentsManager::Reset();
-        Velmora::XRInput::MyXRInput::Reset();
     }
 };
 
@@ -111,7 +100,7 @@ TEST(CameraBootRigTest, TheBootRigIsWiredForPlacementReferencesAndOverlays) {
     EXPECT_EQ(layers[0]->shape, Engine::OverlayShape::Cubemap);
     EXPECT_EQ(layers[1]->shape, Engine::OverlayShape::Quad);
     for (Engine::CompositorLayer* layer : layers) EXPECT_FALSE(layer->IsShown());
-    EXPECT_TRUE(s.headset.Runtime().OverlayLayers().empty());
+    EXPECT_TRUE(s.session.Headset().OverlayLayers().empty());
     ASSERT_NE(Velmora::VROverlay::Instance(), nullptr);
     EXPECT_EQ(Velmora::VROverlay::Instance()->loadingCubeOverlay.Get(), layers[0]);
     EXPECT_EQ(Velmora::VROverlay::Instance()->loadingTextOverlay.Get(), layers[1]);
@@ -124,7 +113,7 @@ TEST(CameraBootRigTest, TheLoadingLogoStandsAtTheHeadsHeightAlongItsGazeOnThePla
     ASSERT_NE(c, nullptr);
     ASSERT_NE(overlay, nullptr);
     // The viewer has been placed in a story scene and looks 30° down.
-    s.headset.Runtime().SetNodePose(Engine::TrackedNode::Head, {{0.4f, 1.6f, -0.2f}, Quaternion::Euler(30, 0, 0)});
+    s.session.Headset().SetNodePose(Engine::TrackedNode::Head, {{0.4f, 1.6f, -0.2f}, Quaternion::Euler(30, 0, 0)});
     Engine::Transform* spot = s.world.CreateGameObject("Spot", s.world.CreateScene("Story_020_Lake"))->GetTransform();
     spot->SetPositionAndRotation({-4, 2, 6}, Quaternion::Euler(0, 90, 0));
     s.world.Step();
@@ -143,7 +132,7 @@ TEST(CameraBootRigTest, TheLoadingLogoStandsAtTheHeadsHeightAlongItsGazeOnThePla
     // Its front faces the viewer: its forward points away from the head.
     EXPECT_TRUE(Near(logo->GetTransform()->Forward(), Vector3(1, 0, 0)));
     overlay->Hide();
-    EXPECT_TRUE(s.headset.Runtime().OverlayLayers().empty());
+    EXPECT_TRUE(s.session.Headset().OverlayLayers().empty());
 }
 
 TEST(CameraBootRigTest, LookAtOnTheBootRigStandsTheTrackedHeadOnAStoryPointAndKeepsItThere) {

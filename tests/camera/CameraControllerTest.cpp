@@ -178,7 +178,7 @@ TEST(CameraControllerTest, RecentreByTheUserTurnsTheViewerOntoTheCurrentFeeder) 
         Velmora::CameraRecenterFeeder::SetInstance(nullptr);
         r.SetHead({0.3f, 1.6f, 0.1f}, {0, 70, 0});
         // The initialisation's recentre listener, as the application installs it.
-        r.headset.Runtime().onRecentred.Subscribe(r.controller, &CameraController::CameraRecenter);
+        r.session.Headset().onRecentred.Subscribe(r.controller, &CameraController::CameraRecenter);
 
         Engine::Transform* feederSpot = r.Point("Feeder", {4, 1.2f, -3}, {0, -135, 0});
         Engine::Transform* lookSpot = r.Point("LookHere", {-6, 1.5f, 2}, {0, 30, 0});
@@ -197,7 +197,7 @@ TEST(CameraControllerTest, RecentreByTheUserTurnsTheViewerOntoTheCurrentFeeder) 
         const Vector3 headBefore = r.head->Position();
         const Quaternion headRotBefore = r.head->Rotation();
 
-        r.headset.Runtime().NotifyRecentred(Engine::Pose{});
+        r.session.Headset().NotifyRecentred(Engine::Pose{});
 
         if (expected) {
             EXPECT_TRUE(Near(r.head->Position(), expected->Position()));
@@ -207,7 +207,7 @@ TEST(CameraControllerTest, RecentreByTheUserTurnsTheViewerOntoTheCurrentFeeder) 
             EXPECT_TRUE(Near(r.head->Position(), headBefore));
             EXPECT_TRUE(Near(r.head->Rotation(), headRotBefore));
         }
-        r.headset.Runtime().onRecentred.Unsubscribe(r.controller, &CameraController::CameraRecenter);
+        r.session.Headset().onRecentred.Unsubscribe(r.controller, &CameraController::CameraRecenter);
     }
 }
 
@@ -401,7 +401,7 @@ TEST(CameraControllerTest, DeveloperMovesFollowThePlacementAxesAndShiftDoublesTh
         r.parent->SetRotation(turned);
         auto* nav = r.world.CreateGameObject("Dev", r.story)->AddComponent<DeveloperNavigation>();
         r.Steps(1);
-        r.devices.Devices().SetKey(Engine::KeyCode::LeftShift, shift);
+        r.session.Devices().SetKey(Engine::KeyCode::LeftShift, shift);
         const float boost = shift ? 2.0f : 1.0f;
 
         for (const MoveCase& m : moves) {
@@ -424,7 +424,7 @@ TEST(CameraControllerTest, DeveloperMovesFollowThePlacementAxesAndShiftDoublesTh
         nav->mouse = true;
         r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
         Engine::EventToken token = r.world.onApplyInput.Subscribe(
-            [&] { r.devices.Devices().AddMouseMovement({0.5f, 0.0f}); });
+            [&] { r.session.Devices().AddMouseMovement({0.5f, 0.0f}); });
         const Vector3 headBefore = r.head->Position();
         const float headingBefore = Heading(r.head->Forward());
         r.Steps(1);
@@ -440,7 +440,7 @@ TEST(CameraControllerTest, MouseUpTiltsTheViewAboutTheHeadsRightAxis) {
     r.SetHead({0.3f, 1.6f, 0});
     auto* nav = r.world.CreateGameObject("Dev", r.story)->AddComponent<DeveloperNavigation>();
     nav->mouse = true;
-    r.world.onApplyInput.Subscribe([&] { r.devices.Devices().AddMouseMovement({0.0f, 1.0f}); });
+    r.world.onApplyInput.Subscribe([&] { r.session.Devices().AddMouseMovement({0.0f, 1.0f}); });
     const Vector3 headBefore = r.head->Position();
     r.Steps(1);
     // Mouse up looks up: the forward rises by the pointer turn.
@@ -463,8 +463,8 @@ struct GripRig : CameraRig {
         Steps(1);
     }
     void Hand(Engine::TrackedNode node, const Vector3& position, bool grip) {
-        headset.Runtime().SetNodePose(node, Engine::Pose{position, Quaternion::Identity()});
-        headset.Runtime().SetButton(node, Engine::ButtonFeature::GripButton, grip);
+        session.Headset().SetNodePose(node, Engine::Pose{position, Quaternion::Identity()});
+        session.Headset().SetButton(node, Engine::ButtonFeature::GripButton, grip);
     }
 };
 

@@ -1,7 +1,8 @@
 // A small world with the viewer's rig as the boot scene holds it: a root (the camera controller's
 // object), the placement transform below it and the head-tracked camera below that, plus helpers to
 // make points in a story scene and to compare geometry with a tolerance. Frames are 1/64 s (exact in
-// binary). The headset and the keyboard and mouse are fresh for each rig.
+// binary). Each rig is a run session of its own, so the headset, the keyboard and mouse and every
+// process-wide piece of the system are fresh for it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "app/RunSession.h"
 #include "camera/CameraController.h"
-#include "camera/GlobalAttachmentsManager.h"
-#include "input/MyXRInput.h"
 #include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/math/Mathf.h"
@@ -48,9 +48,8 @@ inline ::testing::AssertionResult Near(const Engine::Quaternion& actual, const E
 inline float Heading(const Engine::Vector3& v) { return std::atan2(v.x, v.z) * Engine::Mathf::RAD2DEG; }
 
 struct CameraRig {
-    Engine::HeadsetRuntimeScope headset;
-    Engine::InputDevicesScope devices;
-    Engine::World world;
+    Velmora::App::RunSession session{Velmora::App::RunServices{{}, FRAME, {}}};
+    Engine::World& world = session.World();
     Engine::Scene* story = nullptr;
     Engine::GameObject* root = nullptr;
     Engine::Transform* rig = nullptr;
@@ -63,9 +62,6 @@ struct CameraRig {
     // adds components to the boot scene that are older than the controller (earlier in every
     // update order of equal rank).
     explicit CameraRig(bool assign = true, const std::function<void(CameraRig&)>& beforeController = {}) {
-        Velmora::XRInput::MyXRInput::Reset();
-        Velmora::GlobalAttachmentsManager::Reset();
-        world.GetClock().frameTime = FRAME;
         world.CreateScene("Boot");
         world.BeginDeferredAwake();
         root = world.CreateGameObject("CameraRig");
@@ -86,10 +82,6 @@ struct CameraRig {
         world.EndDeferredAwake();
         story = world.CreateScene("Story_010_TownSchool");
         world.Step();
-    }
-    ~CameraRig() {
-        Velmora::GlobalAttachmentsManager::Reset();
-        Velmora::XRInput::MyXRInput::Reset();
     }
 
     // A point of the story scene with a world pose.

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "content/loading/AddressableScene.h"
+#include "app/RunSession.h"
+#include "content/loading/AddressableScene.h"
 #include "content/AssetManager.h"
 #include "content/catalogue/EpisodeData.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
@@ -28,23 +30,12 @@ namespace {
 
 struct BundledEpisode : ::testing::Test {
     Engine::CaptureSink log;
-    const std::filesystem::path root = std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01";
-    Engine::AssetDatabase database{root};
-    Engine::Sound::SoundEngine sound{root / "sound"};
-    Engine::Sound::SoundEngineScope soundScope{sound};
-    Engine::World world;
-    Engine::AddressableSystem addressables{world, database, {Engine::LoadLatency::Deterministic, 2, 1}};
-    Engine::EventToken soundToken = world.onDeliverCompletions.Subscribe([this] { sound.DeliverCompletions(); });
+    App::RunSession session{App::RunServices{std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01", 1.0 / 72.0,
+                                             {Engine::LoadLatency::Deterministic, 2, 1}}};
+    Engine::AssetDatabase& database = session.Assets();
+    Engine::Sound::SoundEngine& sound = session.Sound();
+    Engine::World& world = session.World();
 
-    BundledEpisode() {
-        AssetManager::Reset();
-        SceneManager::Reset();
-    }
-    ~BundledEpisode() override {
-        AssetManager::Reset();
-        SceneManager::Reset();
-        world.onDeliverCompletions.Unsubscribe(soundToken);
-    }
     EpisodeData* Episode() { return database.Load<EpisodeData>("assets/Episode01"); }
 };
 

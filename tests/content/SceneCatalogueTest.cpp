@@ -8,6 +8,13 @@
 #include "content/catalogue/SceneDataDrawer.h"
 #include "content/modules/SceneInitializer.h"
 #include "content/catalogue/SceneTracker.h"
+#include "app/RunSession.h"
+#include "content/catalogue/EpisodeData.h"
+#include "content/catalogue/EpisodeDataDrawer.h"
+#include "content/catalogue/MasterTimelineSource.h"
+#include "content/catalogue/SceneDataDrawer.h"
+#include "content/modules/SceneInitializer.h"
+#include "content/catalogue/SceneTracker.h"
 #include "core/ApplicationEvents.h"
 #include "platform/reflect/Registry.h"
 #include "platform/sequencer/NestedPlayerClip.h"
@@ -31,7 +38,8 @@ struct SceneStub : BaseScene {
 struct Catalogue : ::testing::Test {
     Engine::CaptureSink log;
     std::vector<std::unique_ptr<Engine::Asset>> owned;
-    Engine::World world;
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
     EpisodeData* episode = nullptr;
     EpisodeDataDrawer* episodeDrawer = nullptr;
     SceneDataDrawer* scenesDrawer = nullptr;
@@ -44,7 +52,6 @@ struct Catalogue : ::testing::Test {
         episodeDrawer->episodeData = episode;
         scenesDrawer = catalogue->AddComponent<SceneDataDrawer>();
     }
-    ~Catalogue() override { MasterTimelineSource::Reset(); }
 
     template <class T>
     T* Own(const std::string& name) {

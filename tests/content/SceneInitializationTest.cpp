@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
 #include "content/modules/CameraPositionOnModule.h"
@@ -84,7 +85,8 @@ public:
 // initialiser with one object per module.
 struct SceneStart : ::testing::Test {
     Engine::CaptureSink log;
-    Engine::World world;
+    App::RunSession session{App::RunServices{{}, FRAME, {}}};
+    Engine::World& world = session.World();
     Engine::Transform* rig = nullptr;
     Engine::Transform* parent = nullptr;
     Engine::Transform* head = nullptr;
@@ -95,8 +97,6 @@ struct SceneStart : ::testing::Test {
     SceneInitializer* initializer = nullptr;
 
     void SetUp() override {
-        CameraRecenterFeeder::SetInstance(nullptr);
-        world.GetClock().frameTime = FRAME;
         world.CreateScene("Boot");
         world.BeginDeferredAwake();
         Engine::GameObject* root = world.CreateGameObject("CameraRig");
@@ -122,7 +122,6 @@ struct SceneStart : ::testing::Test {
         head->SetLocalRotation(Engine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
         log.Clear();
     }
-    void TearDown() override { CameraRecenterFeeder::SetInstance(nullptr); }
 
     template <class M>
     M* Module(const std::string& name) {
@@ -487,9 +486,8 @@ TEST(SceneStartContent, AnAuthoredInitializerPlacesTheViewerAtTheSpawnPointAndWa
         {"name": "LightProbes", "components": [{"type": "LightProbesTetrahedralizeModule"}]},
         {"name": "Delay", "components": [{"type": "DelayModule", "timeToWait": 0.5}]},
         {"name": "HideOverlay", "components": [{"type": "DisableOverlayModule"}]}]}]}]})");
-    Engine::AssetDatabase database(episode.Path());
-    Engine::World world;
-    world.GetClock().frameTime = FRAME;
+    App::RunSession session(App::RunServices{episode.Path(), FRAME, {}});
+    Engine::World& world = session.World();
     world.CreateScene("Boot");
     world.BeginDeferredAwake();
     Engine::GameObject* rigObject = world.CreateGameObject("CameraRig");
@@ -522,5 +520,4 @@ TEST(SceneStartContent, AnAuthoredInitializerPlacesTheViewerAtTheSpawnPointAndWa
     EXPECT_FALSE(overlay->visible) << "hidden half a second after initialisation";
     EXPECT_TRUE(log.Contains(LogLevel::Info, FINISH_SUCCESS));
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    CameraRecenterFeeder::SetInstance(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
 #include "core/flow/FSM.h"
@@ -25,11 +26,12 @@ using Pipeline = ApplicationSettings::Pipeline;
 
 namespace {
 
-// The application's first scene: the manager, and the machine object with its initialiser and the
-// two top-level states; the configuration assets come from the test.
+// The application's first scene in a run session of its own: the manager, and the machine object
+// with its initialiser and the two top-level states; the configuration assets come from the test.
 struct ApplicationManagerFixture {
     Trace trace;  // outlives the world, whose teardown still exits states
-    Engine::World world;
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
     std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
     std::shared_ptr<BuildPipeline::BuildOutput> buildOutput = std::make_shared<BuildPipeline::BuildOutput>();
     std::vector<std::string> loaded;
@@ -59,11 +61,7 @@ struct ApplicationManagerFixture {
         manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
         manager->gameFSMInitializer = initializer;
     }
-    ~ApplicationManagerFixture() {
-        ConfigurationLoader::Reset();
-        FSMInitializer::SetPlayChapterStates(Pipeline::BuildPipeline, nullptr);
-        Engine::HeadsetRuntime::SetModel(Engine::HeadsetRuntime::DEFAULT_MODEL);
-    }
+    ~ApplicationManagerFixture() { FSMInitializer::SetPlayChapterStates(Pipeline::BuildPipeline, nullptr); }
 };
 
 struct ApplicationManagerTest : ::testing::Test, ApplicationManagerFixture {};

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "camera/CameraController.h"
 #include "content/AddressableAsset.h"
 #include "content/loading/AddressableScene.h"
@@ -145,20 +146,21 @@ std::string SceneFile(const std::string& rootName) {
            R"(", "components": [{"type": "TimelinePlayer", "playOnAwake": false}, {"type": "SceneInitializer"}]}]})";
 }
 
+// A run session over an episode folder that the test writes before the first load (loads take two
+// frames).
 struct EpisodeFixture : ::testing::Test {
-    // Declared before the world: what its teardown may still reach.
+    // Declared before the session: what its world's teardown may still reach.
     Engine::CaptureSink log;
     Journal journal;
+    int scenesLoadedEvents = 0;
     TempEpisode episode;
-    std::unique_ptr<Engine::AssetDatabase> database;
     std::vector<std::unique_ptr<Engine::Asset>> owned;
     std::vector<std::unique_ptr<Engine::SignalAsset>> signals;
     std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
     std::shared_ptr<Engine::TimelineAsset> source = std::make_shared<Engine::TimelineAsset>("MasterTimeline");
-    Engine::HeadsetRuntimeScope headset;
-    std::vector<Engine::EventToken> tokens;
-    Engine::World world;
-    std::unique_ptr<Engine::AddressableSystem> addressables;
+    App::RunSession session{
+        App::RunServices{episode.Path(), FRAME, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, 2, 1}}};
+    Engine::World& world = session.World();
 
     EpisodeData* episodeData = nullptr;
     std::map<SceneNames, JournalScene*> scenes;
@@ -171,51 +173,33 @@ struct EpisodeFixture : ::testing::Test {
     FSM* fsm = nullptr;
     FSMInitializer* initializer = nullptr;
     ApplicationManager* manager = nullptr;
-    int scenesLoadedEvents = 0;
 
     GameSettings& Settings() { return holder->gameSettings; }
 
     void SetUp() override {
-        AssetManagement::AssetManager::Reset();
-        SceneManagment::SceneManager::Reset();
-        world.GetClock().frameTime = FRAME;
         journal.clock = [this] { return master ? master->Controller()->CurrentTime() : 0.0; };
         Settings().startInMenu = false;
         ConfigurationLoader::Install([this](const std::string&) { return holder; },
                                      [](const std::string&) { return std::make_shared<BuildPipeline::BuildOutput>(); });
         Subscribe();
     }
-    void TearDown() override {
-        ApplicationEvents::OnSceneLoaded.Unsubscribe(tokens[0]);
-        ApplicationEvents::onSceneUnloaded.Unsubscribe(tokens[1]);
-        ApplicationEvents::OnChapterFinish.Unsubscribe(tokens[2]);
-        ApplicationEvents::OnSetAudioLanguage.Unsubscribe(tokens[3]);
-        ApplicationEvents::OnSetSubtitlesLanguage.Unsubscribe(tokens[4]);
-        ApplicationEvents::OnSceneFinish.Unsubscribe(tokens[5]);
-        ApplicationEvents::LoadNextScene.Unsubscribe(tokens[6]);
-        MasterTimelineSource::Reset();
-        ConfigurationLoader::Reset();
-        AssetManagement::AssetManager::Reset();
-        SceneManagment::SceneManager::Reset();
-        addressables.reset();
-    }
-
+    // The session's end forgets these subscriptions.
     void Subscribe() {
-        tokens.push_back(ApplicationEvents::OnSceneLoaded.Subscribe([this](Engine::Scene* s) {
+        ApplicationEvents::OnSceneLoaded.Subscribe([this](Engine::Scene* s) {
             ++scenesLoadedEvents;
             journal.Add("OnSceneLoaded " + (s ? s->GetName() : std::string("null")));
-        }));
-        tokens.push_back(ApplicationEvents::onSceneUnloaded.Subscribe(
-            [this](SceneNames s) { journal.Add("onSceneUnloaded " + ToString(s)); }));
-        tokens.push_back(ApplicationEvents::OnChapterFinish.Subscribe([this] { journal.Add("OnChapterFinish"); }));
-        tokens.push_back(ApplicationEvents::OnSetAudioLanguage.Subscribe([this](AudioLanguage language) {
+        });
+        ApplicationEvents::onSceneUnloaded.Subscribe(
+            [this](SceneNames s) { journal.Add("onSceneUnloaded " + ToString(s)); });
+        ApplicationEvents::OnChapterFinish.Subscribe([this] { journal.Add("OnChapterFinish"); });
+        ApplicationEvents::OnSetAudioLanguage.Subscribe([this](AudioLanguage language) {
             journal.Add(fmt::format("OnSetAudioLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
-        }));
-        tokens.push_back(ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([this](SubtitleLanguage language) {
+        });
+        ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([this](SubtitleLanguage language) {
             journal.Add(fmt::format("OnSetSubtitlesLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
-        }));
-        tokens.push_back(ApplicationEvents::OnSceneFinish.Subscribe([this] { journal.Add("SceneFinish"); }));
-        tokens.push_back(ApplicationEvents::LoadNextScene.Subscribe([this] { journal.Add("LoadNextScene"); }));
+        });
+        ApplicationEvents::OnSceneFinish.Subscribe([this] { journal.Add("SceneFinish"); });
+        ApplicationEvents::LoadNextScene.Subscribe([this] { journal.Add("LoadNextScene"); });
     }
 
     template <class T>
@@ -261,16 +245,13 @@ struct EpisodeFixture : ::testing::Test {
 
     // The boot scene as the build has it: catalogue, pause manager, master timeline, machine and
     // manager (the manager's first frame starts the machine).
-    void Build(std::vector<SceneNames> order = {TOWN, LAKE, HOUSE}, int latencyFrames = 2) {
+    void Build(std::vector<SceneNames> order = {TOWN, LAKE, HOUSE}) {
         episodeData = Own<EpisodeData>("Episode01");
         double start = 0.0;
         for (SceneNames name : order) {
             AddScene(name, start);
             start += 10.0;
         }
-        database = std::make_unique<Engine::AssetDatabase>(episode.Path());
-        addressables = std::make_unique<Engine::AddressableSystem>(
-            world, *database, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, latencyFrames, 1});
         world.CreateScene("Boot");
 
         Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
@@ -424,7 +405,7 @@ TEST_F(EpisodeFixture, TheCycleStreamsEachNextSceneInLoadsItAtItsSignalAndSwitch
     EXPECT_TRUE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[HOUSE]));
     for (PackAsset* asset : packAssets[TOWN]) EXPECT_EQ(asset->unloads, 1) << asset->assetName;
     EXPECT_TRUE(pause->IsEnabled);
-    EXPECT_FLOAT_EQ(headset.Runtime().GetEyeTextureResolutionScale(), 0.8f);
+    EXPECT_FLOAT_EQ(session.Headset().GetEyeTextureResolutionScale(), 0.8f);
     EXPECT_EQ(sceneData->scenesData.size(), 1u) << "only the last scene is still recorded";
 }
 
@@ -726,9 +707,6 @@ struct EditorEpisode : EpisodeFixture {
             asset->journal = &journal;
             editorAssets.push_back(asset);
         }
-        database = std::make_unique<Engine::AssetDatabase>(episode.Path());
-        addressables = std::make_unique<Engine::AddressableSystem>(
-            world, *database, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, 2, 1});
         world.CreateScene("Boot");
         Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
         sceneData = catalogue->AddComponent<SceneDataDrawer>();

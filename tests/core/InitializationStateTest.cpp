@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
 #include "content/AssetManager.h"
@@ -80,34 +81,26 @@ struct ContentFolder : Testing::TempFolder {
     }
 };
 
-// A world over that content with a deterministic addressable system (one frame per load), a
-// headset runtime of its own and the log captured. The pieces of the application are made on demand.
+// A run session over that content with a deterministic addressable system (one frame per load)
+// and the log captured. The pieces of the application are made on demand.
 struct Harness {
     Trace trace;  // outlives the world, whose teardown may still exit states
     Engine::CaptureSink log;
     ContentFolder content;
-    Engine::HeadsetRuntimeScope headset;
-    Engine::HeadsetRuntime& rt = headset.Runtime();
-    Engine::AssetDatabase database{content.Path()};
-    Engine::World world;
-    std::unique_ptr<Engine::AddressableSystem> addressables;
+    App::RunSession session{
+        App::RunServices{content.Path(), FRAME, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, 1, 1}}};
+    Engine::HeadsetRuntime& rt = session.Headset();
+    Engine::AssetDatabase& database = session.Assets();
+    Engine::World& world = session.World();
+    Engine::AddressableSystem& addressables = session.Addressables();
     std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
     std::shared_ptr<Engine::TimelineAsset> source = std::make_shared<Engine::TimelineAsset>("MasterTimeline");
     std::vector<std::shared_ptr<Engine::SignalAsset>> signals;
     Engine::TimelinePlayer* player = nullptr;
 
     Harness() {
-        AssetManagement::AssetManager::Reset();
-        world.GetClock().frameTime = FRAME;
-        addressables = std::make_unique<Engine::AddressableSystem>(
-            world, database, Engine::AddressablesOptions{Engine::LoadLatency::Deterministic, 1, 1});
         ConfigurationLoader::Install([this](const std::string&) { return holder; },
                                      [](const std::string&) { return std::make_shared<BuildPipeline::BuildOutput>(); });
-    }
-    ~Harness() {
-        AssetManagement::AssetManager::Reset();
-        ConfigurationLoader::Reset();
-        addressables.reset();
     }
 
     AssetManagement::AssetPack* GlobalPack() { return database.Load<AssetManagement::AssetPack>("assets/Packs/GlobalAssets"); }
@@ -451,7 +444,6 @@ TEST(InitializationStepsTest, RecentreListenerWaitsForTheControllerAndTheHeadset
     // The runtime outlives the rig: a recentre after the controller has gone does nothing.
     w.world.DestroyImmediate(controller->GetGameObject());
     w.rt.NotifyRecentred({});
-    CameraRecenterFeeder::SetInstance(nullptr);
 }
 
 TEST(InitializationStepsTest, RecentreListenerIsDoneAtOnceWhenTheRuntimeDoesNotStartWithTheApplication) {
@@ -516,7 +508,7 @@ TEST(InitializationStepsTest, ShaderStepLoadsOnItsFirstCallAndFinishesOnceTheCol
     EXPECT_TRUE(step.Collection()->IsWarmedUp());
     EXPECT_EQ(w.log.Messages(), (std::vector<std::string>{"Loading ShaderVariants asset", "ShaderVariants asset loaded",
                                                           "VariantCollection warmed up: true"}));
-    EXPECT_EQ(w.addressables->ReferenceCount("assets/Shaders/Variants"), 1) << "started once, kept for the run";
+    EXPECT_EQ(w.addressables.ReferenceCount("assets/Shaders/Variants"), 1) << "started once, kept for the run";
 }
 
 TEST(InitializationStepsTest, ShaderLoadFailuresAreReportedOnceAndTheStepNeverFinishes) {
@@ -535,12 +527,13 @@ TEST(InitializationStepsTest, ShaderLoadFailuresAreReportedOnceAndTheStepNeverFi
 }
 
 TEST(InitializationStepsTest, ShaderStepWithoutAnAddressableSystemIsAFailedLoad) {
-    Harness w;
-    w.addressables.reset();
+    Engine::CaptureSink log;
+    App::RunSession session(App::RunServices{});  // no content, so no addressable system
     SetupShadersInitializationStep step({"assets/Shaders/Variants"});
     EXPECT_FALSE(step.Execute(0.0f));
     EXPECT_FALSE(step.Execute(0.0f));
-    EXPECT_EQ(w.Count(LogLevel::Error, "LoadShaderVarians operation failed"), 1);
+    const auto errors = log.Messages(LogLevel::Error);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "LoadShaderVarians operation failed"), 1);
 }
 
 TEST(InitializationStepsTest, TheGlobalPackIsMarkedWhenTheStepIsMadeAndLoadsAtOnceOnlyAtLowQuality) {

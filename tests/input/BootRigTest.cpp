@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "input/HandController.h"
 #include "input/MyXRInput.h"
-#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/base/Log.h"
-#include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScriptDriver.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/World.h"
@@ -26,13 +25,9 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
         Engine::ViewerScript::Load(episode / "viewers/hands-switch.viewer.json", errors, "viewers/hands-switch.viewer.json");
     ASSERT_TRUE(script.has_value()) << (errors.empty() ? "" : errors[0].ToString());
 
-    XRInput::MyXRInput::Reset();
-    Engine::HeadsetRuntimeScope headset;
-    Engine::AssetDatabase assets(episode);
-    Engine::World world;
-    world.GetClock().frameTime = 1.0 / 72.0;
-    Engine::ViewerScriptDriver viewer(std::move(*script));
-    viewer.Attach(world);
+    App::RunSession session(App::RunServices{episode, 1.0 / 72.0, {}});
+    Engine::World& world = session.World();
+    session.AttachViewer(std::move(*script));
     Engine::CaptureSink log;
 
     Engine::ContentDiagnostics diagnostics;
@@ -42,7 +37,6 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     ASSERT_NE(HandController::Right(), nullptr);
 
     while (world.GetClock().GameTime() < 10.0) world.Step();
-    viewer.Detach();
 
     std::vector<std::string> changes;
     for (const std::string& m : log.Messages(Engine::LogLevel::Info))
@@ -60,7 +54,6 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     // The right hand ended its strike and hold where the viewer left it, palm in front of the wrist.
     const Engine::Vector3 wrist = world.Find("CameraRig/Rig/RightHand")->GetTransform()->Position();
     EXPECT_GT(HandController::Right()->HandPosition().z, wrist.z);
-    XRInput::MyXRInput::Reset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "app/RunSession.h"
 #include "input/HandController.h"
 #include "input/HandMovementController.h"
 #include "input/HeadsetInputUpdater.h"
@@ -41,16 +42,14 @@ struct RigHand {
 };
 
 struct HandRig {
-    Engine::HeadsetRuntimeScope scope;
-    Engine::HeadsetRuntime& rt = scope.Runtime();
-    Engine::World world;
+    Velmora::App::RunSession session{Velmora::App::RunServices{{}, 1.0 / 64.0, {}}};
+    Engine::HeadsetRuntime& rt = session.Headset();
+    Engine::World& world = session.World();
     Engine::GameObject* rig = nullptr;
     std::array<RigHand, 2> hands;
 
     // withRuntimeHand false leaves out the headset's skeleton and mesh (they never become ready).
     explicit HandRig(bool withRuntimeHand = true) {
-        Velmora::XRInput::MyXRInput::Reset();
-        world.GetClock().frameTime = 1.0 / 64.0;
         world.CreateScene("Rig");
         rig = world.CreateGameObject("Rig");
         Engine::GameObject* input = world.CreateGameObject("XRInput", nullptr, rig->GetTransform());
@@ -59,8 +58,6 @@ struct HandRig {
         hands[0] = MakeHand(Velmora::Hand::Left, withRuntimeHand);
         hands[1] = MakeHand(Velmora::Hand::Right, withRuntimeHand);
     }
-    ~HandRig() { Velmora::XRInput::MyXRInput::Reset(); }
-
     RigHand& Left() { return hands[0]; }
     RigHand& Right() { return hands[1]; }
 

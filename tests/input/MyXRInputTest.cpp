@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "input/HeadsetInputUpdater.h"
 #include "input/MyXRController.h"
 #include "input/MyXRInput.h"
@@ -38,21 +39,18 @@ public:
 // A world whose scene holds the two updaters, created after a reader so only the execution order
 // puts the refresh first. The headset is driven directly; frames are 0.05 s unless a test says so.
 struct InputTest : ::testing::Test {
-    Engine::HeadsetRuntimeScope scope;
-    Engine::HeadsetRuntime& rt = scope.Runtime();
-    Engine::World world;
+    Velmora::App::RunSession session{Velmora::App::RunServices{{}, 0.05, {}}};
+    Engine::HeadsetRuntime& rt = session.Headset();
+    Engine::World& world = session.World();
     Probe* probe = nullptr;
 
     InputTest() {
-        MyXRInput::Reset();
-        world.GetClock().frameTime = 0.05;
         world.CreateScene("Test");
         probe = world.CreateGameObject("Reader")->AddComponent<Probe>();
         Engine::GameObject* updaters = world.CreateGameObject("XRInput");
         updaters->AddComponent<HeadsetInputUpdater>();
         updaters->AddComponent<TemporalXRInputUpdater>();
     }
-    ~InputTest() override { MyXRInput::Reset(); }
 
     // Steps one frame per entry, applying it to the headset first; records what the reader saw.
     template <class T>

@@ -18,7 +18,6 @@ struct ScenePlayerFixture : MasterFixture {
         Install(2.0);
         lakeTimeline->SetFixedDuration(150.0);
     }
-    ~ScenePlayerFixture() override { TimelinePlayerBehaviour::SetApplicationPlaying(true); }
 
     // Loads the Lake scene as streaming does: a root that its authors may have left inactive,
     // carrying the scene's player and a receiver for its signals at 1, 31 and 40 s.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/AuthoredEvent.h"
@@ -80,16 +81,18 @@ public:
 // A source track's clips as (start, duration).
 using Spans = std::vector<std::pair<double, double>>;
 
-// A world with the master timeline object; frames last exactly 0.25 s.
+// A run session whose world holds the master timeline object; frames last exactly 0.25 s.
 struct MasterFixture : ::testing::Test {
     static constexpr double FRAME = 0.25;
-    // What the world's teardown may still touch is declared before it.
+    // What the world's teardown may still touch is declared before the session.
     Engine::CaptureSink logs;
     Strings raised;  // "SceneFinish@100": hub event and story time when raised
-    FakeSceneRegistry registry;
     std::vector<std::unique_ptr<SignalAsset>> signalAssets;
     std::shared_ptr<TimelineAsset> source = std::make_shared<TimelineAsset>("MasterTimeline");
-    Engine::World world;
+    Velmora::App::RunSession session{Velmora::App::RunServices{{}, FRAME, {}}};
+    Engine::World& world = session.World();
+    // After the session, whose start forgets any registry of the process.
+    FakeSceneRegistry registry;
     GameObject* masterObject = nullptr;
     TimelinePlayer* player = nullptr;
     Engine::SignalReceiver* receiver = nullptr;
@@ -101,7 +104,6 @@ struct MasterFixture : ::testing::Test {
     std::vector<Engine::EventToken> tokens;
 
     MasterFixture() {
-        world.GetClock().frameTime = FRAME;
         masterObject = world.CreateGameObject("MasterTimeline");
         player = masterObject->AddComponent<TimelinePlayer>();
         player->playOnAwake = false;

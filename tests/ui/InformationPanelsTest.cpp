@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunSession.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
 #include "platform/assets/AssetDatabase.h"
@@ -32,12 +33,11 @@ namespace {
 
 // An application whose build output carries a date, a main camera, and frames of 1/64 s.
 struct BuildDateFixture : ::testing::Test {
-    Engine::HeadsetRuntimeScope headset;
-    Engine::World world;
+    App::RunSession session{App::RunServices{{}, 1.0 / 64.0, {}}};
+    Engine::World& world = session.World();
     Engine::Camera* camera = nullptr;
 
     BuildDateFixture() {
-        world.GetClock().frameTime = 1.0 / 64.0;
         auto output = std::make_shared<BuildPipeline::BuildOutput>();
         output->buildDate = "2026-12-23";
         ConfigurationLoader::Install([](const std::string&) { return std::make_shared<SettingsHolder>(); },
@@ -49,7 +49,6 @@ struct BuildDateFixture : ::testing::Test {
         camera = head->AddComponent<Engine::Camera>();
         world.Step();  // the manager's first frame reads the build output
     }
-    ~BuildDateFixture() override { ConfigurationLoader::Reset(); }
 
     // A panel (canvas and drawer) with its label below, made during a run as the initialisation does.
     BuildDateDrawer* MakePanel(bool withText) {

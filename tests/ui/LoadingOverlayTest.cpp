@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "content/modules/ILoadingOverlay.h"
+#include "app/RunSession.h"
+#include "content/modules/ILoadingOverlay.h"
 #include "platform/base/Log.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HeadsetRuntime.h"
@@ -23,8 +25,8 @@ namespace {
 
 // The viewer's head (the main camera) and an overlay with its two layers on their own objects.
 struct OverlayFixture : ::testing::Test {
-    Engine::HeadsetRuntimeScope headset;
-    Engine::World world;
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
     Engine::Camera* camera = nullptr;
     Engine::CompositorLayer* logo = nullptr;
     Engine::CompositorLayer* cube = nullptr;
@@ -49,7 +51,7 @@ struct OverlayFixture : ::testing::Test {
     void Head(const Vector3& position, const Engine::Quaternion& rotation) {
         camera->GetTransform()->SetPositionAndRotation(position, rotation);
     }
-    std::vector<Engine::CompositorLayer*> Shown() { return headset.Runtime().OverlayLayers(); }
+    std::vector<Engine::CompositorLayer*> Shown() { return session.Headset().OverlayLayers(); }
 };
 
 }  // namespace

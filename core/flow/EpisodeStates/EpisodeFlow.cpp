@@ -13,12 +13,20 @@ namespace Velmora {
 
 namespace EpisodeFlow {
 
-GameSettings& Settings() {
-    if (ApplicationManager* manager = ApplicationManager::Instance()) return manager->Settings();
+namespace {
+GameSettings& Defaults() {
     static GameSettings defaults;
-    Engine::Log::Error("ApplicationManager Instance is null: the episode uses the default settings");
     return defaults;
 }
+}  // namespace
+
+GameSettings& Settings() {
+    if (ApplicationManager* manager = ApplicationManager::Instance()) return manager->Settings();
+    Engine::Log::Error("ApplicationManager Instance is null: the episode uses the default settings");
+    return Defaults();
+}
+
+void ResetDefaultSettings() { Defaults() = GameSettings{}; }
 
 void ApplyPixelDensity() {
     const ApplicationManager* manager = ApplicationManager::Instance();

@@ -24,6 +24,8 @@ namespace EpisodeFlow {
 
 // The application's settings; defaults (with an error logged) when there is no ApplicationManager.
 GameSettings& Settings();
+// Those defaults back as GameSettings has them (what a run wrote into them goes).
+void ResetDefaultSettings();
 
 // The eye-texture resolution scale for the episode: pixelDensityLow on the first-generation Quest,
 // pixelDensity on any other model; logs "Pixel Density set to {0} in {1}.".

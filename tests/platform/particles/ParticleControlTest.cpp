@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,31 @@ TEST(ParticleControl, AFixedSeedGivesTheSameParticlesBitForBit) {
     a->Play();
     Frames(world, 90);
     EXPECT_TRUE(Same(first, Particles(*a)));
+}
+
+// Auto seeds differ from system to system but repeat from one run to the next once the sequence
+// starts over.
+TEST(ParticleControl, AutoSeedsRepeatWhenTheSequenceStartsOver) {
+    auto play = [] {
+        World world;
+        auto automatic = [](ParticleSystem& p) {
+            RandomEverything(p);
+            p.useAutoRandomSeed = true;
+        };
+        ParticleSystem* a = AddSystem(world, "a", automatic);
+        ParticleSystem* b = AddSystem(world, "b", automatic);
+        Frames(world, 60);
+        return std::pair{Particles(*a), Particles(*b)};
+    };
+    ParticleSystem::RestartAutoRandomSeeds();
+    const auto first = play();
+    ASSERT_GT(first.first.size(), 10u);
+    EXPECT_FALSE(Same(first.first, first.second));
+    EXPECT_FALSE(Same(first.first, play().first)) << "the sequence goes on from run to run";
+    ParticleSystem::RestartAutoRandomSeeds();
+    const auto again = play();
+    EXPECT_TRUE(Same(first.first, again.first));
+    EXPECT_TRUE(Same(first.second, again.second));
 }
 
 TEST(ParticleControl, SimulateAndTimelineTimeShowTheSameParticlesForTheSameTime) {

@@ -164,6 +164,26 @@ TEST_F(LifecycleTest, ShutdownEndsEveryComponentOnceBeforeTheWorldGoes) {
     EXPECT_TRUE(calls.empty()) << "a second shutdown, and the destructor after it, end nothing again";
 }
 
+// What a component makes while the world shuts down (a helper asked for in an OnDestroy) is ended
+// too, not dropped without its calls.
+class MakesOneOnDestroy : public Probe {
+public:
+    using Probe::Probe;
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        GetGameObject()->GetWorld()->CreateGameObject("late")->AddComponent<Probe>("late");
+    }
+};
+
+TEST_F(LifecycleTest, ShutdownAlsoEndsWhatItsCallsMake) {
+    Make<MakesOneOnDestroy>("maker");
+    world.Step();
+    calls.clear();
+    world.Shutdown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"maker.OnDisable", "maker.OnDestroy", "late.Awake", "late.OnEnable",
+                                               "late.OnDisable", "late.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     Probe* p = Make("p");
     GameObject* go = p->GetGameObject();

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundEngine.h"
 
 #include "SoundTestFolder.h"
+#include "platform/scene/World.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,55 @@ TEST_F(SoundEngineTest, StopAllStopsOneObjectOrEverything)
     engine.StopAll();
     EXPECT_EQ(engine.PlayingCount(), 0u);
     EXPECT_EQ(engine.StoppedInstanceCount(), 4u);
+}
+
+// Attached to a world, the engine delivers its loads at the start of each frame (before the frame
+// renders) and renders the frame's unscaled time at its end, also while game time stands still;
+// detached, the world's frames leave it alone.
+TEST_F(SoundEngineTest, AnAttachedEngineFollowsTheWorldsFrames)
+{
+    Engine::World world;
+    world.GetClock().frameTime = 0.25;
+    world.GetClock().SetTimeScale(0.0f);
+    engine.Attach(world);
+    EXPECT_EQ(engine.AttachedWorld(), &world);
+    ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
+    std::vector<std::uint64_t> rendersAtDelivery;
+    auto note = [&](const std::string&, SoundResult r) {
+        EXPECT_EQ(r, SoundResult::Success);
+        rendersAtDelivery.push_back(engine.RenderCount());
+    };
+    engine.LoadBankAsync("Menu", note);
+    ASSERT_EQ(engine.LoadBank("Sc160"), SoundResult::Success);
+    const PlayingId explo = engine.PostEvent("Sc_160_explo", RIGHT_HAND);  // 0.5 s
+
+    world.Step();
+    EXPECT_EQ(rendersAtDelivery, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(engine.RenderCount(), 1u);
+    EXPECT_EQ(engine.Time(), 0.25);
+    EXPECT_TRUE(engine.IsPlaying(explo));
+    world.Step();
+    EXPECT_FALSE(engine.IsPlaying(explo));
+
+    engine.Detach();
+    EXPECT_EQ(engine.AttachedWorld(), nullptr);
+    ASSERT_EQ(engine.UnloadBank("Menu"), SoundResult::Success);
+    engine.LoadBankAsync("Menu", note);
+    world.Step();
+    EXPECT_EQ(engine.RenderCount(), 2u);
+    EXPECT_EQ(rendersAtDelivery.size(), 1u);
+    EXPECT_EQ(engine.PendingLoadCount(), 1u);
+
+    // Attached to another world for a frame, then detached from it before it goes.
+    {
+        Engine::World other;
+        engine.Attach(other);
+        other.Step();
+        EXPECT_EQ(rendersAtDelivery.size(), 2u);
+        engine.Detach();
+    }
+    world.Step();
+    EXPECT_EQ(engine.RenderCount(), 3u);
 }
 
 TEST(SoundEngineScopeTest, CurrentEngineFollowsTheScopes)
