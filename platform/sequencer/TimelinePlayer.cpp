@@ -223,6 +223,7 @@ void TimelinePlayer::Stop() {
     Interrupt(true);
     LeaveActive(false, false);
     time_ = 0.0;
+    speed_ = 1.0;
     seekPending_ = true;
     freshStart_ = false;
 }

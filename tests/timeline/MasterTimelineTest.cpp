@@ -102,10 +102,15 @@ TEST_F(MasterFixture, PauseAndResumeOnlyActOnAPlayingPlayer) {
     master->TimelineResume();
     master->Pause();
     EXPECT_EQ(player->GetSpeed(), 0.0);
+
+    // The freeze belongs to the graph's run: a stop ends it, and the next play starts unfrozen.
     master->Stop();
-    master->Resume();  // stopped: still frozen
-    EXPECT_EQ(player->GetSpeed(), 0.0);
     EXPECT_EQ(Time(), 0.0);
+    master->Resume();  // stopped: nothing to resume
+    master->Play();
+    Frames(2);
+    EXPECT_EQ(player->GetGraph()->GetRoot(0).GetSpeed(), 1.0);
+    EXPECT_EQ(Time(), 2 * FRAME);
 }
 
 TEST_F(MasterFixture, MultiplyTimeEveryFramePlaysAtThatSpeedAndHoldsAtZero) {
