@@ -94,6 +94,12 @@ public:
 
     double GetSpeed() const { return speed_; }
     void SetSpeed(double speed);
+    // Replaces the next advance of a playing player (game delta × speed, at the world's sequencer
+    // stage) by `seconds`, played like any step: markers passed going forward fire, clips are
+    // entered and left as playback reaches them; negative values run backwards (stopping at 0).
+    // It applies whatever the speed, a freeze included. Calls made before that stage add up; the
+    // stage uses them up whether or not the player then plays. Non-numbers are ignored.
+    void PlayNextStepBy(double seconds);
     // nullptr until the graph is first needed (Play, Evaluate, RebuildGraph, a frame while playing).
     TimelineGraph* GetGraph() const { return graph_.get(); }
 
@@ -183,12 +189,14 @@ private:
     double time_ = 0.0;
     double lastEvaluatedTime_ = 0.0;
     double speed_ = 1.0;
+    double nextStep_ = 0.0;  // with nextStepGiven_: the next stage's advance, in place of dt × speed
     uint64_t epoch_ = 0;
     uint64_t jumpEpoch_ = 0;
     int evaluating_ = 0;
     PlayState state_ = PlayState::Stopped;
     bool seekPending_ = true;
     bool freshStart_ = false;
+    bool nextStepGiven_ = false;
 };
 
 }  // namespace Engine

@@ -428,6 +428,30 @@ TEST_F(EpisodeFixture, TheCycleStreamsEachNextSceneInLoadsItAtItsSignalAndSwitch
     EXPECT_EQ(sceneData->scenesData.size(), 1u) << "only the last scene is still recorded";
 }
 
+// A fast-forward is playback at a multiple of the speed: every signal it passes reaches the cycle,
+// which goes through the same states as at speed 1 while the story runs three times as fast.
+TEST_F(EpisodeFixture, AFastForwardTakesTheCycleThroughEverySceneAsAtNormalSpeed) {
+    Build();
+    ASSERT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit"));
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        master->Controller()->MultiplyTime(3.0f);  // as the developer shortcut does while held
+        ++frames;
+        return journal.CountOf("OnChapterFinish") > 0;
+    }));
+
+    EXPECT_EQ(Infos(), Concat({{"Application Quality is Standard on Quest2."},
+                               EpisodeStart("Story_010_TownSchool", 0),
+                               Boundary("Story_010_TownSchool", "Story_020_Lake"),
+                               Boundary("Story_020_Lake", "Story_030_TotoHouse"),
+                               LAST_SCENE}));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
+    EXPECT_EQ(journal.CountOf("LoadNextScene@"), 2u);
+    EXPECT_EQ(journal.CountOf("SceneFinish@"), 3u);
+    EXPECT_EQ(journal.CountOf("onSceneUnloaded"), 2u);
+    EXPECT_LT(frames, 30.0 / (3 * FRAME) + 2) << "three times as fast";
+}
+
 // Started on the last scene, or past its end: no next scene to stream, and the chapter ends at its
 // finish signal, or at once when that has already passed.
 struct LastSceneCase {
