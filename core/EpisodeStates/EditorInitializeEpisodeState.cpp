@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/CameraController.h"
+#include "content/MasterTimelineSource.h"
 #include "content/SceneDataDrawer.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
@@ -13,8 +14,13 @@ namespace Velmora {
 
 namespace {
 void InitializeSceneAhead() {
-    if (const SceneDataDrawer* scenes = SceneDataDrawer::Instance())
-        EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
+    const SceneDataDrawer* scenes = SceneDataDrawer::Instance();
+    if (!scenes) return;
+    // The last scene's finish ends the story: no scene lies ahead of it, and none is to start.
+    const double ahead = MasterTimelineSource::CurrentTime() + EditorInitializeEpisodeState::SCENE_LOOKAHEAD;
+    const bool sceneAhead = std::any_of(scenes->scenesTimes.begin(), scenes->scenesTimes.end(),
+                                        [ahead](const auto& entry) { return entry.second.endTime > ahead; });
+    if (sceneAhead) EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
 }
 }  // namespace
 

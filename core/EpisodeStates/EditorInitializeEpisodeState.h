@@ -4,7 +4,8 @@
 // loads assetsToLoad. When the last asset is in, the master timeline jumps to the first open scene,
 // plays a frame later, and a frame after that the scene 1 s ahead of the story's clock is
 // initialised and the camera recentred and enabled. Every finish signal initialises the scene 1 s
-// ahead of it, which is the scene that follows. The state stays for the rest of the run;
+// ahead of it, which is the scene that follows; the last scene's has none to start and looks up
+// nothing. The state stays for the rest of the run;
 // leaving it gives the assets back. Apart from a faulty assetsToLoad it logs nothing of its own.
 #pragma once
 

@@ -799,7 +799,11 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
     ASSERT_TRUE(RunUntil([&] { return Now() >= 10.0; }));
     EXPECT_TRUE(journal.Has("SceneFinish@10"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake")) << "the scene 1 s ahead";
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    ASSERT_TRUE(RunUntil([&] { return Now() >= 20.0; }));  // the end of the story
+    Frames(8);
+    EXPECT_TRUE(journal.Has("SceneFinish@20"));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u)
+        << "the story's last finish has no scene ahead to look up: " << ::testing::PrintToString(log.Messages());
 
     fsm->ChangeState("MenuState");  // leaving gives the assets back and stops listening
     for (PackAsset* asset : editorAssets) EXPECT_EQ(asset->unloads, 1) << asset->assetName;
