@@ -53,10 +53,9 @@ void EditorInitializeEpisodeState::OnStateEnter() {
     loadedAssets = 0;
     ApplicationEvents::OnSceneFinish.Subscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
     subscribed_ = true;
-    // Playback starts when the last asset is in, so an empty list would never start it.
+    // Playback starts when the last asset is in: the list must name at least one.
     if (assetsToLoad.empty()) {
-        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets");
-        routines_.Start(Play());
+        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start");
         return;
     }
     const std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets = assetsToLoad;

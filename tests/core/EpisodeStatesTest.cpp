@@ -812,12 +812,15 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
     EXPECT_FALSE(log.Contains("SceneInitializer InitializeScene"));
 }
 
-TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndPlaysAnyway) {
+// Playback starts when the last of the assets is in: without any it cannot start, which is said.
+TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndDoesNotStart) {
     Open(0);
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets"});
-    ASSERT_TRUE(RunUntilLogged("SceneInitializer InitializeScene: 010_TownSchool", 10));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Time jump to 0"));
+              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start"});
+    Frames(20);
+    EXPECT_FALSE(log.Contains("Time jump to"));
+    EXPECT_NE(master->masterDirector()->GetState(), Engine::PlayState::Playing);
+    EXPECT_TRUE(pause->IsEnabled) << "the rest of the start still ran";
 }
 
 }  // namespace

@@ -149,19 +149,30 @@ TEST_F(PauseTest, NothingPausesWhileDisabled) {
 
 TEST(PersistentSceneCleaner, ClearDestroysEveryKeptAliveObjectAndItself) {
     Engine::World world;
+    Engine::CaptureSink log;
     Engine::Scene* story = world.CreateScene("Story");
-    Engine::GameObject* parent = world.CreateGameObject("Parent", story);
-    Engine::GameObject* kept = world.CreateGameObject("Kept", story, parent->GetTransform());
+    Engine::GameObject* kept = world.CreateGameObject("Kept", story);
     kept->AddComponent<PersistAcrossScenes>();
-    EXPECT_EQ(kept->GetScene(), world.KeepAliveScene()) << "a child is detached and kept";
-    Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story);
+    EXPECT_EQ(kept->GetScene(), world.KeepAliveScene());
+    // Only roots are kept: a child stays under its parent, in its scene, and the engine says so.
+    Engine::GameObject* parent = world.CreateGameObject("Parent", story);
+    Engine::GameObject* child = world.CreateGameObject("Child", story, parent->GetTransform());
+    child->AddComponent<PersistAcrossScenes>();
+    EXPECT_EQ(child->GetTransform()->Parent(), parent->GetTransform());
+    EXPECT_EQ(child->GetScene(), story);
+    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{"DontDestroyOnLoad only works for root objects (Child)"});
+
+    // The cleaner detaches itself so that it lives among the kept-alive objects.
+    Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story, parent->GetTransform());
     auto* cleaner = cleanerObject->AddComponent<PersistentSceneCleaner>();
     EXPECT_EQ(PersistentSceneCleaner::Instance(), cleaner);
-    Engine::Ref<Engine::GameObject> keptRef(kept), cleanerRef(cleanerObject), parentRef(parent);
+    EXPECT_EQ(cleanerObject->GetScene(), world.KeepAliveScene());
+    Engine::Ref<Engine::GameObject> keptRef(kept), cleanerRef(cleanerObject), parentRef(parent), childRef(child);
     cleaner->ClearPersistentScene();
     world.Step();
     EXPECT_FALSE(keptRef);
     EXPECT_FALSE(cleanerRef);
     EXPECT_TRUE(parentRef) << "objects of loaded scenes stay";
+    EXPECT_TRUE(childRef);
     EXPECT_EQ(PersistentSceneCleaner::Instance(), nullptr);
 }
