@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
+#include "core/EpisodeStates/EpisodeFlow.h"
 #include "core/FSM.h"
 #include "core/FSMInitializer.h"
 #include "core/SubFSM.h"
@@ -102,29 +105,43 @@ struct QualityCase {
     bool checkHeadset;
     Quality quality;
     std::vector<std::string> infoLines;
+    float pixelDensity;  // the episode's eye-texture scale
 };
+void PrintTo(const QualityCase& c, std::ostream* os) {
+    *os << Engine::ToString(c.model) << (c.checkHeadset ? ", checked" : ", not checked");
+}
 struct QualityRuleTest : ::testing::TestWithParam<QualityCase> {};
 }  // namespace
 
+// The quality rule only when checked; the episode's pixel density by the model alone.
 TEST_P(QualityRuleTest, LowOnlyOnTheFirstGenerationQuestAndOnlyWhenChecked) {
     const QualityCase& c = GetParam();
+    Engine::HeadsetRuntimeScope headset;
     ApplicationManagerFixture app;
     Engine::HeadsetRuntime::SetModel(c.model);
     app.holder->gameSettings.qualityBasedOnHeadsetCheck = c.checkHeadset;
+    app.holder->gameSettings.pixelDensity = 0.85f;
+    app.holder->gameSettings.pixelDensityLow = 0.55f;
     Engine::CaptureSink log;
     app.world.Step();
     EXPECT_EQ(app.manager->Quality(), c.quality);
     EXPECT_EQ(app.manager->Headset(), c.model) << "the model is read whether or not the rule applies";
     EXPECT_EQ(log.Messages(LogLevel::Info), c.infoLines);
     EXPECT_EQ(app.fsm->CurrentState(), app.init);
+
+    log.Clear();
+    EpisodeFlow::ApplyPixelDensity();
+    EXPECT_FLOAT_EQ(headset.Runtime().GetEyeTextureResolutionScale(), c.pixelDensity);
+    EXPECT_EQ(log.Messages(LogLevel::Info),
+              std::vector<std::string>{fmt::format("Pixel Density set to {} in {}.", c.pixelDensity, Engine::ToString(c.model))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headsets, QualityRuleTest,
-    ::testing::Values(QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}},
-                      QualityCase{HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}},
-                      QualityCase{HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}},
-                      QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}}));
+    ::testing::Values(QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}, 0.55f},
+                      QualityCase{HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}, 0.85f},
+                      QualityCase{HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}, 0.85f},
+                      QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}, 0.55f}));
 
 TEST_F(ApplicationManagerTest, AskingForTheSettingsFileIsOneErrorThenANormalStart) {
     holder->applicationSettings.readSettingsFromExternalFile = true;

@@ -618,6 +618,21 @@ TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTh
     EXPECT_EQ(camera->cullingMask, Engine::Camera::EVERYTHING) << "the view is open";
 }
 
+// That half second is real time: a viewer pause (game time stopped) while the first scene loads
+// does not hold the view closed or the cycle back; the story itself stays frozen.
+TEST_F(EpisodeFixture, TheCycleStartsHalfASecondOfRealTimeAfterTheFirstSceneEvenWhilePaused) {
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
+    pause->ApplicationPause(PauseReason::UserInput);
+    ASSERT_EQ(world.GetClock().TimeScale(), 0.0f);
+    ASSERT_TRUE(RunUntilLogged("Time jump to 0", 10));
+    Frames(1);
+    EXPECT_FALSE(log.Contains("InitializeEpisodeState OnStateExit"));
+    EXPECT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit", 3)) << "0.5 s of real time is two frames";
+    EXPECT_TRUE(log.Contains("LoadNextSceneAssetsState OnStateEnter"));
+    EXPECT_EQ(Now(), 0.0);
+}
+
 TEST_F(EpisodeFixture, LeavingTheEpisodeStartMidwayEndsWhatItHadStarted) {
     Build();
     ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
@@ -734,13 +749,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The authoring tool's pipeline: the scenes are open already, the master timeline holds the editor
 // timeline, and the machine is built for the editor pipeline.
 struct EditorEpisode : EpisodeFixture {
+    struct Span {
+        SceneNames scene;
+        double start, duration;
+    };
     std::vector<PackAsset*> editorAssets;
 
-    void Open(int assets) {
+    void Open(int assets, const std::vector<Span>& spans = {{TOWN, 0.0, 10.0}, {LAKE, 10.0, 10.0}}) {
         episodeData = Own<EpisodeData>("Episode01");
-        for (auto [name, start] : {std::pair{TOWN, 0.0}, std::pair{LAKE, 10.0}}) {
-            auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(ToString(name));
-            track->CreateClip<Engine::NestedPlayerClip>(start, 10.0, ToString(name));
+        for (const Span& span : spans) {
+            auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(ToString(span.scene));
+            track->CreateClip<Engine::NestedPlayerClip>(span.start, span.duration, ToString(span.scene));
         }
         for (int i = 0; i < assets; ++i) {
             const std::string name = fmt::format("Editor_{}", i);
@@ -760,9 +779,11 @@ struct EditorEpisode : EpisodeFixture {
         manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
         BuildMasterTimeline(true);
         sceneData->CacheScenesTimes();  // the editor pipeline's initialisation does this
-        // Opened in the tool later scene first: the episode still starts at the lowest. One is shown
-        // by its short name, the other by its full one.
-        for (const char* name : {"Story_020_Lake", "010_TownSchool"}) {
+        // Opened in the tool later scenes first: the episode still starts at the lowest. That one is
+        // shown by its short name, the others by their full ones.
+        for (size_t i = spans.size(); i-- > 0;) {
+            const std::string full = ToString(spans[i].scene);
+            const std::string name = i == 0 ? full.substr(6) : full;
             Engine::Scene* scene = world.CreateScene(name);
             Engine::GameObject* root = world.CreateGameObject(name, scene);
             root->AddComponent<Engine::TimelinePlayer>()->playOnAwake = false;
@@ -810,6 +831,16 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
     log.Clear();
     ApplicationEvents::OnSceneFinish.Raise();
     EXPECT_FALSE(log.Contains("SceneInitializer InitializeScene"));
+}
+
+// Each finish signal starts the scene one second ahead of the story's clock, here past a scene
+// shorter than that.
+TEST_F(EditorEpisode, AFinishInitialisesTheSceneOneSecondAheadOfIt) {
+    Open(1, {{TOWN, 0.0, 10.0}, {LAKE, 10.0, 0.5}, {HOUSE, 10.5, 1.0}});
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("SceneFinish@10"); }));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_030_TotoHouse")) << "the scene at 11 s";
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
 }
 
 // Playback starts when the last of the assets is in: without any it cannot start, which is said.

@@ -138,6 +138,34 @@ TEST_F(PauseTest, LosingAnyOfTheFourFocusConditionsPausesAndRegainingItResumes) 
     }
 }
 
+// The tracker compares every frame with the focus it last saw, starting from the focus at its
+// creation: a change between its creation and its first frame counts, no change does not.
+TEST_F(PauseTest, TheFocusTrackerStartsFromTheFocusAtItsCreation) {
+    world.DestroyImmediate(pause->GetGameObject()->GetComponent<ApplicationFocusTracker>());
+    struct Case {
+        bool wornAtCreation, wornAtFirstFrame, focusPauseBefore;
+        std::vector<std::string> heard;
+    } cases[] = {{false, false, false, {}},
+                 {true, false, false, {"pause AppFocus"}},
+                 {false, true, true, {"resume AppFocus"}},
+                 {true, true, true, {}}};
+    Engine::HeadsetRuntime& headset = Engine::HeadsetRuntime::Current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "worn " << c.wornAtCreation << " then " << c.wornAtFirstFrame);
+        if (c.focusPauseBefore) pause->ApplicationPause(PauseReason::AppFocus);
+        heard.clear();
+        headset.SetUserPresent(c.wornAtCreation);
+        Engine::GameObject* tracker = world.CreateGameObject("Focus");
+        tracker->AddComponent<ApplicationFocusTracker>();
+        headset.SetUserPresent(c.wornAtFirstFrame);
+        world.Step();
+        world.Step();
+        EXPECT_EQ(heard, c.heard);
+        world.DestroyImmediate(tracker);
+        pause->ApplicationResume(pause->lastPauseReason);
+    }
+}
+
 TEST_F(PauseTest, NothingPausesWhileDisabled) {
     pause->IsEnabled = false;
     Wear(false);
