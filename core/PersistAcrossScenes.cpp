@@ -7,8 +7,8 @@ namespace Velmora {
 
 void PersistAcrossScenes::Awake() {
     Engine::GameObject* go = GetGameObject();
-    // Only a root can be kept alive; a child goes with its root.
-    if (go->GetTransform()->Parent()) go->GetTransform()->SetParent(nullptr, true);
+    // Only a root can be kept alive: on a child the engine says so and the child stays with its
+    // root (unlike PersistentSceneCleaner, this component does not detach its object).
     go->GetWorld()->DontDestroyOnLoad(go);
 }
 

@@ -10,14 +10,16 @@ bool EditorMasterTimelineGenerator::GenerateTimeline(const Engine::TimelineAsset
                                                      Engine::SignalTrack*& signalTrack) {
     if (!sourceTimeline) return false;
 
+    const std::vector<KeptTrack> kept = GetKeptTracks(*sourceTimeline);
+
     auto generated = std::make_shared<Engine::TimelineAsset>(TIMELINE_NAME);
     Engine::SignalTrack* signals = generated->CreateTrack<Engine::SignalTrack>(SIGNAL_TRACK_NAME);
-    GenerateSceneFinishSignals(signalReceiver, *signals, GetTrackTimes(*sourceTimeline));
+    GenerateSceneFinishSignals(signalReceiver, *signals, GetTrackTimes(kept));
 
-    for (const Engine::TrackAsset* track : sourceTimeline->GetOutputTracks()) {
-        if (!IsNestedPlayerTrack(*track) || track->IsEffectivelyMuted()) continue;
-        auto* copy = generated->CreateTrack<Engine::NestedPlayerTrack>(track->GetName());
-        for (const auto& clip : track->GetClips()) CopyNestedPlayerClip(*clip, *copy);
+    for (const KeptTrack& k : kept) {
+        if (k.track->IsEffectivelyMuted()) continue;  // its scene still finishes at its time
+        auto* copy = generated->CreateTrack<Engine::NestedPlayerTrack>(k.track->GetName());
+        for (const auto& clip : k.track->GetClips()) CopyNestedPlayerClip(*clip, *copy);
     }
 
     timeline = std::move(generated);

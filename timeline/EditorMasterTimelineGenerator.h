@@ -1,10 +1,12 @@
 // EditorMasterTimelineGenerator: the master timeline of the authoring run, where every scene is
 // already open. The result, named "Editor Timeline":
-//   1. "Signal Track": "SceneFinish" at every track time of the source (muted tracks count); no
-//      "LoadNextScene", nothing is streamed;
-//   2. in source order, every nested-player track that is not muted (the audio track included),
-//      copied clip for clip as a nested-player track of the same name. MasterTimeline::
-//      FillTimelineReferences then points the scene clips at the open scenes' players.
+//   1. "Signal Track": "SceneFinish" at the end of every scene track of the source (muted ones
+//      count); no "LoadNextScene", nothing is streamed;
+//   2. in source order, every scene track and the audio track that are not muted, copied clip for
+//      clip as nested-player tracks of the same name. MasterTimeline::FillTimelineReferences then
+//      points the scene clips at the open scenes' players.
+// As in the build, a nested-player track that names no scene is left out with an error and places
+// no signal (see MasterTimelineGenerator).
 #pragma once
 
 #include "timeline/MasterTimelineGenerator.h"

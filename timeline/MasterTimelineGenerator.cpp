@@ -10,6 +10,41 @@
 
 namespace Velmora {
 
+namespace {
+
+std::string SourceLabel(const Engine::TimelineAsset& source) {
+    if (!source.GetKey().empty()) return source.GetKey();
+    return source.GetName().empty() ? std::string("(master timeline)") : source.GetName();
+}
+
+}  // namespace
+
+std::vector<MasterTimelineGenerator::KeptTrack> MasterTimelineGenerator::GetKeptTracks(const Engine::TimelineAsset& sourceTimeline) {
+    std::vector<KeptTrack> kept;
+    for (const Engine::TrackAsset* track : sourceTimeline.GetOutputTracks()) {
+        if (!IsNestedPlayerTrack(*track)) continue;
+        if (MasterTimeline::IsAudioTrackName(track->GetName())) {
+            kept.push_back({track, std::nullopt});
+            continue;
+        }
+        const std::optional<SceneNames> scene = MasterTimeline::TryParseSceneName(track->GetName());
+        if (!scene) {
+            Engine::Log::Error("{0}: the track '{1}' is neither \"{2}\" nor the name of a scene; it is left out of the master timeline",
+                               SourceLabel(sourceTimeline), track->GetPath(), MasterTimeline::AUDIO_TRACK_NAME);
+            continue;
+        }
+        kept.push_back({track, scene});
+    }
+    return kept;
+}
+
+std::vector<double> MasterTimelineGenerator::GetTrackTimes(const std::vector<KeptTrack>& kept) {
+    std::vector<double> times;
+    for (const KeptTrack& k : kept)
+        if (k.scene) times.push_back(GetTrackTime(*k.track));
+    return times;
+}
+
 bool MasterTimelineGenerator::IsNestedPlayerTrack(const Engine::TrackAsset& track) {
     return dynamic_cast<const Engine::NestedPlayerTrack*>(&track) != nullptr;
 }

@@ -8,11 +8,17 @@
 //    "Signal asset not found for: NAME" and that kind of signal is not placed.
 //  - Copying a nested-player clip keeps its display name, start, duration, the three follow
 //    switches and the source-object reference (key and default object); the rest keeps defaults.
+//  - Both generators keep the same source tracks: the nested-player tracks that are the audio track
+//    or name a scene exactly. One that names neither cannot stand for a scene: it is left out, with
+//    an error naming the source and the track, and places no signal (a stray "SceneFinish" would
+//    end the current scene early). Generation still succeeds.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/SceneNames.h"
 #include "platform/sequencer/ClipInfo.h"
 #include "platform/sequencer/SignalAsset.h"
 #include "platform/sequencer/TrackAsset.h"
@@ -22,6 +28,16 @@ namespace Velmora {
 
 class MasterTimelineGenerator : public ITimelineGenerator {
 public:
+    // A source track that the generated timeline keeps.
+    struct KeptTrack {
+        const Engine::TrackAsset* track;
+        std::optional<SceneNames> scene;  // nothing for the audio track
+    };
+    // The source's nested-player tracks in track order (groups included) that are the audio track or
+    // a scene's; the others are reported and left out.
+    static std::vector<KeptTrack> GetKeptTracks(const Engine::TimelineAsset& sourceTimeline);
+    // The track times of the kept scene tracks, in order.
+    static std::vector<double> GetTrackTimes(const std::vector<KeptTrack>& kept);
     static std::vector<double> GetTrackTimes(const Engine::TimelineAsset& masterTimeline);
     // The time at which one track's last clip ends (single-precision comparison, as a double).
     static double GetTrackTime(const Engine::TrackAsset& track);

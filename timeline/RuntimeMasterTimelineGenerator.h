@@ -7,8 +7,7 @@
 //      each scene track as a TimelinePlayerTrack of the same name whose clips (same display name,
 //      start and duration) name the scene, so they find its player once it has loaded.
 // A nested-player track whose name is neither the audio track's nor exactly a scene's cannot find
-// a scene: it is left out, with an error naming the source and the track, and places no signals
-// (a stray "SceneFinish" would end the current scene early). Generation still succeeds.
+// a scene: it is left out with an error and places no signal (see MasterTimelineGenerator).
 #pragma once
 
 #include "timeline/MasterTimelineGenerator.h"

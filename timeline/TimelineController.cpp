@@ -28,7 +28,10 @@ void TimelineController::MultiplyTime(float multiplier) {
     Engine::GameObject* go = p->GetGameObject();
     Engine::World* world = go ? go->GetWorld() : nullptr;
     const double delta = world ? static_cast<double>(world->GetClock().DeltaTime()) : 0.0;
-    JumpTo(CurrentTime() + delta * static_cast<double>(multiplier));
+    const double move = delta * static_cast<double>(multiplier);
+    // A seek would pass the scene cycle's signals without firing them.
+    if (p->GetState() == Engine::PlayState::Playing) p->PlayNextStepBy(move);
+    else JumpTo(CurrentTime() + move);
 }
 
 void TimelineController::Play() {

@@ -20,8 +20,12 @@ public:
     // Sets the player's time, clamped to 0..duration. No evaluation: the player shows the new time
     // at its next evaluation (the next frame while playing).
     void JumpTo(double time);
-    // JumpTo(current time + this frame's game delta × multiplier); called every frame it plays the
-    // story at that many times normal speed (backwards for negative values, holding at 0).
+    // Moves the story by this frame's game delta × multiplier: called every frame it plays the story
+    // at that many times normal speed (backwards for negative values, holding at 0). While the
+    // player plays, frozen or not, the move is this frame's playback step in place of the normal
+    // one, so the signals it passes fire in order and scene clips are entered and left as at speed
+    // 1 (going backwards nothing fires); calls in one frame add up. A player that does not play is
+    // moved as JumpTo would.
     void MultiplyTime(float multiplier);
     void Play();
     void Stop();

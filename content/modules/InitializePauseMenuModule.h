@@ -1,5 +1,6 @@
-// InitializePauseMenuModule: sets up the pause menu for the scene (pauseMenu.Init()). With pauseMenu
-// unset the menu cannot be set up: "PauseMenu is not set." at error level, and Failure.
+// InitializePauseMenuModule: sets up the pause menu for the scene (pauseMenu.Init()). Always
+// succeeds; with pauseMenu unset there is nothing to set up, which is said as a warning
+// ("PauseMenu is not set."), as the overlay module does for a missing overlay.
 #pragma once
 
 #include "content/modules/IPauseMenu.h"

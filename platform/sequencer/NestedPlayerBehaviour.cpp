@@ -98,10 +98,26 @@ void NestedPlayerBehaviour::ProcessFrame(const FrameInfo& info, Object*) {
         d->DriveTo(info.localTime, true);
         return;
     }
-    const bool startedByPlay = info.entered && info.deltaTime > 0.0 && info.previousTime <= GetClip().start;
-    if (pickUp && startedByPlay) {
-        // Play from the nested timeline's beginning, passing its markers up to here.
+    const double start = GetClip().start;
+    const bool stillAtStart = info.deltaTime == 0.0 && info.time <= start;
+    bool startedByPlay = pickUp && info.entered && info.deltaTime > 0.0 && info.previousTime <= start;
+    if (startOwed_ && !stillAtStart) {
+        // The parent moves on from the clip's start: played on from there, the clip starts now.
+        startOwed_ = false;
+        startedByPlay = info.deltaTime > 0.0 && !info.seeked && info.previousTime <= start;
+    } else if ((pickUp || info.entered) && stillAtStart) {
+        // Picked up at its start while the parent does not move (frozen, or game time standing
+        // still): nothing has played yet, so the start is owed to the step that moves on.
+        startOwed_ = true;
+    }
+    if (startedByPlay || startOwed_) {
+        // From the nested timeline's beginning: played up to here, passing its markers, or held
+        // there (stopped, so that its start is still to come) while the start is owed.
         if (d->GetState() != PlayState::Stopped || d->GetTime() != 0.0) d->Stop();
+        if (startOwed_) {
+            d->DriveTo(info.localTime, true);
+            return;
+        }
         d->Play();
         d->DriveTo(info.localTime, false);
         return;
@@ -111,6 +127,7 @@ void NestedPlayerBehaviour::ProcessFrame(const FrameInfo& info, Object*) {
 }
 
 void NestedPlayerBehaviour::OnLeave(const FrameInfo& info, bool stillPlaying) {
+    startOwed_ = false;
     if (controlsRunning_) StopTimeControls(info.localTime);
     TimelinePlayer* d = driven_.Get();
     if (!d || d->GetDriver() != this) {

@@ -3,6 +3,10 @@
 // does not advance by itself) and its time equals the clip's local time:
 //  - the clip started by play (the parent's playhead crossed the clip's start going forward): the
 //    nested player starts from its beginning and plays up to the local time, passing its markers;
+//  - picked up at the clip's start while the parent does not move (frozen at speed 0, or game time
+//    standing still): the nested player is held at its beginning, stopped, and the step that moves
+//    the parent on plays it from there, passing its markers from local time 0 — as if the clip had
+//    been entered by that step;
 //  - picked up anywhere else (the parent jumped into the clip, or `director` appeared while the
 //    clip was already under the playhead): the nested player is set to the local time (a seek);
 //  - then, frame by frame, it plays along (its markers fire) — or jumps when the parent jumps,
@@ -65,6 +69,7 @@ private:
     Ref<TimelinePlayer> driven_;
     bool sourceResolved_ = false;
     bool controlsRunning_ = false;
+    bool startOwed_ = false;  // picked up at the clip's start while the parent stood still
 };
 
 }  // namespace Engine

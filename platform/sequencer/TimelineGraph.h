@@ -1,8 +1,8 @@
 // TimelineGraph: what a player builds from its timeline to evaluate it: one node (mixer) per
 // output track that is not muted, holding one behaviour per clip, and the markers of those tracks
 // (and of the timeline) sorted by time. Its root node carries the player's speed: time advances by
-// game delta × speed, so speed 0 freezes the graph where it is. The speed belongs to the player
-// and survives rebuilds, timeline changes and stops.
+// game delta × speed, so speed 0 freezes the graph where it is. The speed is kept by the player
+// across rebuilds and timeline changes; a stop ends the run and sets it back to 1.
 // The graph is owned by its player; its behaviours live exactly as long as it does.
 #pragma once
 

@@ -223,6 +223,7 @@ void TimelinePlayer::Stop() {
     Interrupt(true);
     LeaveActive(false, false);
     time_ = 0.0;
+    speed_ = 1.0;
     seekPending_ = true;
     freshStart_ = false;
 }
@@ -237,6 +238,12 @@ void TimelinePlayer::SetTime(double time) {
 
 void TimelinePlayer::SetSpeed(double speed) {
     if (!std::isnan(speed)) speed_ = speed;
+}
+
+void TimelinePlayer::PlayNextStepBy(double seconds) {
+    if (std::isnan(seconds)) return;
+    nextStep_ += seconds;
+    nextStepGiven_ = true;
 }
 
 void TimelinePlayer::Evaluate() {
@@ -303,10 +310,14 @@ void TimelinePlayer::ClearGenericBinding(const TrackAsset* track) {
 // ---------------------------------------------------------------- evaluation
 
 void TimelinePlayer::OnSequencerStage() {
+    const bool stepGiven = nextStepGiven_;
+    const double givenStep = nextStep_;
+    nextStepGiven_ = false;
+    nextStep_ = 0.0;
     if (state_ != PlayState::Playing || driver_ || evaluating_ || !HasTimeline()) return;
     EnsureGraph();
     const double dt = static_cast<double>(GetGameObject()->GetWorld()->GetClock().DeltaTime());
-    PlayStep(time_ + dt * speed_, false);
+    PlayStep(time_ + (stepGiven ? givenStep : dt * speed_), false);
 }
 
 void TimelinePlayer::PlayStep(double target, bool driven) {

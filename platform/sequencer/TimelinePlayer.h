@@ -9,7 +9,8 @@
 // the playhead passed going forward fire in time order — several in one frame included, and also
 // those at the step's end (at equal times: the timeline's own markers, then by track order).
 // Markers exactly at the step's start are not passed, except at time 0 when playback starts there
-// from Stopped. Steady-state frames allocate nothing. The speed is kept across stops and rebuilds.
+// from Stopped. Steady-state frames allocate nothing. The speed is kept across rebuilds and timeline
+// changes; a stop ends the graph's run, so the next Play starts at speed 1.
 // OnGraphStart reaches each behaviour once, before its graph's first evaluation.
 //
 // Content (a component of a scene object):
@@ -25,7 +26,8 @@
 //  - Pause: playing → paused; clips under the playhead are left (stillPlaying = false).
 //  - Resume: paused → playing. At the next evaluation the clips under the playhead come back;
 //    a clip left by the pause that the playhead is no longer on is left again, while playing.
-//  - Stop: clips under the playhead are left (stillPlaying = false), then time goes to 0.
+//  - Stop: clips under the playhead are left (stillPlaying = false), then time goes to 0 and the
+//    speed back to 1 (a freeze does not outlive the run it froze).
 //  - SetTime: a seek. Clamped to 0..duration; no marker fires; clips are re-evaluated at the new
 //    time at the next evaluation (the next frame when playing, or Evaluate).
 //  - Evaluate: evaluates now at the current time, in any state; no marker fires.
@@ -92,6 +94,12 @@ public:
 
     double GetSpeed() const { return speed_; }
     void SetSpeed(double speed);
+    // Replaces the next advance of a playing player (game delta × speed, at the world's sequencer
+    // stage) by `seconds`, played like any step: markers passed going forward fire, clips are
+    // entered and left as playback reaches them; negative values run backwards (stopping at 0).
+    // It applies whatever the speed, a freeze included. Calls made before that stage add up; the
+    // stage uses them up whether or not the player then plays. Non-numbers are ignored.
+    void PlayNextStepBy(double seconds);
     // nullptr until the graph is first needed (Play, Evaluate, RebuildGraph, a frame while playing).
     TimelineGraph* GetGraph() const { return graph_.get(); }
 
@@ -181,12 +189,14 @@ private:
     double time_ = 0.0;
     double lastEvaluatedTime_ = 0.0;
     double speed_ = 1.0;
+    double nextStep_ = 0.0;  // with nextStepGiven_: the next stage's advance, in place of dt × speed
     uint64_t epoch_ = 0;
     uint64_t jumpEpoch_ = 0;
     int evaluating_ = 0;
     PlayState state_ = PlayState::Stopped;
     bool seekPending_ = true;
     bool freshStart_ = false;
+    bool nextStepGiven_ = false;
 };
 
 }  // namespace Engine

@@ -247,8 +247,12 @@ TEST_F(LoadedScenes, LoadedScenesAreRecordedFromTheEventsOnceTheDrawerHasStarted
     log.Clear();
     EXPECT_EQ(scenesDrawer->GetSceneData(45.5), nullptr);
     EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 45.5"});
-    MasterTimelineSource::Install(nullptr, [] { return 9.5; });
-    EXPECT_EQ(scenesDrawer->GetCurrentSceneData(0.5f), data) << "the story's clock plus the offset";
+    // The story's clock plus the offset: ahead of the clock, across the end of the town scene.
+    MasterTimelineSource::Install(nullptr, [] { return 39.5; });
+    EXPECT_EQ(scenesDrawer->GetCurrentSceneData(0.25f), data);
+    log.Clear();
+    EXPECT_EQ(scenesDrawer->GetCurrentSceneData(1.0f), nullptr);
+    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 40.5"});
 
     ApplicationEvents::onSceneUnloaded.Raise(SceneNames::Story_010_TownSchool);
     EXPECT_FALSE(scenesDrawer->IsSceneDataLoaded(SceneNames::Story_010_TownSchool));

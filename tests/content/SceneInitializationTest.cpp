@@ -331,7 +331,7 @@ TEST_F(SceneStart, CameraModulesPlaceAimAndAttachTheViewer) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-// The modules that always succeed (and the pause-menu one, which needs its menu), each alone.
+// The modules that always succeed, each alone; a missing overlay or pause menu is only a warning.
 TEST_F(SceneStart, EachOtherModuleDoesItsJobAndReports) {
     PauseMenuProbe* menu = world.CreateGameObject("PauseMenu", story)->AddComponent<PauseMenuProbe>();
     CameraRecenterFeeder* feeder = world.CreateGameObject("Recenter", story)->AddComponent<CameraRecenterFeeder>();
@@ -361,7 +361,7 @@ TEST_F(SceneStart, EachOtherModuleDoesItsJobAndReports) {
         {"pause menu", [menu](SceneStart& s) { s.Module<InitializePauseMenuModule>("Pause")->pauseMenu = menu; },
          nullptr, Result::Success, nullptr, [menu](SceneStart&) { return menu->inits == 1; }},
         {"pause menu unset", [](SceneStart& s) { s.Module<InitializePauseMenuModule>("Pause"); }, nullptr,
-         Result::Failure, "PauseMenu is not set.", [menu](SceneStart&) { return menu->inits == 1; }},
+         Result::Success, "PauseMenu is not set.", [menu](SceneStart&) { return menu->inits == 1; }},
         {"light probes", [](SceneStart& s) { s.Module<LightProbesTetrahedralizeModule>("Probes"); }, nullptr,
          Result::Success, nullptr,
          [probeRequests](SceneStart&) { return Engine::LightProbes::TetrahedralizeRequestCount() == probeRequests + 1; }},
@@ -379,7 +379,8 @@ TEST_F(SceneStart, EachOtherModuleDoesItsJobAndReports) {
         EXPECT_TRUE(c.done(*this));
         EXPECT_EQ(Finishes(), 1u);
         if (c.message) {
-            EXPECT_TRUE(log.Contains(c.message));
+            EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{c.message});
+            EXPECT_EQ(log.Count(LogLevel::Error), 0u);
         } else {
             EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
         }

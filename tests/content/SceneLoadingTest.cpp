@@ -107,6 +107,21 @@ TEST_F(SceneLoading, AddressableSceneLoadsAdditivelyAndUnloadsThroughItsHandle) 
     EXPECT_EQ(seen.size(), 2u) << "refused requests never complete";
 }
 
+// Story scenes load at priority 100: of the loads that complete in one frame, those of higher
+// priority come first, then theirs, then those of lower priority.
+TEST_F(SceneLoading, AStorySceneLoadsAtPriorityOneHundred) {
+    std::vector<std::string> order;
+    auto load = [&](const char* key, int priority) {
+        Engine::Addressables::LoadSceneAsync(key, Engine::LoadSceneMode::Additive, true, priority)
+            .Completed([&order](const Engine::SceneLoadHandle& h) { order.push_back(h.Result().Scene().Name()); });
+    };
+    load("scenes/Extra_Bits", 99);
+    Scene("Story_010_TownSchool")->LoadAsync(Engine::LoadSceneMode::Additive, [&](Engine::Scene* s) { order.push_back(s->GetName()); });
+    load("scenes/NoPlayer_Bits", 101);
+    Steps(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"NoPlayer_Bits", "Story_010_TownSchool", "Extra_Bits"}));
+}
+
 TEST_F(SceneLoading, SynchronousFormsAreNotSupported) {
     AddressableScene* town = Scene("Story_010_TownSchool");
     EXPECT_EQ(town->Load(Engine::LoadSceneMode::Additive), nullptr);

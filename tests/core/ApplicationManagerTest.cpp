@@ -10,6 +10,9 @@
 #include "core/flow/FSM.h"
 #include "core/flow/FSMInitializer.h"
 #include "core/flow/SubFSM.h"
+#include <fmt/format.h>
+
+#include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/World.h"
@@ -100,29 +103,42 @@ struct QualityCase {
     bool checkHeadset;
     Quality quality;
     std::vector<std::string> infoLines;
+    float pixelDensity;  // the episode's eye-texture scale
 };
+void PrintTo(const QualityCase& c, std::ostream* os) {
+    *os << Engine::ToString(c.model) << (c.checkHeadset ? ", checked" : ", not checked");
+}
 struct QualityRuleTest : ::testing::TestWithParam<QualityCase> {};
 }  // namespace
 
+// The quality rule only when checked; the episode's pixel density by the model alone.
 TEST_P(QualityRuleTest, LowOnlyOnTheFirstGenerationQuestAndOnlyWhenChecked) {
     const QualityCase& c = GetParam();
     ApplicationManagerFixture app;
     Engine::HeadsetRuntime::SetModel(c.model);
     app.holder->gameSettings.qualityBasedOnHeadsetCheck = c.checkHeadset;
+    app.holder->gameSettings.pixelDensity = 0.85f;
+    app.holder->gameSettings.pixelDensityLow = 0.55f;
     Engine::CaptureSink log;
     app.world.Step();
     EXPECT_EQ(app.manager->Quality(), c.quality);
     EXPECT_EQ(app.manager->Headset(), c.model) << "the model is read whether or not the rule applies";
     EXPECT_EQ(log.Messages(LogLevel::Info), c.infoLines);
     EXPECT_EQ(app.fsm->CurrentState(), app.init);
+
+    log.Clear();
+    EpisodeFlow::ApplyPixelDensity();
+    EXPECT_FLOAT_EQ(app.session.Headset().GetEyeTextureResolutionScale(), c.pixelDensity);
+    EXPECT_EQ(log.Messages(LogLevel::Info),
+              std::vector<std::string>{fmt::format("Pixel Density set to {} in {}.", c.pixelDensity, Engine::ToString(c.model))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headsets, QualityRuleTest,
-    ::testing::Values(QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}},
-                      QualityCase{HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}},
-                      QualityCase{HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}},
-                      QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}}));
+    ::testing::Values(QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}, 0.55f},
+                      QualityCase{HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}, 0.85f},
+                      QualityCase{HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}, 0.85f},
+                      QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}, 0.55f}));
 
 TEST_F(ApplicationManagerTest, AskingForTheSettingsFileIsOneErrorThenANormalStart) {
     holder->applicationSettings.readSettingsFromExternalFile = true;

@@ -409,6 +409,30 @@ TEST_F(EpisodeFixture, TheCycleStreamsEachNextSceneInLoadsItAtItsSignalAndSwitch
     EXPECT_EQ(sceneData->scenesData.size(), 1u) << "only the last scene is still recorded";
 }
 
+// A fast-forward is playback at a multiple of the speed: every signal it passes reaches the cycle,
+// which goes through the same states as at speed 1 while the story runs three times as fast.
+TEST_F(EpisodeFixture, AFastForwardTakesTheCycleThroughEverySceneAsAtNormalSpeed) {
+    Build();
+    ASSERT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit"));
+    int frames = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        master->Controller()->MultiplyTime(3.0f);  // as the developer shortcut does while held
+        ++frames;
+        return journal.CountOf("OnChapterFinish") > 0;
+    }));
+
+    EXPECT_EQ(Infos(), Concat({{"Application Quality is Standard on Quest2."},
+                               EpisodeStart("Story_010_TownSchool", 0),
+                               Boundary("Story_010_TownSchool", "Story_020_Lake"),
+                               Boundary("Story_020_Lake", "Story_030_TotoHouse"),
+                               LAST_SCENE}));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
+    EXPECT_EQ(journal.CountOf("LoadNextScene@"), 2u);
+    EXPECT_EQ(journal.CountOf("SceneFinish@"), 3u);
+    EXPECT_EQ(journal.CountOf("onSceneUnloaded"), 2u);
+    EXPECT_LT(frames, 30.0 / (3 * FRAME) + 2) << "three times as fast";
+}
+
 // Started on the last scene, or past its end: no next scene to stream, and the chapter ends at its
 // finish signal, or at once when that has already passed.
 struct LastSceneCase {
@@ -575,6 +599,21 @@ TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTh
     EXPECT_EQ(camera->cullingMask, Engine::Camera::EVERYTHING) << "the view is open";
 }
 
+// That half second is real time: a viewer pause (game time stopped) while the first scene loads
+// does not hold the view closed or the cycle back; the story itself stays frozen.
+TEST_F(EpisodeFixture, TheCycleStartsHalfASecondOfRealTimeAfterTheFirstSceneEvenWhilePaused) {
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
+    pause->ApplicationPause(PauseReason::UserInput);
+    ASSERT_EQ(world.GetClock().TimeScale(), 0.0f);
+    ASSERT_TRUE(RunUntilLogged("Time jump to 0", 10));
+    Frames(1);
+    EXPECT_FALSE(log.Contains("InitializeEpisodeState OnStateExit"));
+    EXPECT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit", 3)) << "0.5 s of real time is two frames";
+    EXPECT_TRUE(log.Contains("LoadNextSceneAssetsState OnStateEnter"));
+    EXPECT_EQ(Now(), 0.0);
+}
+
 TEST_F(EpisodeFixture, LeavingTheEpisodeStartMidwayEndsWhatItHadStarted) {
     Build();
     ASSERT_TRUE(RunUntil([&] { return journal.Has("load Story_010_TownSchool@0"); }));
@@ -691,13 +730,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The authoring tool's pipeline: the scenes are open already, the master timeline holds the editor
 // timeline, and the machine is built for the editor pipeline.
 struct EditorEpisode : EpisodeFixture {
+    struct Span {
+        SceneNames scene;
+        double start, duration;
+    };
     std::vector<PackAsset*> editorAssets;
 
-    void Open(int assets) {
+    void Open(int assets, const std::vector<Span>& spans = {{TOWN, 0.0, 10.0}, {LAKE, 10.0, 10.0}}) {
         episodeData = Own<EpisodeData>("Episode01");
-        for (auto [name, start] : {std::pair{TOWN, 0.0}, std::pair{LAKE, 10.0}}) {
-            auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(ToString(name));
-            track->CreateClip<Engine::NestedPlayerClip>(start, 10.0, ToString(name));
+        for (const Span& span : spans) {
+            auto* track = source->CreateTrack<Engine::NestedPlayerTrack>(ToString(span.scene));
+            track->CreateClip<Engine::NestedPlayerClip>(span.start, span.duration, ToString(span.scene));
         }
         for (int i = 0; i < assets; ++i) {
             const std::string name = fmt::format("Editor_{}", i);
@@ -714,9 +757,11 @@ struct EditorEpisode : EpisodeFixture {
         manager = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
         BuildMasterTimeline(true);
         sceneData->CacheScenesTimes();  // the editor pipeline's initialisation does this
-        // Opened in the tool later scene first: the episode still starts at the lowest. One is shown
-        // by its short name, the other by its full one.
-        for (const char* name : {"Story_020_Lake", "010_TownSchool"}) {
+        // Opened in the tool later scenes first: the episode still starts at the lowest. That one is
+        // shown by its short name, the others by their full ones.
+        for (size_t i = spans.size(); i-- > 0;) {
+            const std::string full = ToString(spans[i].scene);
+            const std::string name = i == 0 ? full.substr(6) : full;
             Engine::Scene* scene = world.CreateScene(name);
             Engine::GameObject* root = world.CreateGameObject(name, scene);
             root->AddComponent<Engine::TimelinePlayer>()->playOnAwake = false;
@@ -753,7 +798,11 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
     ASSERT_TRUE(RunUntil([&] { return Now() >= 10.0; }));
     EXPECT_TRUE(journal.Has("SceneFinish@10"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake")) << "the scene 1 s ahead";
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    ASSERT_TRUE(RunUntil([&] { return Now() >= 20.0; }));  // the end of the story
+    Frames(8);
+    EXPECT_TRUE(journal.Has("SceneFinish@20"));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u)
+        << "the story's last finish has no scene ahead to look up: " << ::testing::PrintToString(log.Messages());
 
     fsm->ChangeState("MenuState");  // leaving gives the assets back and stops listening
     for (PackAsset* asset : editorAssets) EXPECT_EQ(asset->unloads, 1) << asset->assetName;
@@ -762,12 +811,25 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
     EXPECT_FALSE(log.Contains("SceneInitializer InitializeScene"));
 }
 
-TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndPlaysAnyway) {
+// Each finish signal starts the scene one second ahead of the story's clock, here past a scene
+// shorter than that.
+TEST_F(EditorEpisode, AFinishInitialisesTheSceneOneSecondAheadOfIt) {
+    Open(1, {{TOWN, 0.0, 10.0}, {LAKE, 10.0, 0.5}, {HOUSE, 10.5, 1.0}});
+    ASSERT_TRUE(RunUntil([&] { return journal.Has("SceneFinish@10"); }));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_030_TotoHouse")) << "the scene at 11 s";
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
+}
+
+// Playback starts when the last of the assets is in: without any it cannot start, which is said.
+TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndDoesNotStart) {
     Open(0);
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets"});
-    ASSERT_TRUE(RunUntilLogged("SceneInitializer InitializeScene: 010_TownSchool", 10));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Time jump to 0"));
+              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start"});
+    Frames(20);
+    EXPECT_FALSE(log.Contains("Time jump to"));
+    EXPECT_NE(master->masterDirector()->GetState(), Engine::PlayState::Playing);
+    EXPECT_TRUE(pause->IsEnabled) << "the rest of the start still ran";
 }
 
 }  // namespace

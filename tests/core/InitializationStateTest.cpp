@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/RunSession.h"
+#include <fmt/format.h>
+
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
 #include "content/AssetManager.h"
@@ -325,6 +327,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Episode", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The overlay's wait is real time: with game time standing still (and the initialisation with it,
+// in its delay step) the overlay still comes up two seconds after the start.
+TEST(InitializationStateTest, TheOverlayShowsAfterTwoSecondsOfRealTimeWhateverGameTimeDoes) {
+    Application app;
+    app.holder->gameSettings.startInMenu = true;
+    app.world.GetClock().SetTimeScale(0.0f);
+    app.world.Step();  // the machine starts: the overlay's wait begins
+    ASSERT_EQ(app.fsm->CurrentState(), app.init);
+    app.Steps(142);  // 142 / 72 s
+    EXPECT_FALSE(app.overlay->loadingCubeOverlay->IsShown());
+    app.Steps(3);
+    EXPECT_TRUE(app.overlay->loadingCubeOverlay->IsShown());
+    EXPECT_TRUE(app.overlay->loadingTextOverlay->IsShown());
+    EXPECT_EQ(app.fsm->CurrentState(), app.init) << "the delay step waits in game time";
+}
+
 TEST(InitializationStateTest, AnUnsupportedPipelineIsReportedAndTheMachineRefusesTheEmptyKey) {
     Application app;
     app.init->SetPipeline(static_cast<Pipeline>(7));
@@ -561,6 +579,29 @@ TEST(InitializationStepsTest, TheGlobalPackIsMarkedWhenTheStepIsMadeAndLoadsAtOn
         EXPECT_EQ(w.log.Count(LogLevel::Info), 2u) << "asked once";
         Engine::HeadsetRuntime::SetModel(Engine::HeadsetRuntime::DEFAULT_MODEL);
     }
+}
+
+// The global pack is loaded all at once: every asset's load starts with the step's first call.
+TEST(InitializationStepsTest, TheGlobalPackStartsEveryAssetsLoadAtOnce) {
+    Harness w;
+    w.MakeApplicationManager(HeadsetModel::Quest2);
+    w.world.Step();
+    std::string assets;
+    for (int i = 0; i < 3; ++i) {
+        w.content.Write(fmt::format("assets/Content/Global_{}.asset.json", i), R"({"type": "Material", "shader": "Unlit/Color"})");
+        w.content.Write(fmt::format("assets/Streamed/Global_{}.asset.json", i),
+                        fmt::format(R"({{"type": "AddressableAsset", "assetName": "Global_{0}", "assetReference": "assets/Content/Global_{0}"}})", i));
+        assets += fmt::format(R"({}{{"asset": "assets/Streamed/Global_{}"}})", i ? ", " : "", i);
+    }
+    w.content.Write("assets/Packs/Everything.asset.json", R"({"type": "AssetPack", "assets": [)" + assets + "]}");
+    AssetManagement::AssetPack* pack = w.database.Load<AssetManagement::AssetPack>("assets/Packs/Everything");
+    ASSERT_NE(pack, nullptr);
+    ASSERT_EQ(pack->AssetCount(), 3);
+    LoadGlobalAssetsInitializationStep step(pack);
+    EXPECT_FALSE(step.Execute(0.0f));
+    EXPECT_EQ(w.addressables.PendingCount(), 3u) << "not one asset every 0.3 s";
+    w.world.Step();
+    EXPECT_TRUE(step.Execute(0.0f)) << "all three in after the one frame a load takes";
 }
 
 TEST(InitializationStepsTest, PanelsAreMadeWhereTheSettingsAskAndATemplateIsGiven) {

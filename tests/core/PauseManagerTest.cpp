@@ -138,6 +138,34 @@ TEST_F(PauseTest, LosingAnyOfTheFourFocusConditionsPausesAndRegainingItResumes) 
     }
 }
 
+// The tracker compares every frame with the focus it last saw, starting from the focus at its
+// creation: a change between its creation and its first frame counts, no change does not.
+TEST_F(PauseTest, TheFocusTrackerStartsFromTheFocusAtItsCreation) {
+    world.DestroyImmediate(pause->GetGameObject()->GetComponent<ApplicationFocusTracker>());
+    struct Case {
+        bool wornAtCreation, wornAtFirstFrame, focusPauseBefore;
+        std::vector<std::string> heard;
+    } cases[] = {{false, false, false, {}},
+                 {true, false, false, {"pause AppFocus"}},
+                 {false, true, true, {"resume AppFocus"}},
+                 {true, true, true, {}}};
+    Engine::HeadsetRuntime& headset = Engine::HeadsetRuntime::Current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "worn " << c.wornAtCreation << " then " << c.wornAtFirstFrame);
+        if (c.focusPauseBefore) pause->ApplicationPause(PauseReason::AppFocus);
+        heard.clear();
+        headset.SetUserPresent(c.wornAtCreation);
+        Engine::GameObject* tracker = world.CreateGameObject("Focus");
+        tracker->AddComponent<ApplicationFocusTracker>();
+        headset.SetUserPresent(c.wornAtFirstFrame);
+        world.Step();
+        world.Step();
+        EXPECT_EQ(heard, c.heard);
+        world.DestroyImmediate(tracker);
+        pause->ApplicationResume(pause->lastPauseReason);
+    }
+}
+
 TEST_F(PauseTest, NothingPausesWhileDisabled) {
     pause->IsEnabled = false;
     Wear(false);
@@ -149,19 +177,30 @@ TEST_F(PauseTest, NothingPausesWhileDisabled) {
 
 TEST(PersistentSceneCleaner, ClearDestroysEveryKeptAliveObjectAndItself) {
     Engine::World world;
+    Engine::CaptureSink log;
     Engine::Scene* story = world.CreateScene("Story");
-    Engine::GameObject* parent = world.CreateGameObject("Parent", story);
-    Engine::GameObject* kept = world.CreateGameObject("Kept", story, parent->GetTransform());
+    Engine::GameObject* kept = world.CreateGameObject("Kept", story);
     kept->AddComponent<PersistAcrossScenes>();
-    EXPECT_EQ(kept->GetScene(), world.KeepAliveScene()) << "a child is detached and kept";
-    Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story);
+    EXPECT_EQ(kept->GetScene(), world.KeepAliveScene());
+    // Only roots are kept: a child stays under its parent, in its scene, and the engine says so.
+    Engine::GameObject* parent = world.CreateGameObject("Parent", story);
+    Engine::GameObject* child = world.CreateGameObject("Child", story, parent->GetTransform());
+    child->AddComponent<PersistAcrossScenes>();
+    EXPECT_EQ(child->GetTransform()->Parent(), parent->GetTransform());
+    EXPECT_EQ(child->GetScene(), story);
+    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{"DontDestroyOnLoad only works for root objects (Child)"});
+
+    // The cleaner detaches itself so that it lives among the kept-alive objects.
+    Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story, parent->GetTransform());
     auto* cleaner = cleanerObject->AddComponent<PersistentSceneCleaner>();
     EXPECT_EQ(PersistentSceneCleaner::Instance(), cleaner);
-    Engine::Ref<Engine::GameObject> keptRef(kept), cleanerRef(cleanerObject), parentRef(parent);
+    EXPECT_EQ(cleanerObject->GetScene(), world.KeepAliveScene());
+    Engine::Ref<Engine::GameObject> keptRef(kept), cleanerRef(cleanerObject), parentRef(parent), childRef(child);
     cleaner->ClearPersistentScene();
     world.Step();
     EXPECT_FALSE(keptRef);
     EXPECT_FALSE(cleanerRef);
     EXPECT_TRUE(parentRef) << "objects of loaded scenes stay";
+    EXPECT_TRUE(childRef);
     EXPECT_EQ(PersistentSceneCleaner::Instance(), nullptr);
 }

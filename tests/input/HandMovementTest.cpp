@@ -88,6 +88,21 @@ TEST_F(HandMovementTest, LookBacksOfShortAndStillHistories) {
     EXPECT_EQ(m.GetPreviousHandPosition(), Vector3(0.1f, 1.0f, 0.3f));
 }
 
+// The average direction takes the steps whose older end lies less than the time difference before
+// the newest sample: a step that starts exactly that long before is outside the window.
+TEST_F(HandMovementTest, AverageDirectionLeavesOutAStepStartingExactlyAtTheWindowsEdge) {
+    for (float x : {0.0f, 0.01f, 0.02f, 0.05f}) StepAt({x, 1.0f, 0.3f});  // steps of 0.01, 0.01, 0.03
+    const struct {
+        float frames;  // the time difference, in frames of 1/64 s
+        float meanStep;
+    } cases[] = {{1.0f, 0.0f}, {1.5f, 0.03f}, {2.0f, 0.03f}, {2.5f, 0.02f}, {3.0f, 0.02f}, {3.5f, 0.05f / 3}};
+    for (const auto& c : cases) {
+        const Vector3 mean = Movement().GetAverageDirection(c.frames / 64.0f);
+        EXPECT_NEAR(mean.x, c.meanStep, 1e-6f) << c.frames << " frames";
+        EXPECT_EQ(mean.y, 0.0f);
+    }
+}
+
 TEST_F(HandMovementTest, TheSecondSampleGivesTheFrameSpeedAndTheThirdTheMean) {
     StepAt({0, 1, 0});
     StepAt({0.1f, 1, 0});

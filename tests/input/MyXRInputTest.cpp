@@ -175,6 +175,21 @@ TEST_F(InputTest, ThumbstickAngleRunsCounterClockwiseFromTheRight) {
     }
 }
 
+// The thumbstick's click and touch are two controls: resting the thumb on the stick is no click.
+TEST_F(InputTest, ThumbstickClickAndTouchAreSeparateAndOnlyTheClickHasEdges) {
+    auto set = [this](ButtonFeature feature, bool on) { return [this, feature, on] { rt.SetButton(TrackedNode::RightHand, feature, on); }; };
+    const auto frames = Run<std::string>(
+        {set(ButtonFeature::Primary2DAxisTouch, true), set(ButtonFeature::Primary2DAxisClick, true), nullptr,
+         set(ButtonFeature::Primary2DAxisClick, false), set(ButtonFeature::Primary2DAxisTouch, false),
+         set(ButtonFeature::Primary2DAxisClick, true)},
+        [] {
+            const HandTracker& h = MyXRInput::RightHand();
+            return std::string(h.AxisTouch() ? "t" : "") + (h.AxisClickDown() ? "D" : "") + (h.AxisClick() ? "C" : "") +
+                   (h.AxisClickUp() ? "U" : "");
+        });
+    EXPECT_EQ(frames, (std::vector<std::string>{"t", "tDC", "tC", "tU", "", "DC"}));
+}
+
 TEST_F(InputTest, DominantHandFollowsTheLastReleaseAndIsSeenOneFrameLate) {
     struct Frame {
         int dominant;

@@ -200,22 +200,33 @@ TEST_F(MasterFixture, BuildTimelineNamesScenesAndCopiesTheAudioClipsSettings) {
     EXPECT_EQ(editorScene->sourceGameObject.exposedName, "Story_010_TownSchool");
 }
 
-TEST_F(MasterFixture, BuildGenerationLeavesOutATrackThatNamesNoSceneAndGoesOn) {
+TEST_F(MasterFixture, BothGeneratorsLeaveOutATrackThatNamesNoSceneAndGoOn) {
     SourceTrack("Story_010_TownSchool", {{0, 10}});
     SourceTrack("Story_999_Outtakes", {{10, 30}});
     SourceTrack("story_020_lake", {{10, 5}});  // scene names are exact
     SourceTrack("Story_020_Lake", {{10, 10}});
-    std::shared_ptr<TimelineAsset> generated;
-    Engine::SignalTrack* signals = nullptr;
-    ASSERT_TRUE(RuntimeMasterTimelineGenerator(2.0).GenerateTimeline(source.get(), receiver, generated, signals));
-    EXPECT_EQ(SignalsOf(*signals), (Strings{"SceneFinish@10", "SceneFinish@20", "LoadNextScene@8"}))
-        << "the left-out tracks place no signal";
-    ASSERT_EQ(generated->GetRootTrackCount(), 3u);
-    EXPECT_EQ(generated->GetRootTrack(2)->GetName(), "Story_020_Lake");
-    EXPECT_TRUE(logs.Contains(LogLevel::Error,
-                              "MasterTimeline: the track 'Story_999_Outtakes' is neither \"Audio_Track\" nor the name of a "
-                              "scene; it is left out of the master timeline"));
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "the track 'story_020_lake' is neither"));
+    RuntimeMasterTimelineGenerator build(2.0);
+    EditorMasterTimelineGenerator editor;
+    const std::pair<ITimelineGenerator*, Strings> cases[] = {
+        {&build, {"SceneFinish@10", "SceneFinish@20", "LoadNextScene@8"}},
+        {&editor, {"SceneFinish@10", "SceneFinish@20"}},
+    };
+    for (const auto& [generator, signalsPlaced] : cases) {
+        SCOPED_TRACE(generator == &build ? "build" : "editor");
+        logs.Clear();
+        std::shared_ptr<TimelineAsset> generated;
+        Engine::SignalTrack* signals = nullptr;
+        ASSERT_TRUE(generator->GenerateTimeline(source.get(), receiver, generated, signals));
+        EXPECT_EQ(SignalsOf(*signals), signalsPlaced) << "the left-out tracks place no signal";
+        ASSERT_EQ(generated->GetRootTrackCount(), 3u);
+        EXPECT_EQ(generated->GetRootTrack(1)->GetName(), "Story_010_TownSchool");
+        EXPECT_EQ(generated->GetRootTrack(2)->GetName(), "Story_020_Lake");
+        EXPECT_EQ(logs.Messages(LogLevel::Error),
+                  (Strings{"MasterTimeline: the track 'Story_999_Outtakes' is neither \"Audio_Track\" nor the name of a "
+                           "scene; it is left out of the master timeline",
+                           "MasterTimeline: the track 'story_020_lake' is neither \"Audio_Track\" nor the name of a "
+                           "scene; it is left out of the master timeline"}));
+    }
 }
 
 TEST_F(MasterFixture, MissingSignalsAreReportedAndTheOthersStillPlaced) {

@@ -102,13 +102,58 @@ TEST_F(MasterFixture, PauseAndResumeOnlyActOnAPlayingPlayer) {
     master->TimelineResume();
     master->Pause();
     EXPECT_EQ(player->GetSpeed(), 0.0);
+
+    // The freeze belongs to the graph's run: a stop ends it, and the next play starts unfrozen.
     master->Stop();
-    master->Resume();  // stopped: still frozen
-    EXPECT_EQ(player->GetSpeed(), 0.0);
     EXPECT_EQ(Time(), 0.0);
+    master->Resume();  // stopped: nothing to resume
+    master->Play();
+    Frames(2);
+    EXPECT_EQ(player->GetGraph()->GetRoot(0).GetSpeed(), 1.0);
+    EXPECT_EQ(Time(), 2 * FRAME);
 }
 
-TEST_F(MasterFixture, MultiplyTimeEveryFramePlaysAtThatSpeedAndHoldsAtZero) {
+// A fast-forward is playback at a multiple of normal speed: each frame's step is the multiple of the
+// frame time (in place of the normal one, frozen or not), and the signals it passes fire in order,
+// several in one frame included. Going backwards fires nothing and holds at 0.
+TEST_F(MasterFixture, MultiplyTimeWhilePlayingPlaysPastTheSignalsAndFiresThemInOrder) {
+    ThreeScenes();
+    Install(2.0);
+    struct Case {
+        const char* name;
+        std::vector<float> multipliers;  // called in this order every frame
+        bool frozen;
+        double from, to;  // after 10 frames
+        Strings raised;
+    };
+    const Case cases[] = {
+        {"four times", {4.0f}, false, 90.0, 100.0, {"LoadNextScene@98", "SceneFinish@100"}},
+        {"forty times: both in one frame", {40.0f}, false, 90.0, 190.0, {"LoadNextScene@100", "SceneFinish@100"}},
+        {"frozen by a pause that keeps game time", {4.0f}, true, 90.0, 100.0, {"LoadNextScene@98", "SceneFinish@100"}},
+        {"two calls in a frame add up", {-10.0f, 14.0f}, false, 90.0, 100.0, {"LoadNextScene@98", "SceneFinish@100"}},
+        {"backwards", {-2.0f}, false, 99.0, 94.0, {}},
+        {"backwards to the start", {-2.0f}, false, 2.0, 0.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        master->Stop();
+        Frames(1);  // the frame time the calls read is the last frame's
+        master->Controller()->JumpTo(c.from);
+        master->Play();
+        if (c.frozen) master->Pause();
+        raised.clear();
+        for (int i = 0; i < 10; ++i) {
+            for (float m : c.multipliers) master->MultiplyTime(m);
+            Frames(1);
+        }
+        EXPECT_EQ(Time(), c.to);
+        EXPECT_EQ(raised, c.raised);
+        Frames(2);
+        EXPECT_EQ(Time(), c.to + (c.frozen ? 0.0 : 2 * FRAME)) << "then on at the graph's own speed";
+    }
+}
+
+TEST_F(MasterFixture, MultiplyTimeMovesAStoppedStoryAsASeekAndHoldsAtZero) {
     ThreeScenes();
     Install();
     master->Controller()->JumpTo(10.0);

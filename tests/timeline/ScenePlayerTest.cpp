@@ -20,7 +20,7 @@ struct ScenePlayerFixture : MasterFixture {
     }
 
     // Loads the Lake scene as streaming does: a root that its authors may have left inactive,
-    // carrying the scene's player and a receiver for its signals at 1, 31 and 40 s.
+    // carrying the scene's player and a receiver for its signals at 0, 1, 31 and 40 s.
     void LoadLake(bool active) {
         Engine::Scene* scene = world.CreateScene("Story_020_Lake");
         lakeRoot = world.CreateGameObject("Lake", scene);
@@ -33,7 +33,7 @@ struct ScenePlayerFixture : MasterFixture {
         lake->SetGenericBinding(track, sceneReceiver);
         auto* sceneLog = lakeRoot->AddComponent<SignalLog>();
         sceneLog->out = &sceneSignals;
-        for (double t : {1.0, 31.0, 40.0}) {
+        for (double t : {0.0, 1.0, 31.0, 40.0}) {
             signalAssets.push_back(std::make_unique<SignalAsset>(fmt::format("lake{}", t)));
             SignalAsset* s = signalAssets.back().get();
             track->CreateMarker<Engine::SignalEmitter>(t, s);
@@ -77,6 +77,31 @@ TEST_F(ScenePlayerFixture, FreezingTheMasterHoldsTheScenePlayerAndLeavingTheClip
     EXPECT_EQ(lake->GetState(), PlayState::Stopped) << "let go when the clip is passed";
     EXPECT_EQ(lake->GetTime(), 0.0);
     EXPECT_EQ(raised, (Strings{"LoadNextScene@248", "SceneFinish@250"}));
+}
+
+// Entered while the master is frozen (a pause that began before the story played, or a jump while
+// paused), the scene's own timeline starts with the resume exactly as it does when entered playing.
+TEST_F(ScenePlayerFixture, ASceneClipEnteredWhileTheMasterIsFrozenPlaysFromItsStartOnTheResume) {
+    LoadLake(true);
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "entered frozen" : "entered playing");
+        master->Stop();
+        sceneSignals.clear();
+        master->JumpToScene(SceneNames::Story_020_Lake, 0.0);
+        master->Play();
+        if (frozen) {
+            master->Pause();
+            Frames(6);
+            EXPECT_EQ(Time(), 100.0);
+            EXPECT_EQ(lake->GetTime(), 0.0);
+            EXPECT_TRUE(sceneSignals.empty());
+            master->Resume();
+        }
+        PlayUntil(101.25);
+        EXPECT_EQ(lake->GetState(), PlayState::Playing);
+        EXPECT_EQ(lake->GetTime(), 1.25);
+        EXPECT_EQ(sceneSignals, (Strings{"lake0", "lake1"}));
+    }
 }
 
 TEST_F(ScenePlayerFixture, ASceneThatNeverLoadsLeavesItsClipDoingNothingSilently) {

@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "content/catalogue/SceneDataDrawer.h"
+#include "content/catalogue/MasterTimelineSource.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
@@ -13,8 +14,13 @@ namespace Velmora {
 
 namespace {
 void InitializeSceneAhead() {
-    if (const SceneDataDrawer* scenes = SceneDataDrawer::Instance())
-        EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
+    const SceneDataDrawer* scenes = SceneDataDrawer::Instance();
+    if (!scenes) return;
+    // The last scene's finish ends the story: no scene lies ahead of it, and none is to start.
+    const double ahead = MasterTimelineSource::CurrentTime() + EditorInitializeEpisodeState::SCENE_LOOKAHEAD;
+    const bool sceneAhead = std::any_of(scenes->scenesTimes.begin(), scenes->scenesTimes.end(),
+                                        [ahead](const auto& entry) { return entry.second.endTime > ahead; });
+    if (sceneAhead) EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
 }
 }  // namespace
 
@@ -47,10 +53,9 @@ void EditorInitializeEpisodeState::OnStateEnter() {
     loadedAssets = 0;
     ApplicationEvents::OnSceneFinish.Subscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
     subscribed_ = true;
-    // Playback starts when the last asset is in, so an empty list would never start it.
+    // Playback starts when the last asset is in: the list must name at least one.
     if (assetsToLoad.empty()) {
-        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts without waiting for assets");
-        routines_.Start(Play());
+        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start");
         return;
     }
     const std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets = assetsToLoad;

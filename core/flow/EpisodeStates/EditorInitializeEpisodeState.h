@@ -4,8 +4,11 @@
 // loads assetsToLoad. When the last asset is in, the master timeline jumps to the first open scene,
 // plays a frame later, and a frame after that the scene 1 s ahead of the story's clock is
 // initialised and the camera recentred and enabled. Every finish signal initialises the scene 1 s
-// ahead of it, which is the scene that follows. The state stays for the rest of the run;
-// leaving it gives the assets back. Apart from a faulty assetsToLoad it logs nothing of its own.
+// ahead of it, which is the scene that follows; the last scene's has none to start and looks up
+// nothing. The state stays for the rest of the run;
+// leaving it gives the assets back. assetsToLoad must name at least one asset: an empty list is
+// reported and playback does not start; a missing entry is reported and counts as loaded. Apart
+// from these it logs nothing of its own.
 #pragma once
 
 #include <cstdint>

@@ -122,6 +122,10 @@ TEST_F(ClipEvaluation, FrozenGraphKeepsClipsWhereTheyAreAndFiresNothing) {
     player->SetSpeed(1.0);
     Frames(1);
     EXPECT_EQ(fired, Strings{"0.6"});
+
+    player->SetSpeed(0.0);
+    player->Stop();
+    EXPECT_DOUBLE_EQ(player->GetSpeed(), 1.0) << "a stop ends the freeze with the run";
 }
 
 TEST_F(ClipEvaluation, OneFrameLeavesFirstThenPreparesAllThenProcessesAll) {

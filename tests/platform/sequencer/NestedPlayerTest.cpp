@@ -62,6 +62,37 @@ TEST_F(NestedFixture, ClipStartedByPlayPlaysTheNestedTimelineFromItsBeginningInS
     EXPECT_EQ(log.Of("process").back(), "N@1.5");
 }
 
+// A clip entered while the parent stands still at speed 0 starts as it would have while playing once
+// the parent moves: from the nested timeline's beginning when entered at its start (its markers from
+// local time 0 fire), as a seek when entered further in.
+TEST_F(NestedFixture, ClipEnteredAtSpeedZeroStartsWhenTheParentMovesAsItWouldWhilePlaying) {
+    struct Case {
+        double at;
+        bool frozen;
+        Strings fired;
+    } cases[] = {{2.0, false, {"n0", "n0.5"}}, {2.0, true, {"n0", "n0.5"}}, {3.0, false, {"n1.5"}}, {3.0, true, {"n1.5"}}};
+    player->SetReferenceValue("scene", scene);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at << (c.frozen ? " frozen" : " playing"));
+        player->Stop();
+        fired.clear();
+        PlayFrom(c.at);
+        if (c.frozen) {
+            player->SetSpeed(0.0);
+            Frames(4);
+            EXPECT_TRUE(fired.empty());
+            ExpectInStep();
+            EXPECT_EQ(nested->GetState(), c.at == 2.0 ? PlayState::Stopped : PlayState::Playing)
+                << "held at its beginning until its start comes";
+            player->SetSpeed(1.0);
+        }
+        Frames(3);
+        ExpectInStep();
+        EXPECT_EQ(nested->GetState(), PlayState::Playing);
+        EXPECT_EQ(fired, c.fired);
+    }
+}
+
 TEST_F(NestedFixture, PlayerThatAppearsMidClipIsPickedUpAtTheMatchingLocalTime) {
     PlayFrom(1.5);
     Frames(6);  // parent 3.0, the scene is not there yet

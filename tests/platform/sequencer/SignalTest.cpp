@@ -107,6 +107,27 @@ const SignalCase SIGNAL_CASES[] = {
          f.Frames(2);
      },
      {"0.5", "end", "stopped", "t=0"}},
+    {"AGivenStepIsPlayedInPlaceOfTheFramesAdvanceEvenWhenFrozen",
+     [](PlayerFixture& f) {
+         auto* t = f.BoundSignalTrack();
+         for (double time : {0.4, 0.6, 1.1, 1.6, 2.5}) t->CreateMarker<SignalEmitter>(time, f.Signal(fmt::format("{}", time)));
+         f.Start();
+         f.Frames(1);  // 0.25
+         f.player->PlayNextStepBy(0.5);
+         f.player->PlayNextStepBy(0.25);  // calls of one frame add up
+         f.Frames(1);                     // 1.0, not 1.25
+         f.fired.push_back(fmt::format("t={}", f.player->GetTime()));
+         f.player->SetSpeed(0.0);
+         f.player->PlayNextStepBy(1.0);
+         f.Frames(1);  // 2.0: played although frozen
+         f.Frames(2);  // frozen again, the given step used up
+         f.fired.push_back(fmt::format("t={}", f.player->GetTime()));
+         f.player->SetSpeed(1.0);
+         f.player->PlayNextStepBy(-1.25);
+         f.Frames(1);  // back to 0.75: nothing fires going backwards
+         f.fired.push_back(fmt::format("t={}", f.player->GetTime()));
+     },
+     {"0.4", "0.6", "t=1", "1.1", "1.6", "t=2", "t=0.75"}},
     {"MutedTracksAndTracksInMutedGroupsFireNothing",
      [](PlayerFixture& f) {
          auto* group = f.timeline->CreateTrack<GroupTrack>("Group");
