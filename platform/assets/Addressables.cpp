@@ -288,7 +288,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
 AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, AddressablesOptions options)
     : AddressableSystem(world, database,
                         options.latency == LoadLatency::Real ? MakeWorkerPoolLatency(options.workerThreads)
-                                                             : MakeDeterministicLatency(options.latencyFrames)) {}
+                                                             : MakeDeterministicLatency(options.latencyFrames, options.workerThreads)) {}
 
 AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, std::unique_ptr<ILoadLatencyModel> model)
     : impl_(std::make_shared<Impl>()) {

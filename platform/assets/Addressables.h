@@ -51,7 +51,9 @@ enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
 struct AddressablesOptions {
     LoadLatency latency = LoadLatency::Deterministic;
     int latencyFrames = 2;  // deterministic: frames a load takes (at least 1)
-    int workerThreads = 2;  // real: threads that read and parse files
+    // Threads that read, parse and resolve files, under either model; 0 with the deterministic
+    // model does that work on the main thread when the load is delivered (the real one takes 1).
+    int workerThreads = 2;
 };
 
 class AddressableSystem {
