@@ -7,9 +7,11 @@
 // model of the episode settings (2 frames) with its default per-frame budget.
 //  - BM_FilmSceneLoad: from the request to the load's completion, then from the unload request to
 //    its completion. Each frame is paced by the loading workers (as a real frame rate would give
-//    them time), then timed. "worst_ms" is the worst main-thread frame (world step), "frames" the
-//    frames the load took (request to completion), "total_ms" all its main-thread time, "allocs"
-//    its heap allocations; "unload_*" the same for the unload.
+//    them time), then timed. "worst_ms" is the worst frame's main-thread CPU time (the world step;
+//    on a shared machine wall time also counts the time the thread was not running, shown as
+//    "worst_wall_ms"), "frames" the frames the load took (request to completion), "total_ms" all
+//    its main-thread time, "allocs" its heap allocations; "unload_*" the same for the unload.
+//    VELMORA_BENCH_FRAMES=1 prints every frame.
 //  - BM_SceneBuildGrowth/N: the same load for N objects (1,000 .. 10,000, the other counts in
 //    proportion, the timeline as it is): "ns_per_object" of main-thread time should stay flat.
 #include <benchmark/benchmark.h>
@@ -25,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <ctime>
 
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
@@ -157,9 +160,16 @@ struct QuietLog : Engine::ILogSink {
 
 struct Span {
     int frames = 0;
-    double worst = 0, total = 0;
+    double worst = 0, total = 0;  // main-thread CPU time of the frames (what the machine's load leaves out)
+    double worstWall = 0;
     long allocations = 0;
 };
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Steps the world until done() holds, timing each frame after the workers have finished what they
 // were given (pacing as a real frame rate would).
@@ -170,12 +180,15 @@ Span StepUntil(Engine::World& world, Engine::AddressableSystem& addressables, Do
         addressables.WaitForWorkers();
         const long before = gAllocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
         world.Step();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = ThreadSeconds() - cpuStart;
+        span.worstWall = std::max(span.worstWall, std::chrono::duration<double>(Clock::now() - start).count());
         span.allocations += gAllocations.load(std::memory_order_relaxed) - before;
         span.worst = std::max(span.worst, seconds);
         span.total += seconds;
         ++span.frames;
+        if (std::getenv("VELMORA_BENCH_FRAMES")) std::fprintf(stderr, "frame %d: %.3f ms\n", span.frames, seconds * 1e3);
     }
     return span;
 }
@@ -204,6 +217,7 @@ Switch LoadAndUnload(const std::string& key, const std::filesystem::path& root) 
 void Report(benchmark::State& state, const Switch& s, const QuietLog& log) {
     state.counters["frames"] = s.load.frames;
     state.counters["worst_ms"] = s.load.worst * 1e3;
+    state.counters["worst_wall_ms"] = s.load.worstWall * 1e3;
     state.counters["total_ms"] = s.load.total * 1e3;
     state.counters["allocs"] = static_cast<double>(s.load.allocations);
     state.counters["unload_frames"] = s.unload.frames;

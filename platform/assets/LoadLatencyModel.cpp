@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -68,6 +69,15 @@ public:
         wake_.notify_one();
     }
 
+    // Work that nobody waits for, after every job queued before it.
+    void Retire(std::shared_ptr<const void> garbage) {
+        auto job = std::make_shared<LoadJob>();
+        job->retire = true;
+        job->priority = INT_MIN;
+        job->work = [garbage = std::move(garbage)]() mutable { garbage.reset(); };
+        Push(std::move(job));
+    }
+
     // Main thread: returns once the job's work is done, doing it here when no worker has taken it.
     void Complete(const std::shared_ptr<LoadJob>& job) {
         std::unique_lock lock(mutex_);
@@ -107,7 +117,7 @@ private:
             {
                 std::lock_guard lock(mutex_);
                 running_.erase(std::find(running_.begin(), running_.end(), job.get()));
-                if (keepFinished_) finished_.push_back(std::move(job));
+                if (keepFinished_ && !job->retire) finished_.push_back(std::move(job));
             }
             idle_.notify_all();
         }
@@ -149,6 +159,9 @@ public:
     void WaitIdle() override {
         if (pool_) pool_->WaitIdle();
     }
+    void Retire(std::shared_ptr<const void> garbage) override {
+        if (pool_) pool_->Retire(std::move(garbage));
+    }
     const char* Name() const override { return "deterministic"; }
 
 private:
@@ -175,6 +188,7 @@ public:
 
     size_t InFlight() const override { return inFlight_.load(std::memory_order_relaxed); }
     void WaitIdle() override { pool_.WaitIdle(); }
+    void Retire(std::shared_ptr<const void> garbage) override { pool_.Retire(std::move(garbage)); }
     const char* Name() const override { return "real"; }
 
 private:

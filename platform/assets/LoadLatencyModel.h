@@ -28,6 +28,7 @@ struct LoadJob {
     uint64_t startFrame = 0;  // deliveries made before the job was started
     std::function<void()> work;
     std::function<void()> finish;
+    bool retire = false;  // work only, never delivered (see Retire)
 };
 
 class ILoadLatencyModel {
@@ -41,6 +42,9 @@ public:
     virtual size_t InFlight() const = 0;
     // Blocks until no work is queued or running (a no-op where work runs at delivery).
     virtual void WaitIdle() {}
+    // Lets go of what a load no longer needs (a parsed file, which can take as long to free as to
+    // read) on a worker thread, or here when the model has none. Nothing is delivered for it.
+    virtual void Retire(std::shared_ptr<const void> garbage) { garbage.reset(); }
     virtual const char* Name() const = 0;
 };
 
