@@ -12,8 +12,9 @@
 //    "worst_wall_ms"), "frames" the frames the load took (request to completion), "total_ms" all
 //    its main-thread time, "allocs" its heap allocations; "unload_*" the same for the unload.
 //    VELMORA_BENCH_FRAMES=1 prints every frame.
-//  - BM_SceneBuildGrowth/N: the same load for N objects (1,000 .. 10,000, the other counts in
-//    proportion, the timeline as it is): "ns_per_object" of main-thread time should stay flat.
+//  - BM_SceneBuildGrowth/N: the same load for N objects (1,000 .. 10,000; one object in five a
+//    trigger and one in a hundred a light up to the film scene's 600 and 30, the timeline as it
+//    is): "ns_per_object" of main-thread time should stay flat.
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
@@ -55,8 +56,10 @@ std::string Num(double v) {
 std::string FilmScene(const std::string& name, int objects) {
     const int sets = GROUPS * SETS_PER_GROUP;
     const int leaves = std::max(0, objects - 1 - GROUPS - sets);
-    const int colliders = objects / 5;
-    const int lights = std::max(1, objects / 100);
+    // At most the film scene's 600 triggers: beyond that the trigger pass of the fixed steps, not
+    // the loading, would be what grows.
+    const int colliders = std::min(objects / 5, 600);
+    const int lights = std::max(1, std::min(objects / 100, 30));
     int leaf = 0;
     std::string s = R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "TimelinePlayer", "timeline": {"asset": "timelines/)" +
                     name + R"("}, "playOnAwake": false, "bindings": [)";

@@ -68,9 +68,9 @@ struct LoadBudget {
     // reference: one step each.
     int buildSteps = 800;
     // Components (transforms included) given their creation and enable calls.
-    int wakeComponents = 500;
+    int wakeComponents = 400;
     // An object's disable calls, its destroy calls, its freeing: one step each.
-    int unloadSteps = 1500;
+    int unloadSteps = 600;
 };
 
 struct AddressablesOptions {
