@@ -61,8 +61,9 @@ using SceneLoadHandle = AsyncOperationHandle<SceneInstance>;
 enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
 
 // What scene loads and unloads may do on the main thread per frame, counted in work, never in
-// time. 0 takes no limit. The defaults keep a frame of a film-scale switch near a millisecond on
-// one core, and a scene of a few hundred objects within one frame.
+// time. 0 takes no limit. The defaults keep a frame of a film-scale switch (3,000 objects) within
+// 1-2 ms on one core, and a scene of a few hundred objects (all sixteen bundled scenes, for an
+// unload) within one frame.
 struct LoadBudget {
     // Making an object with its components, reading one component's fields, resolving one object
     // reference: one step each.
@@ -70,7 +71,7 @@ struct LoadBudget {
     // Components (transforms included) given their creation and enable calls.
     int wakeComponents = 400;
     // An object's disable calls, its destroy calls, its freeing: one step each.
-    int unloadSteps = 600;
+    int unloadSteps = 1200;
 };
 
 struct AddressablesOptions {
