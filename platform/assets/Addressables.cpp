@@ -1,6 +1,7 @@
 #include "platform/assets/Addressables.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,17 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
     size_t waitingOnMainThread = 0;  // activations and unloads queued for a later frame
     EventToken token = 0;
 
+    // A scene being built and woken; done runs for each operation waiting on it (a load, or
+    // activations), in order, once it is woken.
+    struct Building {
+        std::shared_ptr<Detail::SceneSlot> slot;
+        std::unique_ptr<SceneBuild> build;
+        std::vector<std::function<void(bool built, const std::string& why)>> done;
+    };
+    std::vector<Building> building;  // in the order their builds began
+    LoadBudget budget;
+    BuildBudget left;  // what this frame still allows
+
     template <class T>
     std::shared_ptr<Detail::Operation<T>> NewOperation(std::string key) {
         auto op = std::make_shared<Detail::Operation<T>>();
@@ -92,11 +104,16 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         op->Complete(AsyncOperationStatus::Succeeded, std::move(value), "");
     }
 
+    static int Steps(int perFrame) { return perFrame > 0 ? perFrame : INT_MAX; }
+
     void Deliver() {
         ++frame;
+        left.buildSteps = Steps(budget.buildSteps);
+        left.wakeSteps = Steps(budget.wakeComponents);
         running.swap(queue->items);
         for (auto& fn : running) fn();
         running.clear();
+        ContinueBuilds();
         model->TakeDue(frame, due);
         // A finish may start further loads; they go to the model, not into this list.
         for (size_t i = 0; i < due.size(); ++i) {
@@ -173,55 +190,90 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         } else {
             auto data = std::make_shared<std::shared_ptr<const SceneData>>();
             job->work = [root = root, key, data] { *data = SceneLoader::Parse(root, key); };
-            job->finish = [this, op, slot, data, activateOnLoad] { FinishScene(op, slot, *data, activateOnLoad); };
+            // The parsed scene is handed on, not kept: it is let go of on a worker (see Retire).
+            job->finish = [this, op, slot, data, activateOnLoad] { FinishScene(op, slot, std::move(*data), activateOnLoad); };
         }
         model->Submit(std::move(job));
         return SceneLoadHandle(op);
     }
 
     void FinishScene(const std::shared_ptr<Detail::Operation<SceneInstance>>& op,
-                     const std::shared_ptr<Detail::SceneSlot>& slot, const std::shared_ptr<const SceneData>& data,
+                     const std::shared_ptr<Detail::SceneSlot>& slot, std::shared_ptr<const SceneData> data,
                      bool activateOnLoad) {
         if (!data || !data->readable) {
             Fail(op, "load", data ? ReasonOf(data->diagnostics, "the scene file could not be read") : "nothing was read");
             return;
         }
-        slot->data = data;
-        std::string why;
-        if (activateOnLoad && !ActivateNow(*slot, why)) {
-            Fail(op, "load", why);
+        slot->data = std::move(data);
+        if (!activateOnLoad) {
+            Succeed(op, SceneInstance(slot), true);
             return;
         }
-        Succeed(op, SceneInstance(slot), true);
+        StartBuild(slot, [this, op, slot](bool built, const std::string& why) {
+            if (built) Succeed(op, SceneInstance(slot), true);
+            else Fail(op, "load", why);
+        });
     }
 
-    bool ActivateNow(Detail::SceneSlot& slot, std::string& why) {
-        if (slot.mode == LoadSceneMode::Single)
+    // The build of a loaded scene begins now and goes on within this frame's budget and the next ones'.
+    void StartBuild(const std::shared_ptr<Detail::SceneSlot>& slot,
+                    std::function<void(bool built, const std::string& why)> done) {
+        if (slot->mode == LoadSceneMode::Single)
             for (Scene* other : world->LoadedScenes()) world->UnloadSceneNow(other);
-        Scene* scene = SceneLoader::Build(*world, *slot.data, database);
-        slot.data.reset();
-        if (!scene) {
-            why = "the scene could not be built";
-            return false;
+        slot->building = true;
+        Building b;
+        b.slot = slot;
+        b.build = std::make_unique<SceneBuild>(*world, slot->data, database);
+        b.done.push_back(std::move(done));
+        building.push_back(std::move(b));
+        ContinueBuilds();
+    }
+
+    // Oldest first, each until the frame's budget runs out; completions in the order builds end.
+    void ContinueBuilds() {
+        while (!building.empty()) {
+            if (!building.front().build->Step(left)) return;
+            Building b = std::move(building.front());
+            building.erase(building.begin());
+            Detail::SceneSlot& slot = *b.slot;
+            slot.building = false;
+            // A large parsed scene takes milliseconds to free: the workers do that.
+            model->Retire(std::move(slot.data));
+            model->Retire(b.build->TakeData());
+            Scene* scene = b.build->GetScene();
+            std::string why;
+            if (!scene) {
+                why = "the scene could not be built";
+            } else if (slot.unloading) {
+                // Unloaded while it was being activated: it goes as soon as it is made.
+                world->RequestUnload(scene);
+                why = "the scene was unloaded while it was being activated";
+                scene = nullptr;
+            } else {
+                slot.scene = SceneHandle(scene);
+                slot.activated = true;
+            }
+            for (auto& fn : b.done) fn(scene != nullptr, why);
         }
-        slot.scene = SceneHandle(scene);
-        slot.activated = true;
-        return true;
     }
 
     SceneLoadHandle Activate(const std::shared_ptr<Detail::SceneSlot>& slot) override {
         auto op = NewOperation<SceneInstance>(slot->key);
         NextFrame([this, op, slot] {
+            auto done = [this, op, slot](bool built, const std::string& why) {
+                if (built) Succeed(op, SceneInstance(slot), false);
+                else Fail(op, "activation", why);
+            };
             if (slot->activated) {
                 Succeed(op, SceneInstance(slot), false);
-                return;
+            } else if (slot->building) {
+                for (Building& b : building)
+                    if (b.slot == slot) b.done.push_back(done);
+            } else if (slot->data && !slot->unloading) {
+                StartBuild(slot, done);
+            } else {
+                Fail(op, "activation", "the scene is not loaded");
             }
-            std::string why = "the scene is not loaded";
-            if (slot->data && !slot->unloading && ActivateNow(*slot, why)) {
-                Succeed(op, SceneInstance(slot), false);
-                return;
-            }
-            Fail(op, "activation", why);
         });
         return SceneLoadHandle(op);
     }
@@ -244,7 +296,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         auto finish = [this, op, slot, load, autoRelease] {
             slot->activated = false;
             slot->scene = SceneHandle();
-            slot->data.reset();
+            model->Retire(std::move(slot->data));
             if (autoRelease && load.IsValid()) ReleaseOperation(load.GetOperation());
             Succeed(op, SceneInstance(slot), false);
         };
@@ -288,7 +340,10 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
 AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, AddressablesOptions options)
     : AddressableSystem(world, database,
                         options.latency == LoadLatency::Real ? MakeWorkerPoolLatency(options.workerThreads)
-                                                             : MakeDeterministicLatency(options.latencyFrames)) {}
+                                                             : MakeDeterministicLatency(options.latencyFrames, options.workerThreads)) {
+    impl_->budget = options.budget;
+    world.SetUnloadStepsPerFrame(options.budget.unloadSteps);
+}
 
 AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, std::unique_ptr<ILoadLatencyModel> model)
     : impl_(std::make_shared<Impl>()) {
@@ -296,6 +351,7 @@ AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, std:
     impl_->database = &database;
     impl_->root = database.Root();
     impl_->model = model ? std::move(model) : MakeDeterministicLatency(1);
+    world.SetUnloadStepsPerFrame(impl_->budget.unloadSteps);
     impl_->token = world.onDeliverCompletions.Subscribe([impl = impl_.get()] { impl->Deliver(); });
     Systems().push_back(this);
 }
@@ -305,6 +361,7 @@ AddressableSystem::~AddressableSystem() {
     // Worker threads stop before anything they might touch goes.
     impl_->model.reset();
     impl_->queue->items.clear();
+    impl_->building.clear();
     auto& all = Systems();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
@@ -328,7 +385,13 @@ void AddressableSystem::Release(const SceneLoadHandle& handle) { impl_->ReleaseO
 void AddressableSystem::DeliverCompletions() { impl_->Deliver(); }
 void AddressableSystem::WaitForWorkers() { impl_->model->WaitIdle(); }
 
-size_t AddressableSystem::PendingCount() const { return impl_->model->InFlight() + impl_->waitingOnMainThread; }
+size_t AddressableSystem::PendingCount() const {
+    size_t building = 0;
+    for (const auto& b : impl_->building) building += b.done.size();
+    return impl_->model->InFlight() + impl_->waitingOnMainThread + building;
+}
+
+size_t AddressableSystem::BuildingCount() const { return impl_->building.size(); }
 
 int AddressableSystem::ReferenceCount(std::string_view key) const {
     auto it = impl_->references.find(ContentRoot::KeyOf(key));

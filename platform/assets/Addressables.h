@@ -11,13 +11,25 @@
 //  - an asset is made by the episode's asset database and shared like every asset: loading a key
 //    again gives the same object. Each successful load holds one reference to its key until its
 //    handle is released (ReferenceCount); the database keeps the asset for the run;
-//  - a scene loaded with activateOnLoad is built (objects made, then woken) when its load completes,
-//    and the completion's callbacks see it loaded; without it the scene waits until
-//    SceneInstance::ActivateAsync. Loads that complete in the same frame are delivered in order of
-//    priority (higher first), then of start. Single mode unloads every other loaded scene first;
-//  - UnloadSceneAsync unloads the scene at the end of the current frame (its objects get their
-//    disable and destroy calls) and completes at the start of the next; with autoReleaseHandle the
-//    load's handle is released then;
+//  - a scene's file work (reading, parsing, resolving its asset keys, reading the asset, template
+//    and timeline files it names) is done by the loading workers. When the load is delivered the
+//    scene is built (objects made, fields read, references resolved) and then woken (creation and
+//    enable calls, in creation order), at stage 2 of each frame within the frame's budget
+//    (LoadBudget: steps of work, never time, so a run is the same on every machine); a scene that
+//    fits the budget is built, woken and completed on the frame its load is delivered. While it is
+//    built the scene is in no list and nothing of it runs; once it is waking it is loaded, and no
+//    first-frame call of it comes before its last creation and enable call. With activateOnLoad
+//    the load completes, its callbacks seeing the scene loaded and woken, once the last component
+//    is awake; without it the scene waits, parsed, until SceneInstance::ActivateAsync, whose
+//    handle completes once the scene is woken. Scenes are built one after another in the order
+//    their builds began (a frame's budget goes to the oldest first). Loads whose completions come
+//    in the same frame are delivered in order of priority (higher first), then of start. Single
+//    mode unloads every other loaded scene when the scene's build begins;
+//  - UnloadSceneAsync unloads the scene at the end of the current frame: it leaves the loaded
+//    scenes then, and its objects get their disable and destroy calls and are freed (root by root)
+//    within the unload budget of that frame and the following ones (World::RequestUnload). The
+//    unload completes at the start of the frame after the last object went; with
+//    autoReleaseHandle the load's handle is released then;
 //  - Release of a handle that is not valid (already released, or never made) logs an error and does
 //    nothing else. Releasing a load that has not completed drops its callbacks;
 //  - the newest system alive is the current one, which the static Addressables functions use;
@@ -48,10 +60,27 @@ using SceneLoadHandle = AsyncOperationHandle<SceneInstance>;
 
 enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
 
+// What scene loads and unloads may do on the main thread per frame, counted in work, never in
+// time. 0 takes no limit. The defaults keep a frame of a film-scale switch (3,000 objects) within
+// 1-2 ms on one core, and a scene of a few hundred objects (all sixteen bundled scenes, for an
+// unload) within one frame.
+struct LoadBudget {
+    // Making an object with its components, reading one component's fields, resolving one object
+    // reference: one step each.
+    int buildSteps = 800;
+    // Components (transforms included) given their creation and enable calls.
+    int wakeComponents = 400;
+    // An object's disable calls, its destroy calls, its freeing: one step each.
+    int unloadSteps = 1200;
+};
+
 struct AddressablesOptions {
     LoadLatency latency = LoadLatency::Deterministic;
     int latencyFrames = 2;  // deterministic: frames a load takes (at least 1)
-    int workerThreads = 2;  // real: threads that read and parse files
+    // Threads that read, parse and resolve files, under either model; 0 with the deterministic
+    // model does that work on the main thread when the load is delivered (the real one takes 1).
+    int workerThreads = 2;
+    LoadBudget budget{};
 };
 
 class AddressableSystem {
@@ -80,8 +109,10 @@ public:
     // Blocks until the worker pool has no file work queued or running (tests and benchmarks).
     void WaitForWorkers();
 
-    // Operations started whose completion has not been delivered yet.
+    // Operations started whose completion has not been delivered yet (scenes being built included).
     size_t PendingCount() const;
+    // Scene loads and activations being built or woken.
+    size_t BuildingCount() const;
     int ReferenceCount(std::string_view key) const;
     // Deliveries made so far (frames seen).
     uint64_t FrameIndex() const;

@@ -187,24 +187,31 @@ Template* AssetDatabase::LoadTemplate(std::string_view keyOrName, ContentDiagnos
 }
 
 Asset* AssetDatabase::LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller) {
-    // A load on the way of another one reports with it; a load of its own reports at once.
-    ContentDiagnostics local;
-    ContentDiagnostics& into = active_ ? *active_ : local;
-    const bool own = !active_;
-    Asset* asset = nullptr;
-    std::string error;
     // Loaded assets are found without touching the file system.
     if (keyOrName.find('/') != std::string_view::npos)
         if (auto it = assets_.find(ContentRoot::KeyOf(keyOrName)); it != assets_.end() && it->second.asset)
             return it->second.asset.get();
-    if (auto key = FindKey(keyOrName, &error)) {
-        const bool failedBefore = assets_.count(*key) && assets_[*key].failed;
+    std::string error;
+    if (auto key = FindKey(keyOrName, &error)) return LoadResolved(*key, caller);
+    // A load on the way of another one reports with it; a load of its own reports at once.
+    ContentDiagnostics local;
+    (active_ ? *active_ : local).Error(std::string(keyOrName.substr(0, 200)), "", error);
+    if (!active_) Report(std::move(local), caller);
+    return nullptr;
+}
+
+Asset* AssetDatabase::LoadResolved(const std::string& key, ContentDiagnostics* caller) {
+    if (auto it = assets_.find(key); it != assets_.end() && it->second.asset) return it->second.asset.get();
+    ContentDiagnostics local;
+    ContentDiagnostics& into = active_ ? *active_ : local;
+    const bool own = !active_;
+    const bool failedBefore = assets_.count(key) && assets_[key].failed;
+    Asset* asset = nullptr;
+    {
         CollectInto scope(this, &into);
-        asset = LoadKey(*key, into);
-        if (!asset && failedBefore) into.Error(*key, "", "the asset could not be loaded (see the first message about it)");
-    } else {
-        into.Error(std::string(keyOrName.substr(0, 200)), "", error);
+        asset = LoadKey(key, into);
     }
+    if (!asset && failedBefore) into.Error(key, "", "the asset could not be loaded (see the first message about it)");
     if (own) Report(std::move(local), caller);
     return asset;
 }
@@ -271,7 +278,18 @@ Asset* AssetDatabase::Adopt(const AssetFile& file, ContentDiagnostics* diagnosti
 
 Asset* AssetDatabase::LoadKey(const std::string& key, ContentDiagnostics& diagnostics) {
     if (auto it = assets_.find(key); it != assets_.end()) return it->second.asset.get();
+    if (parsed_)
+        if (auto it = parsed_->find(key); it != parsed_->end() && it->second) return Make(*it->second, diagnostics);
     return Make(*Parse(root_, key), diagnostics);
+}
+
+AssetDatabase::UseParsed::UseParsed(AssetDatabase* database, const ParsedFiles* files)
+    : database_(database), saved_(database ? database->parsed_ : nullptr) {
+    if (database_ && files) database_->parsed_ = files;
+}
+
+AssetDatabase::UseParsed::~UseParsed() {
+    if (database_) database_->parsed_ = saved_;
 }
 
 Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostics) {
@@ -327,9 +345,13 @@ Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostic
 IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, std::string& error) {
     auto key = FindKey(keyOrName, &error);
     if (!key) return {};
-    Asset* asset = LoadCollected(*key, nullptr);
+    return FindResolvedAsset(*key, error);
+}
+
+IContentLinks::AssetTarget AssetDatabase::FindResolvedAsset(const std::string& key, std::string& error) {
+    Asset* asset = LoadResolved(key, nullptr);
     if (!asset) {
-        error = fmt::format("the asset '{0}' could not be loaded", *key);
+        error = fmt::format("the asset '{0}' could not be loaded", key);
         return {};
     }
     AssetTarget target{asset, nullptr};
@@ -343,7 +365,7 @@ IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, 
         World* world = World::CurrentOrNull();
         target.root = world ? t->Prototype(*world) : nullptr;
         if (!target.root) {
-            error = fmt::format("the template '{0}' has no object to refer to", *key);
+            error = fmt::format("the template '{0}' has no object to refer to", key);
             return {};
         }
     }

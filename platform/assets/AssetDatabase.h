@@ -77,12 +77,33 @@ public:
     static std::shared_ptr<const AssetFile> Parse(const ContentRoot& root, std::string_view key);
     Asset* Adopt(const AssetFile& file, ContentDiagnostics* diagnostics = nullptr);
 
+    // Files a loader has already read and parsed (on a loading worker), by key. While a UseParsed
+    // lives, an asset whose key is among them is made from its parsed file instead of reading the
+    // file again; nothing else changes (same order, same messages).
+    using ParsedFiles = std::unordered_map<std::string, std::shared_ptr<const AssetFile>>;
+    class UseParsed {
+    public:
+        UseParsed(AssetDatabase* database, const ParsedFiles* files);
+        ~UseParsed();
+        UseParsed(const UseParsed&) = delete;
+        UseParsed& operator=(const UseParsed&) = delete;
+
+    private:
+        AssetDatabase* database_;
+        const ParsedFiles* saved_;
+    };
+    // FindAsset for a key already resolved from the text of a reference (ContentRoot::ResolveKey,
+    // as FindKey does for a text with "/", e.g. on a loading worker).
+    AssetTarget FindResolvedAsset(const std::string& key, std::string& error);
+
     // A plain record file (a type that is no Asset, e.g. a settings record): read once, then shared.
     // When the file gives "type", it must be T's registered name.
     template <class T>
     std::shared_ptr<T> LoadRecord(std::string_view keyOrName, ContentDiagnostics* diagnostics = nullptr);
 
     bool IsLoaded(std::string_view keyOrName) const;
+    // Whether a key (as FindKey gives it) was loaded already, or failed: no work is left for it.
+    bool Knows(const std::string& key) const { return assets_.count(key) != 0; }
     // The key a key or name stands for, or nothing with error set (missing, ambiguous, refused).
     std::optional<std::string> FindKey(std::string_view keyOrName, std::string* error = nullptr) const;
     // The same for scenes (scenes/**/NAME.scene.json).
@@ -128,6 +149,8 @@ private:
     };
     void BuildNameIndex() const;
     Asset* LoadKey(const std::string& key, ContentDiagnostics& diagnostics);
+    // LoadCollected once the key is known.
+    Asset* LoadResolved(const std::string& key, ContentDiagnostics* caller);
     Asset* Make(const AssetFile& file, ContentDiagnostics& diagnostics);
     // Loads into the active collector, or into a collector of its own that is reported at once.
     Asset* LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller);
@@ -142,6 +165,7 @@ private:
     std::unordered_map<std::string, RecordEntry> records_;
     std::unordered_map<int32_t, const Template*> prototypes_;  // by the root's instance id
     ContentDiagnostics* active_ = nullptr;
+    const ParsedFiles* parsed_ = nullptr;
     mutable bool indexed_ = false;
     mutable std::unordered_map<std::string, std::vector<std::string>> names_;       // name -> keys
     mutable std::unordered_map<std::string, std::vector<std::string>> sceneNames_;  // name -> keys

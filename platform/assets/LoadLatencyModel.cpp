@@ -1,6 +1,8 @@
 #include "platform/assets/LoadLatencyModel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -39,36 +41,16 @@ void SortForDelivery(std::vector<std::shared_ptr<LoadJob>>& jobs, size_t first) 
         for (size_t j = i; j > first && DeliveredBefore(jobs[j], jobs[j - 1]); --j) std::swap(jobs[j], jobs[j - 1]);
 }
 
-class DeterministicLatency final : public ILoadLatencyModel {
+// Threads that run the work of jobs, in delivery order. A job is queued, then running, then done.
+class WorkerPool {
 public:
-    explicit DeterministicLatency(int frames) : frames_(std::max(1, frames)) {}
-
-    void Submit(std::shared_ptr<LoadJob> job) override { pending_.push_back(std::move(job)); }
-
-    void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) override {
-        const size_t first = due.size();
-        MoveDue(pending_, due, [&](const LoadJob& j) { return j.startFrame + static_cast<uint64_t>(frames_) <= frame; });
-        SortForDelivery(due, first);
-        for (size_t i = first; i < due.size(); ++i)
-            if (due[i]->work) due[i]->work();
+    // keepFinished: done jobs are kept for TakeFinished (the worker-pool model); otherwise their
+    // owner tracks them and asks with Complete.
+    WorkerPool(int threads, bool keepFinished) : keepFinished_(keepFinished) {
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
     }
 
-    size_t InFlight() const override { return pending_.size(); }
-    const char* Name() const override { return "deterministic"; }
-
-private:
-    int frames_;
-    std::vector<std::shared_ptr<LoadJob>> pending_;
-};
-
-class WorkerPoolLatency final : public ILoadLatencyModel {
-public:
-    explicit WorkerPoolLatency(int threads) {
-        const int count = std::max(1, threads);
-        for (int i = 0; i < count; ++i) workers_.emplace_back([this] { Run(); });
-    }
-
-    ~WorkerPoolLatency() override {
+    ~WorkerPool() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -78,36 +60,46 @@ public:
         for (std::thread& t : workers_) t.join();
     }
 
-    void Submit(std::shared_ptr<LoadJob> job) override {
+    void Push(std::shared_ptr<LoadJob> job) {
         {
             std::lock_guard lock(mutex_);
             auto at = std::upper_bound(queue_.begin(), queue_.end(), job, DeliveredBefore);
             queue_.insert(at, std::move(job));
-            ++inFlight_;
         }
         wake_.notify_one();
     }
 
-    void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) override {
-        const size_t first = due.size();
-        {
-            std::lock_guard lock(mutex_);
-            inFlight_ -= MoveDue(finished_, due, [&](const LoadJob& j) { return j.startFrame < frame; });
-        }
-        SortForDelivery(due, first);
+    // Work that nobody waits for, after every job queued before it.
+    void Retire(std::shared_ptr<const void> garbage) {
+        auto job = std::make_shared<LoadJob>();
+        job->retire = true;
+        job->priority = INT_MIN;
+        job->work = [garbage = std::move(garbage)]() mutable { garbage.reset(); };
+        Push(std::move(job));
     }
 
-    size_t InFlight() const override {
-        std::lock_guard lock(mutex_);
-        return inFlight_;
-    }
-
-    void WaitIdle() override {
+    // Main thread: returns once the job's work is done, doing it here when no worker has taken it.
+    void Complete(const std::shared_ptr<LoadJob>& job) {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+        if (auto it = std::find(queue_.begin(), queue_.end(), job); it != queue_.end()) {
+            queue_.erase(it);
+            lock.unlock();
+            if (job->work) job->work();
+            return;
+        }
+        idle_.wait(lock, [&] { return std::find(running_.begin(), running_.end(), job.get()) == running_.end(); });
     }
 
-    const char* Name() const override { return "real"; }
+    template <class Pred>
+    size_t TakeFinished(std::vector<std::shared_ptr<LoadJob>>& out, Pred isDue) {
+        std::lock_guard lock(mutex_);
+        return MoveDue(finished_, out, isDue);
+    }
+
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && running_.empty(); });
+    }
 
 private:
     void Run() {
@@ -119,33 +111,95 @@ private:
                 if (stopping_) return;
                 job = std::move(queue_.front());
                 queue_.pop_front();
-                ++busy_;
+                running_.push_back(job.get());
             }
             if (job->work) job->work();
             {
                 std::lock_guard lock(mutex_);
-                finished_.push_back(std::move(job));
-                --busy_;
+                running_.erase(std::find(running_.begin(), running_.end(), job.get()));
+                if (keepFinished_ && !job->retire) finished_.push_back(std::move(job));
             }
             idle_.notify_all();
         }
     }
 
-    mutable std::mutex mutex_;
+    const bool keepFinished_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::shared_ptr<LoadJob>> queue_;  // in delivery order
+    std::vector<const LoadJob*> running_;
     std::vector<std::shared_ptr<LoadJob>> finished_;
-    size_t inFlight_ = 0;
-    int busy_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
 
+class DeterministicLatency final : public ILoadLatencyModel {
+public:
+    DeterministicLatency(int frames, int threads) : frames_(std::max(1, frames)) {
+        if (threads > 0) pool_ = std::make_unique<WorkerPool>(threads, false);
+    }
+
+    void Submit(std::shared_ptr<LoadJob> job) override {
+        if (pool_) pool_->Push(job);
+        pending_.push_back(std::move(job));
+    }
+
+    void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) override {
+        const size_t first = due.size();
+        MoveDue(pending_, due, [&](const LoadJob& j) { return j.startFrame + static_cast<uint64_t>(frames_) <= frame; });
+        SortForDelivery(due, first);
+        for (size_t i = first; i < due.size(); ++i) {
+            if (pool_) pool_->Complete(due[i]);
+            else if (due[i]->work) due[i]->work();
+        }
+    }
+
+    size_t InFlight() const override { return pending_.size(); }
+    void WaitIdle() override {
+        if (pool_) pool_->WaitIdle();
+    }
+    void Retire(std::shared_ptr<const void> garbage) override {
+        if (pool_) pool_->Retire(std::move(garbage));
+    }
+    const char* Name() const override { return "deterministic"; }
+
+private:
+    int frames_;
+    std::vector<std::shared_ptr<LoadJob>> pending_;
+    std::unique_ptr<WorkerPool> pool_;  // declared last: its threads stop first
+};
+
+class WorkerPoolLatency final : public ILoadLatencyModel {
+public:
+    explicit WorkerPoolLatency(int threads) : pool_(std::max(1, threads), true) {}
+
+    void Submit(std::shared_ptr<LoadJob> job) override {
+        inFlight_.fetch_add(1, std::memory_order_relaxed);
+        pool_.Push(std::move(job));
+    }
+
+    void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) override {
+        const size_t first = due.size();
+        inFlight_.fetch_sub(pool_.TakeFinished(due, [&](const LoadJob& j) { return j.startFrame < frame; }),
+                            std::memory_order_relaxed);
+        SortForDelivery(due, first);
+    }
+
+    size_t InFlight() const override { return inFlight_.load(std::memory_order_relaxed); }
+    void WaitIdle() override { pool_.WaitIdle(); }
+    void Retire(std::shared_ptr<const void> garbage) override { pool_.Retire(std::move(garbage)); }
+    const char* Name() const override { return "real"; }
+
+private:
+    std::atomic<size_t> inFlight_{0};
+    WorkerPool pool_;
+};
+
 }  // namespace
 
-std::unique_ptr<ILoadLatencyModel> MakeDeterministicLatency(int framesPerLoad) {
-    return std::make_unique<DeterministicLatency>(framesPerLoad);
+std::unique_ptr<ILoadLatencyModel> MakeDeterministicLatency(int framesPerLoad, int workerThreads) {
+    return std::make_unique<DeterministicLatency>(framesPerLoad, workerThreads);
 }
 
 std::unique_ptr<ILoadLatencyModel> MakeWorkerPoolLatency(int threads) {

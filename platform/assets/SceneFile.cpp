@@ -1,7 +1,10 @@
 #include "platform/assets/SceneFile.h"
 
+#include <climits>
+
 #include <fmt/format.h>
 
+#include "platform/assets/ObjectTreeBuilder.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
@@ -236,57 +239,7 @@ ObjectTreeData ParseTemplate(const ContentRoot& root, std::string_view key) {
 
 void BuildObjects(World& world, Scene* scene, Transform* parent, const ObjectTreeData& data, IContentLinks* links,
                   ContentDiagnostics& diagnostics, std::vector<GameObject*>& made) {
-    made.assign(data.objects.size(), nullptr);
-    struct Made {
-        const ComponentData* data;
-        void* object;
-    };
-    std::vector<Made> components;
-    components.reserve(data.objects.size() * 2);
-    for (size_t i = 0; i < data.objects.size(); ++i) {
-        const ObjectData& o = data.objects[i];
-        Transform* under = o.parent < 0 ? parent : made[static_cast<size_t>(o.parent)]->GetTransform();
-        GameObject* go = world.CreateGameObject(o.name, scene, under);
-        made[i] = go;
-        go->SetLayer(o.layer);
-        go->SetTag(o.tag);
-        Transform* t = go->GetTransform();
-        t->SetLocalPosition(o.position);
-        t->SetLocalRotation(o.rotation);
-        t->SetLocalScale(o.scale);
-        if (!o.active) go->SetActive(false);
-        for (const ComponentData& c : o.components) {
-            void* raw = c.type->create();
-            auto* component = dynamic_cast<Component*>(c.type->asObject(raw));
-            component->SetEnabled(c.enabled);
-            go->AddComponentInstance(std::unique_ptr<Component>(component), c.type->callbacks);
-            components.push_back({&c, raw});
-        }
-    }
-    std::vector<PendingReference> references;
-    ReadContext context;
-    context.file = data.file;
-    context.diagnostics = &diagnostics;
-    context.links = links;
-    context.references = &references;
-    for (const Made& m : components) {
-        JsonReader reader(context, m.data->pointer);
-        m.data->type->read(m.object, reader, *m.data->fields, RESERVE_TYPE | RESERVE_ENABLED);
-    }
-    // Every object exists now, so forward references resolve like backward ones.
-    for (const PendingReference& r : references) {
-        auto it = data.byPath.find(r.path);
-        if (it == data.byPath.end()) {
-            diagnostics.Error(data.file, r.pointer, fmt::format("no object has the path '{0}' in this file", r.path));
-            continue;
-        }
-        if (data.repeatedPaths.count(r.path))
-            diagnostics.Warning(data.file, r.pointer,
-                                fmt::format("more than one object has the path '{0}'; the first one is used", r.path));
-        std::string error;
-        if (!r.resolve(r.field, made[static_cast<size_t>(it->second)], r.component, error))
-            diagnostics.Error(data.file, r.pointer, error);
-    }
+    ObjectTreeBuilder(world, scene, parent, data, links, diagnostics, made).Step(INT_MAX);
 }
 
 namespace {

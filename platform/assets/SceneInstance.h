@@ -1,6 +1,7 @@
 // SceneInstance: the result of an addressable scene load. A scene loaded with activateOnLoad is
-// built (its objects made and woken) when the load completes; one loaded without it waits, parsed,
-// until ActivateAsync, which builds it at the start of a later frame and completes then. Promises:
+// built (its objects made and woken) before the load completes; one loaded without it waits,
+// parsed, until ActivateAsync, which builds it from the start of a later frame (over as many
+// frames as the load budget asks, see Addressables.h) and completes once it is woken. Promises:
 //  - Scene() is the built scene while it is loaded; an empty handle before activation and after
 //    the unload;
 //  - ActivateAsync on an instance that is already active completes at once on the next frame; on an
@@ -18,6 +19,7 @@
 namespace Engine {
 
 class SceneInstance;
+struct SceneData;
 
 namespace Detail {
 
@@ -34,8 +36,9 @@ public:
 struct SceneSlot {
     std::string key;
     LoadSceneMode mode = LoadSceneMode::Additive;
-    std::shared_ptr<const ObjectTreeData> data;  // parsed, until it is built
-    SceneHandle scene;                           // once built
+    std::shared_ptr<const SceneData> data;  // parsed, until it is built
+    SceneHandle scene;                      // once built and woken
+    bool building = false;                  // being built and woken (over frames)
     bool activated = false;
     bool unloading = false;
     std::weak_ptr<ISceneActivator> system;

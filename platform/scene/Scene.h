@@ -20,6 +20,8 @@ public:
     bool IsKeepAlive() const { return keepAlive_; }
     // The world's scene of template prototypes (see World::PrototypeScene).
     bool IsPrototype() const { return prototype_; }
+    // Being built by a loader (World::CreateStagedScene): not loaded yet, and no lifecycle call yet.
+    bool IsStaged() const { return staged_; }
     const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
     size_t RootCount() const { return roots_.size(); }
     World* GetWorld() const { return world_; }
@@ -37,6 +39,8 @@ private:
     bool loaded_ = true;
     bool keepAlive_ = false;
     bool prototype_ = false;
+    bool staged_ = false;      // built, not yet added: components added to it wait
+    bool holdStarts_ = false;  // being woken: first-frame calls wait until the whole scene is
     std::vector<GameObject*> roots_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/base/Log.h"
 
@@ -25,10 +26,37 @@ World::~World() {
     w.erase(std::remove(w.begin(), w.end(), this), w.end());
 }
 
+// A scene that has left the loaded scenes and whose objects are being destroyed, root by root.
+struct World::Unloading {
+    enum class Pass { Disable, Destroy, Free };
+    std::unique_ptr<Scene> scene;  // null: nothing to destroy (the scene was gone already)
+    std::function<void()> onDone;
+    std::vector<detail::Anchor*> roots;  // retained: a root may be destroyed by other means meanwhile
+    size_t nextRoot = 0;
+    std::vector<GameObject*> subtree;      // of the root being destroyed, in pre-order
+    std::vector<detail::Anchor*> anchors;  // retained, one per subtree object
+    Pass pass = Pass::Disable;
+    size_t cursor = 0;
+
+    void ReleaseSubtree() {
+        for (detail::Anchor* a : anchors) detail::Release(a);
+        anchors.clear();
+        subtree.clear();
+    }
+    ~Unloading() {
+        ReleaseSubtree();
+        for (detail::Anchor* a : roots) detail::Release(a);
+    }
+};
+
 void World::Shutdown() {
     if (shuttingDown_) return;
     shuttingDown_ = true;
     routines_.StopAll();
+    // Scenes half unloaded finish now (their completions are not called: the run is over).
+    int unlimited = INT_MAX;
+    for (auto& u : unloading_) StepUnload(*u, unlimited);
+    unloading_.clear();
     // Every live component hears OnDisable and OnDestroy, as when an application quits. Objects
     // that those calls make are ended in a further round (a few at most, so a component that makes
     // one in every OnDestroy cannot hold the shutdown up for ever).
@@ -37,6 +65,7 @@ void World::Shutdown() {
         std::vector<Scene*> all = LoadedScenes();
         if (keepAlive_) all.push_back(keepAlive_.get());
         if (prototypes_) all.push_back(prototypes_.get());
+        for (const auto& staged : staged_) all.push_back(staged.get());
         bool ended = false;
         for (Scene* s : all) {
             auto roots = s->roots_;
@@ -45,6 +74,7 @@ void World::Shutdown() {
         }
         if (!ended) break;
     }
+    staged_.clear();
     objects_.clear();
 }
 
@@ -118,6 +148,150 @@ void World::UnloadSceneNow(Scene* scene) {
 void World::RequestUnload(Scene* scene, std::function<void()> onDone) {
     if (!scene) return;
     pendingUnloads_.push_back({scene->handle_, std::move(onDone)});
+}
+
+void World::BeginUnload(Scene* scene, std::function<void()> onDone) {
+    auto u = std::make_unique<Unloading>();
+    u->onDone = std::move(onDone);
+    auto it = scene ? std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == scene; })
+                    : scenes_.end();
+    if (it != scenes_.end()) {
+        scene->loaded_ = false;
+        u->scene = std::move(*it);
+        scenes_.erase(it);
+        if (activeScene_ == scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+        u->roots.reserve(scene->roots_.size());
+        for (GameObject* root : scene->roots_) {
+            u->roots.push_back(root->GetAnchor());
+            detail::Retain(u->roots.back());
+        }
+    }
+    unloading_.push_back(std::move(u));
+}
+
+bool World::StepUnload(Unloading& u, int& budget) {
+    using Pass = Unloading::Pass;
+    for (;;) {
+        if (u.subtree.empty()) {
+            while (u.nextRoot < u.roots.size() && !u.roots[u.nextRoot]->target) ++u.nextRoot;
+            if (u.nextRoot == u.roots.size()) return true;
+            if (budget <= 0) return false;
+            CollectSubtree(static_cast<GameObject*>(u.roots[u.nextRoot++]->target), u.subtree);
+            u.anchors.reserve(u.subtree.size());
+            for (GameObject* g : u.subtree) {
+                g->destroyRequested_ = true;
+                u.anchors.push_back(g->GetAnchor());
+                detail::Retain(u.anchors.back());
+            }
+            u.pass = Pass::Disable;
+            u.cursor = 0;
+        }
+        const size_t n = u.subtree.size();
+        // The passes of DestroyGameObjectNow, each over the whole subtree before the next.
+        for (; u.cursor < n; ++u.cursor) {
+            if (budget <= 0) return false;
+            --budget;
+            const size_t i = u.pass == Pass::Free ? n - 1 - u.cursor : u.cursor;
+            if (!u.anchors[i]->target) continue;  // destroyed by other means meanwhile
+            GameObject* g = u.subtree[i];
+            if (u.pass == Pass::Disable) {
+                for (auto& c : g->components_) {
+                    if (c->destroyed_) continue;
+                    Disable(c.get());
+                    routines_.StopAllFor(c.get());
+                }
+            } else if (u.pass == Pass::Destroy) {
+                for (size_t k = 0; k < g->components_.size(); ++k) {
+                    Component* c = g->components_[k].get();
+                    if (c->destroyed_) continue;
+                    // Enabled again by something in the frames since its disable pass.
+                    if (c->live_) {
+                        Disable(c);
+                        routines_.StopAllFor(c);
+                    }
+                    c->destroyed_ = true;
+                    if (c->awoken_) c->OnDestroy();
+                }
+                for (auto& c : g->components_) ForgetQueued(c.get());
+            } else {
+                g->transform_->children_.clear();
+                objects_.erase(g->GetInstanceID());
+            }
+        }
+        if (u.pass == Pass::Disable) {
+            u.pass = Pass::Destroy;
+        } else if (u.pass == Pass::Destroy) {
+            if (u.anchors[0]->target) {
+                GameObject* root = u.subtree[0];
+                Transform* t = root->transform_;
+                if (t->parent_) {
+                    auto& siblings = t->parent_->children_;
+                    siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+                    t->parent_ = nullptr;
+                } else {
+                    RemoveRoot(root);
+                }
+            }
+            u.pass = Pass::Free;
+        } else {
+            u.ReleaseSubtree();
+            continue;
+        }
+        u.cursor = 0;
+    }
+}
+
+void World::ContinueUnloads(int& budget) {
+    while (!unloading_.empty()) {
+        if (!StepUnload(*unloading_.front(), budget)) return;
+        std::unique_ptr<Unloading> done = std::move(unloading_.front());
+        unloading_.erase(unloading_.begin());
+        // Announced once its objects are gone, before the unload's own completion.
+        if (done->scene) onSceneUnloaded.Raise(done->scene.get());
+        if (done->onDone) done->onDone();
+    }
+}
+
+Scene* World::CreateStagedScene(const std::string& name, const std::string& path) {
+    staged_.push_back(std::unique_ptr<Scene>(new Scene(this, name, path, nextSceneHandle_++)));
+    Scene* s = staged_.back().get();
+    s->staged_ = true;
+    s->loaded_ = false;
+    return s;
+}
+
+void World::AddStagedScene(Scene* scene) {
+    auto it = std::find_if(staged_.begin(), staged_.end(), [&](const auto& p) { return p.get() == scene; });
+    if (it == staged_.end()) return;
+    scenes_.push_back(std::move(*it));
+    staged_.erase(it);
+    scene->staged_ = false;
+    scene->loaded_ = true;
+    scene->holdStarts_ = true;
+    if (!activeScene_) activeScene_ = scene;
+}
+
+void World::Wake(Component* c, const detail::Anchor* anchor) {
+    if (!anchor->target) return;
+    if (deferAwake_ > 0) {
+        deferred_.push_back(c);  // woken with the rest of the batch
+        return;
+    }
+    if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) return;
+    Awaken(c);
+    if (anchor->target && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->live_) Enable(c);
+}
+
+void World::ReleaseStarts(Scene* scene) {
+    if (scene) scene->holdStarts_ = false;
+}
+
+void World::DiscardStagedScene(int sceneHandle) {
+    auto it = std::find_if(staged_.begin(), staged_.end(), [&](const auto& p) { return p->handle_ == sceneHandle; });
+    if (it == staged_.end()) return;
+    auto roots = (*it)->roots_;
+    for (GameObject* go : roots) DestroyGameObjectNow(go);
+    staged_.erase(it);
 }
 
 // ---------------------------------------------------------------- objects
@@ -235,6 +409,7 @@ bool World::ForEachComponent(bool includeInactive, const std::function<bool(Comp
 
 void World::OnComponentAdded(Component* c) {
     c->serial_ = nextSerial_++;
+    if (c->gameObject_->scene_->staged_) return;  // its loader wakes it
     if (deferAwake_ > 0) {
         deferred_.push_back(c);
         return;
@@ -313,7 +488,7 @@ void World::RefreshActive(GameObject* go) {
 
 void World::SetSubtreeActive(GameObject* go, bool active) {
     go->activeInHierarchy_ = active;
-    if (deferAwake_ == 0) {
+    if (deferAwake_ == 0 && !go->scene_->staged_) {
         // Components may be added by these calls; walk by index over the ones present now.
         const size_t n = go->components_.size();
         for (size_t i = 0; i < n && i < go->components_.size(); ++i) {
@@ -377,10 +552,16 @@ void World::Settle(EntryList& list) {
 }
 
 void World::RunStarts() {
-    // Components that become ready during a Start also start this frame, before any update.
+    // Components that become ready during a Start also start this frame, before any update. Those
+    // of a scene still being woken stay queued (at the front, in order) for a later frame.
+    size_t held = 0;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
+        if (c->gameObject_->scene_->holdStarts_) {
+            startQueue_[held++] = c;
+            continue;
+        }
         c->startQueued_ = false;
         if (c->destroyed_ || !c->live_ || c->started_) continue;
         c->started_ = true;
@@ -390,7 +571,7 @@ void World::RunStarts() {
             if (c->hasLateUpdate_) Insert(lateUpdates_, c);
         }
     }
-    startQueue_.clear();
+    startQueue_.resize(held);
 }
 
 void World::RunUpdates() {
@@ -432,9 +613,7 @@ void World::DestroyComponentNow(Component* c) {
     Disable(c);
     routines_.StopAllFor(c);
     if (c->awoken_) c->OnDestroy();
-    for (auto& q : startQueue_)
-        if (q == c) q = nullptr;
-    std::replace(deferred_.begin(), deferred_.end(), c, static_cast<Component*>(nullptr));
+    ForgetQueued(c);
     deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
     GameObject* go = c->gameObject_;
     auto& comps = go->components_;
@@ -443,6 +622,16 @@ void World::DestroyComponentNow(Component* c) {
         std::unique_ptr<Component> owned = std::move(*it);
         comps.erase(it);
     }
+}
+
+// Clears the queues' entries of a component that is going (deferred_ is compacted by the caller).
+void World::ForgetQueued(Component* c) {
+    // Only a component waiting for its Start is in the start queue; most are not, and the scan is
+    // what made destroying a large scene cost the square of its size.
+    if (c->startQueued_)
+        for (auto& q : startQueue_)
+            if (q == c) q = nullptr;
+    if (!deferred_.empty()) std::replace(deferred_.begin(), deferred_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void World::DestroyGameObjectNow(GameObject* go) {
@@ -464,11 +653,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
             if (c->awoken_) c->OnDestroy();
         }
     for (GameObject* g : subtree)
-        for (auto& c : g->components_) {
-            for (auto& q : startQueue_)
-                if (q == c.get()) q = nullptr;
-            std::replace(deferred_.begin(), deferred_.end(), c.get(), static_cast<Component*>(nullptr));
-        }
+        for (auto& c : g->components_) ForgetQueued(c.get());
     deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
     Transform* t = go->transform_;
     if (t->parent_) {
@@ -503,15 +688,17 @@ void World::Step() {
     routines_.ResumeEndOfFrame();                            // 9
     FlushDestroyed();                                        // 10
     onFrameEnd.Raise();
+    // Unloads go on in the order they became due, sharing the frame's steps.
+    int budget = unloadSteps_ > 0 ? unloadSteps_ : INT_MAX;
+    ContinueUnloads(budget);
     auto unloads = std::move(pendingUnloads_);
     pendingUnloads_.clear();
     for (auto& u : unloads) {
+        Scene* scene = nullptr;
         for (const auto& s : scenes_)
-            if (s->handle_ == u.handle) {
-                UnloadSceneNow(s.get());
-                break;
-            }
-        if (u.onDone) u.onDone();
+            if (s->handle_ == u.handle) scene = s.get();
+        BeginUnload(scene, std::move(u.onDone));
+        ContinueUnloads(budget);
     }
 }
 

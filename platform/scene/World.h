@@ -4,6 +4,9 @@
 //   4 fixed physics steps           5 first-frame calls, then updates 6 routines due by frame or time
 //   7 sequencer evaluation          8 late updates                    9 end-of-frame routines
 //  10 deferred destruction, then scene unloads that are due
+// Scene unloads may be spread over frames (SetUnloadStepsPerFrame): a scene that is due leaves the
+// loaded scenes at once, and its objects are then destroyed, root by root in order, within the
+// frame's budget of steps, at stage 10 of that frame and the following ones.
 // Stages 2, 3, 4, 7 and 10 are registration points that the modules owning them subscribe to.
 // A world makes itself the current one while it lives (the newest world is current).
 #pragma once
@@ -62,8 +65,34 @@ public:
     Scene* FindScene(const std::string& name) const;
     // Destroys the scene's objects now (with their disable and destroy calls) and forgets the scene.
     void UnloadSceneNow(Scene* scene);
-    // Unloads at the end of this frame; onDone runs once it has happened.
+    // Unloads at the end of this frame: the scene leaves the loaded scenes then and its objects are
+    // destroyed (disable calls, destroy calls, freeing: root by root, each in the order
+    // UnloadSceneNow has) within the unload budget, that frame and the following ones; onDone runs
+    // once the last object is gone.
     void RequestUnload(Scene* scene, std::function<void()> onDone = {});
+    // Steps an unload may take per frame: one object's disable calls, its destroy calls, or its
+    // freeing is one step. 0 (the default) takes no limit: a scene goes in the frame it is due.
+    void SetUnloadStepsPerFrame(int steps) { unloadSteps_ = steps < 0 ? 0 : steps; }
+    int UnloadStepsPerFrame() const { return unloadSteps_; }
+    // Scenes that have left the loaded scenes and still have objects to destroy.
+    size_t UnloadingSceneCount() const { return unloading_.size(); }
+
+    // ---- scenes built over several frames (the scene loader)
+    // A new scene that is being built: the world owns it, but it is not loaded — not among the
+    // loaded scenes, walked by no search — and components added to it get no lifecycle call until
+    // the loader wakes them (Wake) after AddStagedScene.
+    Scene* CreateStagedScene(const std::string& name, const std::string& path = "");
+    // Makes a staged scene loaded, last in load order (the active scene when there is none). Until
+    // ReleaseStarts, first-frame calls of its components wait, so that every creation and enable
+    // call of the scene comes before any of them even when waking takes several frames.
+    void AddStagedScene(Scene* scene);
+    // What EndDeferredAwake does for each component: Awake, then OnEnable when enabled; nothing
+    // when the component is gone (its anchor cleared), destroyed or inactive in the hierarchy.
+    // Inside BeginDeferredAwake it joins the deferred batch instead.
+    void Wake(Component* c, const detail::Anchor* anchor);
+    void ReleaseStarts(Scene* scene);
+    // Destroys a staged scene that was never added, and its objects (they heard no lifecycle call).
+    void DiscardStagedScene(int sceneHandle);
 
     // ---- objects
     // A new active object at the root of the scene (the active scene when none), or under parent.
@@ -151,6 +180,12 @@ private:
     void DestroyGameObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void ForgetQueued(Component* c);
+    struct Unloading;
+    void BeginUnload(Scene* scene, std::function<void()> onDone);
+    // Takes up to budget steps (none left: false); true once the scene has no object left.
+    bool StepUnload(Unloading& u, int& budget);
+    void ContinueUnloads(int& budget);
 
     Clock clock_;
     RoutineScheduler routines_;
@@ -174,6 +209,9 @@ private:
         std::function<void()> onDone;
     };
     std::vector<PendingUnload> pendingUnloads_;
+    std::vector<std::unique_ptr<Scene>> staged_;
+    std::vector<std::unique_ptr<Unloading>> unloading_;  // in the order they became due
+    int unloadSteps_ = 0;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };
