@@ -385,6 +385,21 @@ void Player::PrintSummary() const {
                        t(scene.unloaded));
         }
     }
+    if (!r.Notes().empty()) {
+        fmt::print(out, "  journal notes by scene:\n");
+        std::vector<std::string> shown;
+        auto print = [&](const std::string& scene) {
+            if (std::find(shown.begin(), shown.end(), scene) != shown.end()) return;
+            shown.push_back(scene);
+            const auto counts = r.NoteCountsOfScene(scene);
+            if (counts.empty()) return;
+            std::string line;
+            for (const auto& [kind, count] : counts) line += fmt::format("{}{} {}", line.empty() ? "" : ", ", kind, count);
+            fmt::print(out, "    {:<34} {}\n", scene.empty() ? "(no scene)" : scene, line);
+        };
+        for (const auto& scene : r.Scenes()) print(scene.name);
+        for (const auto& note : r.Notes()) print(note.scene);
+    }
     fmt::print(out, "  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
     fmt::print(out, "  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
     fmt::print(out, "  log: {} warnings, {} errors\n", s.warnings, s.errors);

@@ -26,6 +26,7 @@ bool Contains(const List& list, const T& value) {
 
 RunRecorder::RunRecorder(Engine::World& world) : world_(world) {
     Engine::Log::AddSink(this);
+    Engine::Journal::SetSink(this);
     unloadToken_ = world_.onSceneUnloaded.Subscribe([this](Engine::Scene* scene) { OnSceneUnloaded(scene); });
     StateChanges::OnStateEntered.Subscribe(this, &RunRecorder::OnStateEntered);
     StateChanges::OnStateExited.Subscribe(this, &RunRecorder::OnStateExited);
@@ -42,6 +43,7 @@ void RunRecorder::Detach() {
     if (!attached_) return;
     attached_ = false;
     Engine::Log::RemoveSink(this);
+    if (Engine::Journal::Sink() == this) Engine::Journal::SetSink(nullptr);
     world_.onSceneUnloaded.Unsubscribe(unloadToken_);
     StateChanges::OnStateEntered.Unsubscribe(this, &RunRecorder::OnStateEntered);
     StateChanges::OnStateExited.Unsubscribe(this, &RunRecorder::OnStateExited);
@@ -148,6 +150,29 @@ void RunRecorder::Write(const Engine::LogRecord& record) {
 
 void RunRecorder::Note(std::string subsystem, std::string what, std::vector<std::pair<std::string, NoteValue>> values) {
     notes_.push_back({Now(), currentScene_, std::move(subsystem), std::move(what), std::move(values)});
+}
+
+void RunRecorder::OnNote(const Engine::JournalNote& note) {
+    NoteRecord record{Now(), note.scene.empty() ? currentScene_ : std::string(note.scene), std::string(note.subsystem),
+                      std::string(note.what), {}};
+    record.values.reserve(note.values.size());
+    for (const Engine::JournalValue& v : note.values)
+        record.values.emplace_back(std::string(v.name), v.isText ? NoteValue(std::string(v.text)) : NoteValue(v.number));
+    notes_.push_back(std::move(record));
+}
+
+std::vector<std::pair<std::string, int>> RunRecorder::NoteCountsOfScene(const std::string& scene) const {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const NoteRecord& n : notes_) {
+        if (n.scene != scene) continue;
+        const std::string kind = n.subsystem + " " + n.what;
+        auto it = std::find_if(counts.begin(), counts.end(), [&kind](const auto& c) { return c.first == kind; });
+        if (it == counts.end())
+            counts.emplace_back(kind, 1);
+        else
+            ++it->second;
+    }
+    return counts;
 }
 
 void RunRecorder::OnFrameEnd(std::optional<float> frameMicros) {

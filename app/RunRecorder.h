@@ -18,6 +18,7 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Journal.h"
 
 namespace Engine {
 class Scene;
@@ -30,7 +31,7 @@ class IFSM;
 
 namespace Velmora::App {
 
-class RunRecorder final : public Engine::ILogSink {
+class RunRecorder final : public Engine::ILogSink, public Engine::IJournalSink {
 public:
     static constexpr double NONE = -1.0;
     // A frame at 72 Hz: the headset's budget for one frame, in microseconds.
@@ -153,6 +154,10 @@ public:
 
     // Engine::ILogSink: keeps the warnings and errors.
     void Write(const Engine::LogRecord& record) override;
+    // Engine::IJournalSink: keeps the notes of the run journal (the sink while attached).
+    void OnNote(const Engine::JournalNote& note) override;
+    // How many notes of each kind ("Drums Hit") a scene holds, kinds in the order first noted.
+    std::vector<std::pair<std::string, int>> NoteCountsOfScene(const std::string& scene) const;
 
 private:
     double Now() const;

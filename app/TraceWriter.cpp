@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,7 @@ using nlohmann::json;
 
 constexpr int PID = 1;
 constexpr int TID_APPLICATION = 1, TID_CHAPTER = 2, TID_SIGNALS = 3, TID_COUNTERS = 4;
-constexpr int TID_FIRST_SCENE = 100, TID_FIRST_PACK = 1000;
+constexpr int TID_FIRST_SCENE = 100, TID_FIRST_PACK = 1000, TID_FIRST_SUBSYSTEM = 10000;
 // Frame costs are drawn as the worst frame of each window; one point per frame would make the
 // file many times larger than everything else in it.
 constexpr double FRAME_COST_WINDOW = 0.1;
@@ -138,11 +139,26 @@ std::string TraceJson(const RunRecorder& record, double endSeconds) {
     }
     for (const auto& s : record.Signals()) signals.Instant(s.name, s.time, {{"storyTime", s.storyTime}});
 
+    // The run journal: one track per subsystem, in the order first noted, each note an instant.
+    std::vector<Track> journal;
+    std::map<std::string, size_t> subsystemTrack;
+    for (const auto& n : record.Notes()) {
+        auto [it, added] = subsystemTrack.try_emplace(n.subsystem, journal.size());
+        if (added)
+            journal.emplace_back(TID_FIRST_SUBSYSTEM + static_cast<int>(journal.size()), n.subsystem,
+                                 4 + static_cast<int>(journal.size()));
+        json args = json::object();
+        if (!n.scene.empty()) args["scene"] = n.scene;
+        for (const auto& [name, value] : n.values)
+            std::visit([&args, &name](const auto& v) { args[name] = v; }, value);
+        journal[it->second].Instant(n.what, n.time, std::move(args));
+    }
+
     // One track per scene name and per pack id, in the order they were first met; a scene played
     // twice (after a jump back) shows its second stay on the same track.
     std::vector<Track> tracks;
     std::map<std::string, size_t> sceneTrack, packTrack;
-    int order = 10;
+    int order = 100;  // after the fixed tracks and the journal's
     for (const auto& s : record.Scenes()) {
         auto [it, added] = sceneTrack.try_emplace(s.name, tracks.size());
         if (added) tracks.emplace_back(TID_FIRST_SCENE + static_cast<int>(sceneTrack.size()) - 1, s.name, order++);
@@ -181,6 +197,7 @@ std::string TraceJson(const RunRecorder& record, double endSeconds) {
     signals.Write(events);
     counters.Write(events);
     WriteCounters(events, record);
+    for (const Track& t : journal) t.Write(events);
     for (const Track& t : tracks) t.Write(events);
     return json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump() + "\n";
 }

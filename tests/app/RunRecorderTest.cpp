@@ -15,6 +15,8 @@
 #include "core/flow/StateChanges.h"
 #include "core/flow/SubFSM.h"
 #include "platform/base/Log.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Journal.h"
 #include "platform/scene/World.h"
 #include "tests/support/TraceFile.h"
 
@@ -228,4 +230,39 @@ TEST_F(Recording, TheReportHoldsTheRecordAndItsTimingOnlyWhenTimed) {
     summary.timed = false;
     const nlohmann::json untimed = nlohmann::json::parse(RunReportJson(recorder, summary));
     EXPECT_FALSE(untimed.contains("timing"));
+}
+
+TEST_F(Recording, JournalNotesAreKeptWithTheirSceneTracedPerSubsystemAndCountedPerScene) {
+    Load("Story_080_JazzClub");
+    Engine::Scene* club = world.FindScene("Story_080_JazzClub");
+    struct Drum : Engine::Component {};
+    Drum* drum = world.CreateGameObject("Drum_2", club)->AddComponent<Drum>();
+    Frame();
+    Engine::Journal::Note(*drum, "Drums", "Hit", {{"drum", 2}, {"hand", "Left"}, {"strength", 0.5}});
+    Engine::Journal::Note(*drum, "Drums", "Hit", {{"drum", 1}, {"hand", "Right"}, {"strength", 1.0}});
+    Engine::Journal::Note("", "Interactivity", "MomentBegun");
+    Frame();
+
+    ASSERT_EQ(recorder.Notes().size(), 3u);
+    EXPECT_EQ(recorder.Notes()[0].scene, "Story_080_JazzClub");
+    EXPECT_EQ(recorder.Notes()[2].scene, "") << "no scene given and the story is in none yet";
+    EXPECT_EQ(recorder.NoteCountsOfScene("Story_080_JazzClub"),
+              (std::vector<std::pair<std::string, int>>{{"Drums Hit", 2}}));
+
+    const Testing::TraceFile trace = Testing::TraceFile::Parse(TraceJson(recorder, 1.0));
+    EXPECT_TRUE(trace.Problems().empty());
+    const auto hits = trace.Instants("Drums");
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].name, "Hit");
+    EXPECT_EQ(hits[0].args["hand"], "Left");
+    EXPECT_EQ(hits[0].args["scene"], "Story_080_JazzClub");
+    EXPECT_EQ(trace.Instants("Interactivity").size(), 1u);
+
+    RunSummary summary;
+    const nlohmann::json report = nlohmann::json::parse(RunReportJson(recorder, summary));
+    ASSERT_EQ(report["notes"].size(), 3u);
+    EXPECT_EQ(report["notes"][1]["values"], (nlohmann::json{{"drum", 1}, {"hand", "Right"}, {"strength", 1.0}}));
+
+    recorder.Detach();
+    EXPECT_FALSE(Engine::Journal::Recording()) << "a detached record hears no more notes";
 }
