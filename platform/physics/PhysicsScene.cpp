@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 
 #include "platform/physics/BoxCollider.h"
@@ -60,6 +61,12 @@ bool SameInputs(uint8_t kind, const Collider* c, const Collider::ShapeInputs& ke
         case CAPSULE: return Same(static_cast<const CapsuleCollider*>(c)->Inputs(), kept);
         default: return Same(c->Inputs(), kept);
     }
+}
+
+bool HasNaN(const Bounds& b) {
+    const Vector3 lo = b.Min(), hi = b.Max();
+    return std::isnan(lo.x) || std::isnan(lo.y) || std::isnan(lo.z) || std::isnan(hi.x) || std::isnan(hi.y) ||
+           std::isnan(hi.z);
 }
 
 bool HitsTriggers(QueryTriggerInteraction q) {
@@ -178,7 +185,7 @@ void PhysicsScene::Refresh() const {
         Watch& w = watches_[slot];
         const Collider* c = w.collider;
         if (!c) continue;
-        if (w.leaf != BoundsTree::NONE && (!posesMayHaveMoved || w.stamp == w.transform->WorldChangeStamp()) &&
+        if (w.shaped && (!posesMayHaveMoved || w.stamp == w.transform->WorldChangeStamp()) &&
             w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs))
             continue;
         Kept& k = kept_[slot];
@@ -186,13 +193,17 @@ void PhysicsScene::Refresh() const {
         k.bounds = k.shape.GetBounds();
         w.stamp = w.transform->WorldChangeStamp();  // the shape read the pose: current from here on
         w.inputs = InputsOf(w.kind, c);
-        if (w.leaf != BoundsTree::NONE && w.trigger != c->isTrigger) {
+        w.shaped = true;
+        // A box that is not a number touches nothing (as every test on it says), and in a tree
+        // it would spoil the boxes above it: it stays out.
+        const bool boxed = !HasNaN(k.bounds);
+        if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
             TreeOf(w.trigger).Remove(w.leaf);
             w.leaf = BoundsTree::NONE;
         }
         w.trigger = c->isTrigger;
-        if (w.leaf == BoundsTree::NONE) w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
-        else TreeOf(w.trigger).Move(w.leaf, k.bounds);
+        if (boxed && w.leaf == BoundsTree::NONE) w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
+        else if (boxed) TreeOf(w.trigger).Move(w.leaf, k.bounds);
         if (!w.moved) {
             w.moved = true;
             moved_.push_back(static_cast<int32_t>(slot));

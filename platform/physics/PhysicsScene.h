@@ -12,7 +12,8 @@
 //  - RaycastAll gives every collider the ray meets within maxDistance, one hit each (its first
 //    entry point), sorted by distance, ties in creation order;
 //  - a ray whose origin is inside a collider does not hit that collider;
-//  - OverlapSphere gives the colliders whose shape touches the sphere, in creation order.
+//  - OverlapSphere gives the colliders whose shape touches the sphere, in creation order;
+//  - a collider whose world box is not a number (a NaN in its pose or size) touches nothing.
 // Trigger pass (see ITriggerListener for what listeners receive): pairs are every two colliders on
 // different objects of which at least one is a trigger and whose shapes overlap (on any layers).
 // Within a step the exits of pairs that stopped overlapping go first, then enters and stays, each in
@@ -101,8 +102,9 @@ private:
         const Transform* transform = nullptr;
         uint64_t stamp = 0;  // the transform's WorldChangeStamp when the shape was made
         Collider::ShapeInputs inputs;
-        int32_t leaf = BoundsTree::NONE;  // NONE until the collider's first refresh
+        int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
         uint8_t kind = 0;
+        bool shaped = false;   // the shape was made
         bool trigger = false;  // isTrigger when the shape was made: the tree it is in
         bool moved = false;    // changed since the last trigger pass
     };

@@ -4,6 +4,7 @@
 // every collider tested the plain way, result for result and bit for bit.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +249,43 @@ TEST(BoundsTree, StaysShallowAndFindsWhatTouchesWhateverTheOrderOfChanges) {
         grown.Expand(4 * BoundsTree::MARGIN + 1e-3f);  // a leaf's box reaches at most twice the margin beyond its own
         for (int32_t f : found) EXPECT_TRUE(boxes[static_cast<size_t>(f)].Intersects(grown)) << "query " << q;
         EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << "each leaf once";
+    }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(BroadPhase, AColliderPlacedAtNotANumberTouchesNothingAndHidesNothing) {
+    using namespace PhysicsTest;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int bad = 0; bad < 8; ++bad) {
+        Log log;
+        World world;
+        world.GetClock().frameTime = Clock::FIXED_DELTA_TIME;
+        std::vector<SphereCollider*> row;
+        for (int i = 0; i < 8; ++i) {
+            row.push_back(AddSphere(world, "s" + std::to_string(i), {{static_cast<float>(i) * 3.0f, 0, 0}}, 0.5f));
+            row.back()->GetGameObject()->AddComponent<Ears>()->log = &log;
+        }
+        SphereCollider* zone = AddSphere(world, "zone", {{0, 10, 0}}, 0.7f);
+        zone->isTrigger = true;
+        std::vector<RaycastHit> hits;
+        Physics::RaycastAll(Ray({0, 0, -5}, {0, 0, 1}), hits);  // every shape is in the trees now
+        row[static_cast<size_t>(bad)]->GetTransform()->SetPosition({nan, 0, 0});
+        for (int i = 0; i < 8; ++i) {
+            if (i == bad) continue;
+            const Vector3 at(static_cast<float>(i) * 3.0f, 0, 0);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray(at + Vector3(0, 0, -5), {0, 0, 1}), hit)) << bad << " " << i;
+            EXPECT_EQ(hit.GetCollider(), row[static_cast<size_t>(i)]) << bad << " " << i;
+            EXPECT_EQ(Physics::OverlapSphere(at, 0.1f), std::vector<Collider*>{row[static_cast<size_t>(i)]}) << bad;
+        }
+        zone->GetTransform()->SetPosition({bad == 5 ? 9.0f : 15.0f, 0, 0});
+        world.Step();
+        EXPECT_EQ(log, (Log{bad == 5 ? "s3:Enter(zone)" : "s5:Enter(zone)"})) << bad;
     }
 }
 
