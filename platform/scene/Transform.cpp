@@ -15,12 +15,13 @@ Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 r;
     for (int c = 0; c < 4; ++c) {
         const float b0 = b.m[c * 4], b1 = b.m[c * 4 + 1], b2 = b.m[c * 4 + 2];
-        for (int row = 0; row < 3; ++row) {
-            float v = a.m[row] * b0 + a.m[4 + row] * b1 + a.m[8 + row] * b2;
-            if (c == 3) v += a.m[12 + row];
-            r.m[c * 4 + row] = v;
-        }
+        r.m[c * 4] = a.m[0] * b0 + a.m[4] * b1 + a.m[8] * b2;
+        r.m[c * 4 + 1] = a.m[1] * b0 + a.m[5] * b1 + a.m[9] * b2;
+        r.m[c * 4 + 2] = a.m[2] * b0 + a.m[6] * b1 + a.m[10] * b2;
     }
+    r.m[12] += a.m[12];
+    r.m[13] += a.m[13];
+    r.m[14] += a.m[14];
     return r;
 }
 
