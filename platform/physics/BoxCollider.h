@@ -12,6 +12,7 @@ public:
     Vector3 size{1.0f, 1.0f, 1.0f};
 
     PhysicsShape WorldShape() const override;
+    ShapeInputs Inputs() const override { return {center, size, 0}; }
 
     template <class V>
     void Visit(V& v) {

@@ -21,6 +21,7 @@ public:
     int direction = Y_AXIS;
 
     PhysicsShape WorldShape() const override;
+    ShapeInputs Inputs() const override { return {center, Vector3(radius, height, 0), direction}; }
     void Awake() override;
 
     template <class V>

@@ -6,7 +6,11 @@
 // it joins its world's PhysicsScene when enabled and leaves it when disabled or destroyed. Its
 // layer is its object's layer. GetBounds and ClosestPoint answer from the transform whether or
 // not the collider is in the scene; Raycast against a collider outside the scene hits nothing.
+// The scene keeps each collider's world shape and recomputes it when the transform's world pose or
+// the authored values (ShapeInputs, isTrigger) changed, at its next query or fixed step.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/math/Bounds.h"
 #include "platform/math/Ray.h"
@@ -41,6 +45,14 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
+    // The authored values the world shape is made of besides the transform.
+    struct ShapeInputs {
+        Vector3 center;
+        Vector3 extents;  // what each kind has of size, radius and height
+        int direction = 0;
+    };
+    virtual ShapeInputs Inputs() const = 0;
+
 protected:
     Collider() = default;
     // Largest absolute axis of the world scale: what a radius is scaled by.
@@ -49,6 +61,7 @@ protected:
 private:
     friend class PhysicsScene;
     bool inScene_ = false;
+    int32_t slot_ = -1;  // where the scene keeps its shape while in the scene
 };
 
 }  // namespace Engine

@@ -1,11 +1,15 @@
 #include "platform/physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <memory>
 
-#include "platform/physics/Collider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ITriggerListener.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
 
 namespace Engine {
@@ -21,6 +25,49 @@ std::vector<std::unique_ptr<PhysicsScene>>& Scenes() {
 bool BySerial(const Collider* c, uint64_t serial) { return c->CreationSerial() < serial; }
 
 bool KeyLess(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
+
+enum Kind : uint8_t { BOX, SPHERE, CAPSULE, OTHER };
+
+uint8_t KindOf(const Collider* c) {
+    if (dynamic_cast<const BoxCollider*>(c)) return BOX;
+    if (dynamic_cast<const SphereCollider*>(c)) return SPHERE;
+    if (dynamic_cast<const CapsuleCollider*>(c)) return CAPSULE;
+    return OTHER;
+}
+
+// Bit for bit, so that any change (even of a zero's sign) makes a new shape.
+bool Same(const Collider::ShapeInputs& x, const Collider::ShapeInputs& y) {
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    return bits(x.center.x) == bits(y.center.x) && bits(x.center.y) == bits(y.center.y) &&
+           bits(x.center.z) == bits(y.center.z) && bits(x.extents.x) == bits(y.extents.x) &&
+           bits(x.extents.y) == bits(y.extents.y) && bits(x.extents.z) == bits(y.extents.z) &&
+           x.direction == y.direction;
+}
+
+// The kinds are final: these calls need no virtual dispatch, which counts in a loop over every collider.
+Collider::ShapeInputs InputsOf(uint8_t kind, const Collider* c) {
+    switch (kind) {
+        case BOX: return static_cast<const BoxCollider*>(c)->Inputs();
+        case SPHERE: return static_cast<const SphereCollider*>(c)->Inputs();
+        case CAPSULE: return static_cast<const CapsuleCollider*>(c)->Inputs();
+        default: return c->Inputs();
+    }
+}
+
+bool SameInputs(uint8_t kind, const Collider* c, const Collider::ShapeInputs& kept) {
+    switch (kind) {
+        case BOX: return Same(static_cast<const BoxCollider*>(c)->Inputs(), kept);
+        case SPHERE: return Same(static_cast<const SphereCollider*>(c)->Inputs(), kept);
+        case CAPSULE: return Same(static_cast<const CapsuleCollider*>(c)->Inputs(), kept);
+        default: return Same(c->Inputs(), kept);
+    }
+}
+
+bool HasNaN(const Bounds& b) {
+    const Vector3 lo = b.Min(), hi = b.Max();
+    return std::isnan(lo.x) || std::isnan(lo.y) || std::isnan(lo.z) || std::isnan(hi.x) || std::isnan(hi.y) ||
+           std::isnan(hi.z);
+}
 
 bool HitsTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide ||
@@ -62,6 +109,25 @@ void PhysicsScene::Register(Collider* c) {
     auto& list = scene->colliders_;
     list.insert(std::lower_bound(list.begin(), list.end(), c->CreationSerial(), BySerial), c);
     c->inScene_ = true;
+    // A slot of its own; its shape is made at the next refresh, where it counts as changed.
+    int32_t slot;
+    if (scene->freeSlots_.empty()) {
+        slot = static_cast<int32_t>(scene->watches_.size());
+        scene->watches_.emplace_back();
+        scene->kept_.emplace_back();
+    } else {
+        slot = scene->freeSlots_.back();
+        scene->freeSlots_.pop_back();
+    }
+    Watch& w = scene->watches_[static_cast<size_t>(slot)];
+    w = Watch{};
+    w.collider = c;
+    w.transform = c->GetTransform();
+    w.kind = KindOf(c);
+    Kept& k = scene->kept_[static_cast<size_t>(slot)];
+    k.serial = c->CreationSerial();
+    k.object = c->GetGameObject();
+    c->slot_ = slot;
 }
 
 void PhysicsScene::Unregister(Collider* c) {
@@ -72,6 +138,15 @@ void PhysicsScene::Unregister(Collider* c) {
     auto& list = scene->colliders_;
     auto it = std::lower_bound(list.begin(), list.end(), c->CreationSerial(), BySerial);
     if (it != list.end() && *it == c) list.erase(it);
+    Watch& w = scene->watches_[static_cast<size_t>(c->slot_)];
+    if (w.leaf != BoundsTree::NONE) scene->TreeOf(w.trigger).Remove(w.leaf);
+    if (w.moved) {
+        auto& moved = scene->moved_;
+        moved.erase(std::find(moved.begin(), moved.end(), c->slot_));
+    }
+    w = Watch{};
+    scene->freeSlots_.push_back(c->slot_);
+    c->slot_ = -1;
 
     auto& pairs = scene->pairs_;
     const size_t before = scene->pendingExits_.size();
@@ -98,21 +173,82 @@ void PhysicsScene::ReleaseIfIdle(PhysicsScene* scene) {
     all.erase(std::find_if(all.begin(), all.end(), [scene](const auto& s) { return s.get() == scene; }));
 }
 
+// ---------------------------------------------------------------- broad phase
+
+void PhysicsScene::Refresh() const {
+    // While the world's transform version stands still no pose moved: only authored values can
+    // have changed.
+    const uint64_t version = world_->TransformVersion();
+    const bool posesMayHaveMoved = version != refreshedVersion_;
+    refreshedVersion_ = version;
+    for (size_t slot = 0; slot < watches_.size(); ++slot) {
+        Watch& w = watches_[slot];
+        const Collider* c = w.collider;
+        if (!c) continue;
+        if (w.shaped && (!posesMayHaveMoved || w.stamp == w.transform->WorldChangeStamp()) &&
+            w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs))
+            continue;
+        Kept& k = kept_[slot];
+        k.shape = c->WorldShape();
+        k.bounds = k.shape.GetBounds();
+        w.stamp = w.transform->WorldChangeStamp();  // the shape read the pose: current from here on
+        w.inputs = InputsOf(w.kind, c);
+        w.shaped = true;
+        // A box that is not a number touches nothing (as every test on it says), and in a tree
+        // it would spoil the boxes above it: it stays out.
+        const bool boxed = !HasNaN(k.bounds);
+        if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
+            TreeOf(w.trigger).Remove(w.leaf);
+            w.leaf = BoundsTree::NONE;
+        }
+        w.trigger = c->isTrigger;
+        if (boxed && w.leaf == BoundsTree::NONE) w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
+        else if (boxed) TreeOf(w.trigger).Move(w.leaf, k.bounds);
+        if (!w.moved) {
+            w.moved = true;
+            moved_.push_back(static_cast<int32_t>(slot));
+        }
+    }
+}
+
+void PhysicsScene::GatherRay(const Ray& ray, float maxDistance, bool triggers) const {
+    gathered_.clear();
+    auto add = [this](int32_t slot) { gathered_.push_back(slot); };
+    solidTree_.Raycast(ray, maxDistance, add);
+    if (triggers) triggerTree_.Raycast(ray, maxDistance, add);
+    std::sort(gathered_.begin(), gathered_.end(), [this](int32_t x, int32_t y) {
+        return kept_[static_cast<size_t>(x)].serial < kept_[static_cast<size_t>(y)].serial;
+    });
+}
+
+void PhysicsScene::GatherBox(const Bounds& box, bool triggers) const {
+    gathered_.clear();
+    auto add = [this](int32_t slot) { gathered_.push_back(slot); };
+    solidTree_.Query(box, add);
+    if (triggers) triggerTree_.Query(box, add);
+    std::sort(gathered_.begin(), gathered_.end(), [this](int32_t x, int32_t y) {
+        return kept_[static_cast<size_t>(x)].serial < kept_[static_cast<size_t>(y)].serial;
+    });
+}
+
 // ---------------------------------------------------------------- queries
 
 bool PhysicsScene::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask layerMask,
                            QueryTriggerInteraction queryTriggers) const {
     if (ray.Direction() == Vector3::Zero() || !(maxDistance >= 0.0f)) return false;
     const bool triggers = HitsTriggers(queryTriggers);
+    Refresh();
+    GatherRay(ray, maxDistance, triggers);
     bool found = false;
     float best = maxDistance;
-    for (Collider* c : colliders_) {
+    for (int32_t slot : gathered_) {
+        Collider* c = watches_[static_cast<size_t>(slot)].collider;
+        const Kept& k = kept_[static_cast<size_t>(slot)];
         if (!Accepts(c, layerMask, triggers)) continue;
-        const PhysicsShape shape = c->WorldShape();
         float enter = 0.0f;
-        if (!shape.GetBounds().IntersectRay(ray, enter) || enter > best) continue;
+        if (!k.bounds.IntersectRay(ray, enter) || enter > best) continue;
         ShapeHit h;
-        if (!shape.Raycast(ray, best, h)) continue;
+        if (!k.shape.Raycast(ray, best, h)) continue;
         if (found && h.distance >= best) continue;  // a tie stays with the earlier collider
         found = true;
         best = h.distance;
@@ -129,13 +265,16 @@ size_t PhysicsScene::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results
     results.clear();
     if (ray.Direction() == Vector3::Zero() || !(maxDistance >= 0.0f)) return 0;
     const bool triggers = HitsTriggers(queryTriggers);
-    for (Collider* c : colliders_) {
+    Refresh();
+    GatherRay(ray, maxDistance, triggers);
+    for (int32_t slot : gathered_) {
+        Collider* c = watches_[static_cast<size_t>(slot)].collider;
+        const Kept& k = kept_[static_cast<size_t>(slot)];
         if (!Accepts(c, layerMask, triggers)) continue;
-        const PhysicsShape shape = c->WorldShape();
         float enter = 0.0f;
-        if (!shape.GetBounds().IntersectRay(ray, enter) || enter > maxDistance) continue;
+        if (!k.bounds.IntersectRay(ray, enter) || enter > maxDistance) continue;
         ShapeHit h;
-        if (!shape.Raycast(ray, maxDistance, h)) continue;
+        if (!k.shape.Raycast(ray, maxDistance, h)) continue;
         RaycastHit& out = results.emplace_back();
         out.point = h.point;
         out.normal = h.normal;
@@ -156,11 +295,14 @@ size_t PhysicsScene::OverlapSphere(const Vector3& position, float radius, std::v
     const bool triggers = HitsTriggers(queryTriggers);
     const PhysicsShape probe = PhysicsShape::Sphere(position, radius);
     const Bounds probeBounds = probe.GetBounds();
-    for (Collider* c : colliders_) {
+    Refresh();
+    GatherBox(probeBounds, triggers);
+    for (int32_t slot : gathered_) {
+        Collider* c = watches_[static_cast<size_t>(slot)].collider;
+        const Kept& k = kept_[static_cast<size_t>(slot)];
         if (!Accepts(c, layerMask, triggers)) continue;
-        const PhysicsShape shape = c->WorldShape();
-        if (!probeBounds.Intersects(shape.GetBounds())) continue;
-        if (PhysicsShape::Overlap(probe, shape)) results.push_back(c);
+        if (!probeBounds.Intersects(k.bounds)) continue;
+        if (PhysicsShape::Overlap(probe, k.shape)) results.push_back(c);
     }
     return results.size();
 }
@@ -203,35 +345,54 @@ void PhysicsScene::FlushExits() {
     flushHead_ = 0;
 }
 
+void PhysicsScene::FindPairs() {
+    // Pairs of which a collider changed, each found once: by its earlier-created changed collider.
+    // A changed solid can only pair with triggers; a changed trigger with anything.
+    fresh_.clear();
+    for (int32_t m : moved_) {
+        const Kept& km = kept_[static_cast<size_t>(m)];
+        auto consider = [this, m, &km](int32_t other) {
+            const Kept& ko = kept_[static_cast<size_t>(other)];
+            if (other == m || ko.object == km.object) return;
+            if (watches_[static_cast<size_t>(other)].moved && ko.serial < km.serial) return;
+            const bool mFirst = km.serial < ko.serial;
+            const Kept& a = mFirst ? km : ko;
+            const Kept& b = mFirst ? ko : km;
+            if (!a.bounds.Intersects(b.bounds)) return;
+            if (!PhysicsShape::Overlap(a.shape, b.shape)) return;
+            Collider* ca = watches_[static_cast<size_t>(mFirst ? m : other)].collider;
+            Collider* cb = watches_[static_cast<size_t>(mFirst ? other : m)].collider;
+            fresh_.push_back({ca, cb, a.serial, b.serial, false, false});
+        };
+        triggerTree_.Query(km.bounds, consider);
+        if (watches_[static_cast<size_t>(m)].trigger) solidTree_.Query(km.bounds, consider);
+    }
+    std::sort(fresh_.begin(), fresh_.end(),
+              [](const Pair& x, const Pair& y) { return KeyLess(x.sa, x.sb, y.sa, y.sb); });
+
+    // The rest are as they were: both shapes are the ones the last step decided on.
+    found_.clear();
+    size_t n = 0;
+    for (const Pair& old : pairs_) {
+        if (watches_[static_cast<size_t>(old.a->slot_)].moved || watches_[static_cast<size_t>(old.b->slot_)].moved)
+            continue;
+        while (n < fresh_.size() && KeyLess(fresh_[n].sa, fresh_[n].sb, old.sa, old.sb)) found_.push_back(fresh_[n++]);
+        found_.push_back({old.a, old.b, old.sa, old.sb, false, false});
+    }
+    while (n < fresh_.size()) found_.push_back(fresh_[n++]);
+
+    // Changes from here on (callbacks moving colliders) count for the next step.
+    for (int32_t m : moved_) watches_[static_cast<size_t>(m)].moved = false;
+    moved_.clear();
+}
+
 void PhysicsScene::Simulate() {
     if (busy_ > 0) return;  // a callback stepping the world again: the running pass is this step's
     ++busy_;
 
     // Shapes as they are at the start of the step.
-    candidates_.clear();
-    for (Collider* c : colliders_) {
-        Candidate& k = candidates_.emplace_back();
-        k.collider = c;
-        k.object = c->GetGameObject();
-        k.shape = c->WorldShape();
-        k.bounds = k.shape.GetBounds();
-        k.trigger = c->isTrigger;
-    }
-
-    // Overlapping pairs, generated in key order since the colliders are in creation order.
-    found_.clear();
-    for (size_t i = 0; i < candidates_.size(); ++i) {
-        const Candidate& x = candidates_[i];
-        for (size_t j = i + 1; j < candidates_.size(); ++j) {
-            const Candidate& y = candidates_[j];
-            if (!x.trigger && !y.trigger) continue;
-            if (x.object == y.object) continue;
-            if (!x.bounds.Intersects(y.bounds)) continue;
-            if (!PhysicsShape::Overlap(x.shape, y.shape)) continue;
-            found_.push_back({x.collider, y.collider, x.collider->CreationSerial(), y.collider->CreationSerial(),
-                              false, false});
-        }
-    }
+    Refresh();
+    FindPairs();
 
     // Merge with the pairs of the last step: the ones that are gone end, the rest carry their state.
     size_t n = 0;

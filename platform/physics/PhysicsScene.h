@@ -1,14 +1,19 @@
 // PhysicsScene: the colliders of one world, the queries on them, and the trigger pass that runs
 // once per fixed step of that world (its onFixedStep stage). A world's scene exists while at least
 // one of its colliders is enabled; colliders join and leave it by themselves.
-// Queries consider the colliders in creation order and allocate nothing beyond the caller's
-// result vector (whose capacity is reused). Every collider's shape is checked against its world
-// bounds first. Promises:
+// The scene keeps every collider's world shape and box in a broad phase (a BoundsTree for the
+// triggers and one for the rest), and brings it up to date before each query and fixed step,
+// recomputing only the shapes whose transform or authored values changed. A query gathers the
+// colliders whose kept box it may meet and decides on them in creation order; the trigger pass
+// tests again only the pairs of which a collider changed. So costs grow with what is near and
+// what moved, not with the square of the colliders, and nothing allocates beyond the caller's
+// result vector (whose capacity is reused) once the scene's own lists have grown. Promises:
 //  - Raycast gives the nearest hit (ties go to the earlier-created collider);
 //  - RaycastAll gives every collider the ray meets within maxDistance, one hit each (its first
 //    entry point), sorted by distance, ties in creation order;
 //  - a ray whose origin is inside a collider does not hit that collider;
-//  - OverlapSphere gives the colliders whose shape touches the sphere, in creation order.
+//  - OverlapSphere gives the colliders whose shape touches the sphere, in creation order;
+//  - a collider whose world box is not a number (a NaN in its pose or size) touches nothing.
 // Trigger pass (see ITriggerListener for what listeners receive): pairs are every two colliders on
 // different objects of which at least one is a trigger and whose shapes overlap (on any layers).
 // Within a step the exits of pairs that stopped overlapping go first, then enters and stays, each in
@@ -28,6 +33,8 @@
 
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/BoundsTree.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/physics/QueryTriggerInteraction.h"
@@ -76,13 +83,6 @@ private:
         uint64_t sa, sb;  // their creation serials: the pair's key, valid even after one is gone
         bool enteredA, enteredB;  // whether that side's object has heard the enter
     };
-    struct Candidate {
-        Collider* collider;
-        GameObject* object;
-        PhysicsShape shape;
-        Bounds bounds;
-        bool trigger;
-    };
     struct EndedPair {
         Ref<Collider> a, b;
         bool toA, toB;
@@ -94,7 +94,39 @@ private:
     static void Unregister(Collider* c);
     static void ReleaseIfIdle(PhysicsScene* scene);
 
+    // What the scene keeps of a collider, in a slot that is the collider's own while it is in the
+    // scene (slots are reused, never moved). A refresh reads the watch of every collider, so it is
+    // kept small and apart from the shape.
+    struct Watch {
+        Collider* collider = nullptr;  // null: a free slot
+        const Transform* transform = nullptr;
+        uint64_t stamp = 0;  // the transform's WorldChangeStamp when the shape was made
+        Collider::ShapeInputs inputs;
+        int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
+        uint8_t kind = 0;
+        bool shaped = false;   // the shape was made
+        bool trigger = false;  // isTrigger when the shape was made: the tree it is in
+        bool moved = false;    // changed since the last trigger pass
+    };
+    struct Kept {
+        PhysicsShape shape;
+        Bounds bounds;
+        uint64_t serial = 0;
+        const GameObject* object = nullptr;
+    };
+
+    // Brings every kept shape and the trees up to date with the colliders as they are now.
+    void Refresh() const;
+    // The slots of the colliders whose kept box the ray may meet (or that touch the box), in
+    // creation order, into gathered_.
+    void GatherRay(const Ray& ray, float maxDistance, bool triggers) const;
+    void GatherBox(const Bounds& box, bool triggers) const;
+    BoundsTree& TreeOf(bool trigger) const { return trigger ? triggerTree_ : solidTree_; }
+
     void Simulate();
+    // The overlapping pairs in key order: the last step's where neither collider changed, and
+    // those of the colliders that changed, found through the trees.
+    void FindPairs();
     Pair* FindPair(uint64_t sa, uint64_t sb);
     // Tells every listener on self's object about other.
     void Deliver(const Ref<Collider>& self, const Ref<Collider>& other, Callback what);
@@ -105,8 +137,17 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Pair> pairs_;
     int busy_ = 0;  // trigger callbacks in progress: the scene must outlive them
+    // The broad phase, caught up lazily by const queries too.
+    mutable std::vector<Watch> watches_;
+    mutable std::vector<Kept> kept_;
+    std::vector<int32_t> freeSlots_;
+    mutable BoundsTree solidTree_;
+    mutable BoundsTree triggerTree_;
+    mutable std::vector<int32_t> moved_;  // slots changed since the last trigger pass
+    mutable uint64_t refreshedVersion_ = 0;  // the world's transform version at the last refresh
+    mutable std::vector<int32_t> gathered_;
     // Scratch of the trigger pass, kept so a step allocates nothing once warmed up.
-    std::vector<Candidate> candidates_;
+    std::vector<Pair> fresh_;
     std::vector<Pair> found_;
     std::vector<EndedPair> pendingExits_;  // exits not yet sent, from flushHead_ on
     size_t flushHead_ = 0;

@@ -13,6 +13,7 @@ public:
     float radius = 0.5f;
 
     PhysicsShape WorldShape() const override;
+    ShapeInputs Inputs() const override { return {center, Vector3(radius, 0, 0), 0}; }
 
     template <class V>
     void Visit(V& v) {

@@ -5,7 +5,6 @@
 
 namespace Engine {
 
-Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

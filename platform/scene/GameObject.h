@@ -125,6 +125,8 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return found;
 }
 
+inline Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

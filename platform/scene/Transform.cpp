@@ -7,75 +7,83 @@
 
 namespace Engine {
 
+namespace {
+
+// a * b for matrices whose bottom rows are (0, 0, 0, 1), as operator* adds it up but without the
+// products that are known to be zero.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = b.m[c * 4], b1 = b.m[c * 4 + 1], b2 = b.m[c * 4 + 2];
+        r.m[c * 4] = a.m[0] * b0 + a.m[4] * b1 + a.m[8] * b2;
+        r.m[c * 4 + 1] = a.m[1] * b0 + a.m[5] * b1 + a.m[9] * b2;
+        r.m[c * 4 + 2] = a.m[2] * b0 + a.m[6] * b1 + a.m[10] * b2;
+    }
+    r.m[12] += a.m[12];
+    r.m[13] += a.m[13];
+    r.m[14] += a.m[14];
+    return r;
+}
+
+}  // namespace
+
 Transform* Transform::Root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return t;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+void Transform::MarkSubtreeStale() {
+    if (worldDirty_ && inverseDirty_) return;  // this subtree is marked already
+    worldDirty_ = inverseDirty_ = true;
+    if (GameObject* go = GetGameObject()) changeStamp_ = ++go->GetWorld()->transformVersion_;
+    for (Transform* c : children_) c->MarkSubtreeStale();
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
-
-Vector3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::UpdateWorld() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        const Matrix4x4& parentWorld = parent_->WorldMatrix();
+        localToWorld_ = AffineProduct(parentWorld, local);
+        rotation_ = parent_->rotation_ * localRotation_;
+        lossyScale_ = Vector3::Scale(parent_->lossyScale_, localScale_);
+    } else {
+        localToWorld_ = local;
+        rotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    worldDirty_ = false;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::UpdateInverse() const {
+    // Undo the local steps: the translation, then the rotation, then the scale (an axis of zero
+    // scale gives 0 rather than a singular matrix).
+    const Vector3 s = localScale_;
+    const Vector3 inv(s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f);
+    Matrix4x4 local = Matrix4x4::Rotate(Quaternion::Inverse(localRotation_));
+    for (int column = 0; column < 3; ++column) {
+        local(0, column) *= inv.x;
+        local(1, column) *= inv.y;
+        local(2, column) *= inv.z;
+    }
+    const Vector3 t = local.MultiplyVector(localPosition_);
+    local.m[12] = -t.x;
+    local.m[13] = -t.y;
+    local.m[14] = -t.z;
+    worldToLocal_ = parent_ ? AffineProduct(local, parent_->InverseMatrix()) : local;
+    inverseDirty_ = false;
 }
 
-Quaternion Transform::Rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    return q;
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q;
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
 }
-
-Vector3 Transform::LossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
-    return s;
-}
-
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 local = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
-}
-
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Vector3 v = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
-    return Vector3(localScale_.x != 0 ? v.x / localScale_.x : 0.f, localScale_.y != 0 ? v.y / localScale_.y : 0.f,
-                   localScale_.z != 0 ? v.z / localScale_.z : 0.f);
-}
-
-Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 local = localRotation_ * Vector3::Scale(localScale_, v);
-    return parent_ ? parent_->TransformVector(local) : local;
-}
-
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
-    Vector3 r = Quaternion::Inverse(localRotation_) * inParent;
-    return Vector3(localScale_.x != 0 ? r.x / localScale_.x : 0.f, localScale_.y != 0 ? r.y / localScale_.y : 0.f,
-                   localScale_.z != 0 ? r.z / localScale_.z : 0.f);
-}
-
-Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
-
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(Rotation()) * d; }
 
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
     if (relativeTo == Space::World) SetPosition(Position() + delta);
@@ -84,12 +92,12 @@ void Transform::Translate(const Vector3& delta, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& e, Space relativeTo) {
     Quaternion r = Quaternion::Euler(e.x, e.y, e.z);
-    if (relativeTo == Space::Self) localRotation_ = localRotation_ * r;
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * r);
     else SetRotation(r * Rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
-    if (relativeTo == Space::Self) localRotation_ = localRotation_ * Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
     else SetRotation(Quaternion::AngleAxis(angle, axis) * Rotation());
 }
 
@@ -124,6 +132,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         world->RemoveRoot(go);
     }
     parent_ = parent;
+    PoseChanged();
     if (parent) {
         parent->children_.push_back(this);
         Scene* target = parent->GetGameObject()->GetScene();
@@ -140,8 +149,9 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->LossyScale() : Vector3(1, 1, 1);
-        localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                              ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        SetLocalScale(Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                              ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                              ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
     world->RefreshActive(go);
 }

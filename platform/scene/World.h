@@ -130,6 +130,9 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     bool ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& fn) const;
     size_t ObjectCount() const { return objects_.size(); }
+    // Grows each time a transform's world pose changes after having been read: caches of world
+    // values compare it (and Transform::WorldChangeStamp) to tell whether anything moved.
+    uint64_t TransformVersion() const { return transformVersion_; }
 
     // ---- frames
     void Step();
@@ -154,6 +157,7 @@ public:
     void AddRoot(GameObject* go, Scene* scene);
 
 private:
+    friend class Transform;
     struct Entry {
         int order;
         uint64_t serial;
@@ -196,6 +200,7 @@ private:
     int nextSceneHandle_ = 1;
     std::unordered_map<int32_t, std::unique_ptr<GameObject>> objects_;
     uint64_t nextSerial_ = 1;
+    uint64_t transformVersion_ = 0;
 
     EntryList updates_;
     EntryList lateUpdates_;
