@@ -1,9 +1,7 @@
 #include "app/EpisodeSettings.h"
 
+#include "platform/base/TextFile.h"
 #include "platform/reflect/Json.h"
-
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -14,15 +12,17 @@ std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& 
                                                    std::vector<std::string>& warnings) {
     const std::filesystem::path file = root / "episode.json";
     const std::string shown = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(fmt::format("{}: cannot be read (is this an episode folder?)", shown));
+    Engine::TextFileFailure failure;
+    const std::optional<std::string> content = Engine::ReadTextFile(file, &failure);
+    if (!content) {
+        if (failure.kind == Engine::TextFileFailure::Kind::Missing)
+            errors.push_back(fmt::format("{}: cannot be read (is this an episode folder?)", shown));
+        else
+            errors.push_back(fmt::format("{}: cannot be read: {}", shown, failure.reason));
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     Engine::JsonSyntaxError syntax;
-    std::optional<nlohmann::json> parsed = Engine::ParseJsonText<nlohmann::json>(buffer.str(), syntax);
+    std::optional<nlohmann::json> parsed = Engine::ParseJsonText<nlohmann::json>(*content, syntax);
     if (!parsed) {
         errors.push_back(fmt::format("{}: line {}, column {}: malformed JSON: {}", shown, syntax.line, syntax.column,
                                      syntax.message));

@@ -1,14 +1,13 @@
 #include "platform/headset/ViewerScript.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/TextFile.h"
 #include "platform/headset/HandSkeletonDefinition.h"
 #include "platform/reflect/Json.h"
 
@@ -717,14 +716,16 @@ std::optional<ViewerScript> ViewerScript::Parse(std::string_view text, const std
 std::optional<ViewerScript> ViewerScript::Load(const std::filesystem::path& path, std::vector<ViewerScriptError>& errors,
                                                const std::string& displayName) {
     const std::string name = displayName.empty() ? path.string() : displayName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back({name, "", 0, 0, "cannot read the viewer script (missing or unreadable file)"});
+    TextFileFailure failure;
+    const std::optional<std::string> text = ReadTextFile(path, &failure);
+    if (!text) {
+        const bool missing = failure.kind == TextFileFailure::Kind::Missing || failure.kind == TextFileFailure::Kind::Unreadable;
+        errors.push_back({name, "", 0, 0,
+                          missing ? std::string("cannot read the viewer script (missing or unreadable file)")
+                                  : "cannot read the viewer script: " + failure.reason});
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), name, errors);
+    return Parse(*text, name, errors);
 }
 
 }  // namespace Engine

@@ -1,10 +1,11 @@
 #include "platform/sound/SoundEngine.h"
 
+#include "platform/base/TextFile.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -25,15 +26,6 @@ bool IsInside(const fs::path& child, const fs::path& root)
         if (c == child.end() || *r != *c)
             return false;
     return true;
-}
-
-bool ReadText(const fs::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 } // namespace
@@ -152,14 +144,15 @@ SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId*
             return SoundResult::Success;
         }
     }
-    std::string text;
-    if (!ReadText(path, text)) {
+    TextFileFailure failure;
+    std::optional<std::string> text = ReadTextFile(path, &failure);
+    if (!text) {
         Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-            fmt::format("Sound package '{0}' could not be read", path.string()));
+            fmt::format("Sound package '{0}' could not be read: {1}", path.string(), failure.reason));
         return SoundResult::Fail;
     }
     std::vector<std::string> errors;
-    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(text, path.string(), errors);
+    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(*text, path.string(), errors);
     if (!definition) {
         for (std::string& error : errors)
             Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
@@ -277,14 +270,15 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, b
         fs::path path;
         if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success)
             return found;
-        std::string text;
-        if (!ReadText(path, text)) {
+        TextFileFailure failure;
+        std::optional<std::string> text = ReadTextFile(path, &failure);
+        if (!text) {
             Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-                fmt::format("Sound bank '{0}' could not be read", path.string()));
+                fmt::format("Sound bank '{0}' could not be read: {1}", path.string(), failure.reason));
             return SoundResult::Fail;
         }
         std::vector<std::string> errors;
-        std::optional<SoundBankDefinition> definition = ParseSoundBank(text, path.string(), name, errors);
+        std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, path.string(), name, errors);
         if (!definition) {
             for (std::string& error : errors)
                 Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
