@@ -96,17 +96,15 @@ std::optional<JsonValue> JsonValue::Find(std::string_view member) const& {
 }
 
 void JsonValue::ReportUnknown(std::string_view member, std::span<const std::string_view> known,
-                              const JsonTableWording& wording) const {
-    const std::string_view pattern =
-        wording.unknownMember.empty() ? checker_->Wording().unknownMember : wording.unknownMember;
+                              const JsonTableRules& rules) const {
+    const std::string_view pattern = rules.unknownMember.empty() ? checker_->Wording().unknownMember : rules.unknownMember;
     std::string message = fmt::format(fmt::runtime(pattern), member, JoinChoices(known));
     if (checker_->Wording().unknownSeverity == DiagnosticSeverity::Warning) Warning(std::move(message));
     else Error(std::move(message));
 }
 
-void JsonValue::ReportMissing(std::string_view member, std::string_view what, const JsonTableWording& wording) const {
-    const std::string_view pattern =
-        wording.missingMember.empty() ? checker_->Wording().missingMember : wording.missingMember;
+void JsonValue::ReportMissing(std::string_view member, std::string_view what, const JsonTableRules& rules) const {
+    const std::string_view pattern = rules.missingMember.empty() ? checker_->Wording().missingMember : rules.missingMember;
     Error(fmt::format(fmt::runtime(pattern), member, what));
 }
 

@@ -47,10 +47,12 @@ struct JsonWording {
     std::string_view missingMember = "missing \"{0}\" ({1})";
 };
 
-// Words a single table uses instead of its format's (empty: the format's).
-struct JsonTableWording {
-    std::string_view unknownMember;
-    std::string_view missingMember;
+// How one table differs from its format: its own words (empty: the format's), or members it does
+// not know left to another table (a head read before the table of its kind).
+struct JsonTableRules {
+    std::string_view unknownMember = {};
+    std::string_view missingMember = {};
+    bool othersAllowed = false;
 };
 
 class JsonValue;
@@ -167,12 +169,14 @@ public:
     // The text, or null when this is no text.
     const std::string* Text(std::string_view what = "a text") const;
     // A text naming one of a fixed set: "unknown <what> "x"; expected a, b or c" otherwise.
-    template <class T>
-    std::optional<T> Name(std::string_view what, std::span<const JsonName<std::type_identity_t<T>>> names) const;
     template <class T, size_t N>
     std::optional<T> Name(std::string_view what, const JsonName<T> (&names)[N]) const {
-        return Name<T>(what, std::span<const JsonName<T>>(names));
+        const JsonName<T>* found = OneOf(what, std::span<const JsonName<T>>(names));
+        return found ? std::optional<T>(found->value) : std::nullopt;
     }
+    // The same for any table of entries with a `name`: the entry named, or null (reported).
+    template <class Entry>
+    const Entry* OneOf(std::string_view what, std::span<const Entry> entries) const;
     // An array of exactly count numbers, each read by item (for example [](const JsonValue& v) { return
     // v.Float(); }); shape says what the array should be ("a position [x, y, z]").
     template <class N, class Item>
@@ -184,11 +188,14 @@ public:
     // one that is not is reported at this object. False (reported) when this is no object.
     template <class T>
     bool ReadFields(std::span<const JsonField<std::type_identity_t<T>>> fields, T& out,
-                    const JsonTableWording& wording = {}) const;
+                    const JsonTableRules& rules = {}) const;
     template <class T, size_t N>
-    bool ReadFields(const JsonField<T> (&fields)[N], T& out, const JsonTableWording& wording = {}) const {
-        return ReadFields<T>(std::span<const JsonField<T>>(fields), out, wording);
+    bool ReadFields(const JsonField<T> (&fields)[N], T& out, const JsonTableRules& rules = {}) const {
+        return ReadFields<T>(std::span<const JsonField<T>>(fields), out, rules);
     }
+    // Only the first step of ReadFields: reports the members no field names.
+    template <class T>
+    void CheckMembers(std::span<const JsonField<T>> fields, const JsonTableRules& rules = {}) const;
 
 private:
     enum class Step : uint8_t { Root, Member, Item };
@@ -197,8 +204,8 @@ private:
     JsonValue(const JsonValue& parent, const Json& json, size_t index)
         : checker_(parent.checker_), json_(&json), parent_(&parent), index_(index), step_(Step::Item) {}
     void AppendPointer(std::string& out) const;
-    void ReportUnknown(std::string_view member, std::span<const std::string_view> known, const JsonTableWording& wording) const;
-    void ReportMissing(std::string_view member, std::string_view what, const JsonTableWording& wording) const;
+    void ReportUnknown(std::string_view member, std::span<const std::string_view> known, const JsonTableRules& rules) const;
+    void ReportMissing(std::string_view member, std::string_view what, const JsonTableRules& rules) const;
 
     JsonChecker* checker_;
     const Json* json_;
@@ -226,22 +233,20 @@ void JsonValue::EachItem(F&& f) const {
     }
 }
 
-template <class T>
-std::optional<T> JsonValue::Name(std::string_view what, std::span<const JsonName<std::type_identity_t<T>>> names) const {
-    std::string list;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
-        list += names[i].name;
-    }
+template <class Entry>
+const Entry* JsonValue::OneOf(std::string_view what, std::span<const Entry> entries) const {
     const std::string* text = json_->is_string() ? &json_->get_ref<const std::string&>() : nullptr;
-    if (!text) {
-        Expected(fmt::format("{0} ({1})", what, list));
-        return std::nullopt;
+    if (text)
+        for (const Entry& e : entries)
+            if (*text == e.name) return &e;
+    std::string list;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) list += i + 1 == entries.size() ? " or " : ", ";
+        list += entries[i].name;
     }
-    for (const JsonName<T>& n : names)
-        if (*text == n.name) return n.value;
-    Error(fmt::format("unknown {0} \"{1}\"; expected {2}", what, *text, list));
-    return std::nullopt;
+    if (!text) Expected(fmt::format("{0} ({1})", what, list));
+    else Error(fmt::format("unknown {0} \"{1}\"; expected {2}", what, *text, list));
+    return nullptr;
 }
 
 template <class N, class Item>
@@ -260,23 +265,29 @@ bool JsonValue::Numbers(N* out, size_t count, std::string_view shape, Item&& ite
 }
 
 template <class T>
-bool JsonValue::ReadFields(std::span<const JsonField<std::type_identity_t<T>>> fields, T& out,
-                           const JsonTableWording& wording) const {
-    if (!IsObject()) return false;
-    // Names are gathered only for a message: good input never needs them.
+void JsonValue::CheckMembers(std::span<const JsonField<T>> fields, const JsonTableRules& rules) const {
+    if (!json_->is_object()) return;
     for (auto it = json_->begin(); it != json_->end(); ++it) {
         bool known = false;
         for (const JsonField<T>& f : fields) known = known || it.key() == f.name;
         if (known) continue;
+        // Names are gathered only for a message: good input never needs them.
         std::vector<std::string_view> names;
         for (const JsonField<T>& f : fields) names.push_back(f.name);
         const JsonValue member(*this, it.value(), it.key());
-        member.ReportUnknown(it.key(), names, wording);
+        member.ReportUnknown(it.key(), names, rules);
     }
+}
+
+template <class T>
+bool JsonValue::ReadFields(std::span<const JsonField<std::type_identity_t<T>>> fields, T& out,
+                           const JsonTableRules& rules) const {
+    if (!IsObject()) return false;
+    if (!rules.othersAllowed) CheckMembers(fields, rules);
     for (const JsonField<T>& f : fields) {
         auto it = json_->find(f.name);
         if (it == json_->end()) {
-            if (!f.required.empty()) ReportMissing(f.name, f.required, wording);
+            if (!f.required.empty()) ReportMissing(f.name, f.required, rules);
             continue;
         }
         const JsonValue member(*this, *it, f.name);
