@@ -123,7 +123,9 @@ int Player::Run() {
     // The model is chosen after the script is attached, so the command line wins over it.
     Engine::HeadsetRuntime::SetModel(*model);
 
+    Engine::ContentDiagnostics soundFileProblems(/*echoToLog=*/true);
     Engine::Sound::SoundEngine sound(episode / "sound");
+    sound.SetContentDiagnostics(&soundFileProblems, episode);
     Engine::Sound::SoundEngineScope soundScope(sound);
     world.onDeliverCompletions.Subscribe([&sound] { sound.DeliverCompletions(); });
     world.onFrameEnd.Subscribe([&sound, &world] { sound.Render(world.GetClock().UnscaledDeltaTime()); });

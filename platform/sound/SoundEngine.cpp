@@ -144,18 +144,19 @@ SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId*
             return SoundResult::Success;
         }
     }
+    const std::string label = FileLabel(path);
     TextFileFailure failure;
     std::optional<std::string> text = ReadTextFile(path, &failure);
     if (!text) {
-        Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-            fmt::format("Sound package '{0}' could not be read: {1}", path.string(), failure.reason));
+        ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
+            "the sound package could not be read: " + failure.reason});
         return SoundResult::Fail;
     }
-    std::vector<std::string> errors;
-    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(*text, path.string(), errors);
+    ContentDiagnostics problems;
+    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(*text, label, problems);
     if (!definition) {
-        for (std::string& error : errors)
-            Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
+        for (const Diagnostic& problem : problems.All())
+            ReportFile(SoundResult::InvalidFile, problem);
         return SoundResult::InvalidFile;
     }
     OpenPackage& package = packages_.emplace_back();
@@ -270,18 +271,19 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, b
         fs::path path;
         if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success)
             return found;
+        const std::string label = FileLabel(path);
         TextFileFailure failure;
         std::optional<std::string> text = ReadTextFile(path, &failure);
         if (!text) {
-            Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-                fmt::format("Sound bank '{0}' could not be read: {1}", path.string(), failure.reason));
+            ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
+                "the sound bank could not be read: " + failure.reason});
             return SoundResult::Fail;
         }
-        std::vector<std::string> errors;
-        std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, path.string(), name, errors);
+        ContentDiagnostics problems;
+        std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, label, name, problems);
         if (!definition) {
-            for (std::string& error : errors)
-                Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
+            for (const Diagnostic& problem : problems.All())
+                ReportFile(SoundResult::InvalidFile, problem);
             return SoundResult::InvalidFile;
         }
         bank->definition = std::move(*definition);
@@ -598,6 +600,29 @@ std::string_view SoundEngine::Intern(std::string_view name)
     if (it == internedNames_.end())
         it = internedNames_.emplace(name).first;
     return *it;
+}
+
+void SoundEngine::SetContentDiagnostics(ContentDiagnostics* diagnostics, const fs::path& namesFrom)
+{
+    contentDiagnostics_ = diagnostics;
+    std::error_code ec;
+    namesFrom_ = namesFrom.empty() ? fs::path() : fs::weakly_canonical(namesFrom, ec);
+    if (ec)
+        namesFrom_.clear();
+}
+
+std::string SoundEngine::FileLabel(const fs::path& path) const
+{
+    if (!namesFrom_.empty() && IsInside(path, namesFrom_))
+        return path.lexically_relative(namesFrom_).generic_string();
+    return path.string();
+}
+
+void SoundEngine::ReportFile(SoundResult code, const Diagnostic& problem)
+{
+    Report(SoundDiagnosticLevel::Error, code, problem.ToString());
+    if (contentDiagnostics_)
+        contentDiagnostics_->Add(problem);
 }
 
 void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::string message)

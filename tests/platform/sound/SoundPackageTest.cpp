@@ -37,9 +37,9 @@ TEST(SoundResultTest, NamesReadAsTheCodes)
 
 TEST(SoundPackageTest, ReadsBanksEventsAndParametersWithDefaults)
 {
-    std::vector<std::string> errors;
+    Engine::ContentDiagnostics errors;
     std::optional<SoundPackageDefinition> package = ParseSoundPackage(EPISODE_PACKAGE, "Nimbrel_Ep01.pck", errors);
-    ASSERT_TRUE(package) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(package) << (errors.Empty() ? "" : errors.All().front().ToString());
     ASSERT_EQ(package->banks.size(), 3u);
 
     const SoundBankDefinition* init = package->FindBank("Init");
@@ -70,11 +70,11 @@ TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace)
         const char* place;
     };
     const Case cases[] = {
-        {"{\n  \"banks\": [\n    {\"name\": \"Init\",, }\n  ]\n}", "line 3, column 21"},
-        {"", "line 1, column 1"},
+        {"{\n  \"banks\": [\n    {\"name\": \"Init\",, }\n  ]\n}", ".pck:3:21: malformed JSON"},
+        {"", ".pck:1:1: malformed JSON"},
         {R"({"banks": {}})", "/banks: expected an array"},
         {R"({"bank": []})", "/bank: unknown member"},
-        {R"([1, 2])", "/: expected a package object"},
+        {R"([1, 2])", ".pck: expected a package object"},
         {R"({"banks": [{"events": []}]})", "/banks/0: missing member \"name\""},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "duration": "long"}]}]})",
             "/banks/0/events/0/duration: expected a number, got string"},
