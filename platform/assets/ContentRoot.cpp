@@ -79,7 +79,8 @@ std::optional<fs::path> ContentRoot::ResolveKey(std::string_view key, std::strin
     auto tryPath = [&](const std::string& rel) -> std::optional<fs::path> {
         std::string ignored;
         auto p = Resolve(rel, &ignored);
-        if (p && fs::is_regular_file(*p, ec)) {
+        // Anything but a folder is taken: a special file in its place is refused when it is read.
+        if (p && fs::exists(*p, ec) && !fs::is_directory(*p, ec)) {
             if (foundRelative) *foundRelative = rel;
             return p;
         }

@@ -1,44 +1,14 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/base/TextFile.h"
+#include "tests/support/PipeWatchdog.h"
 #include "tests/support/TempFolder.h"
 
 using namespace Engine;
-
-namespace {
-
-// Reads on a helper thread; should the read block on a pipe, the pipe's other end is opened after
-// a while so the test fails instead of hanging.
-std::optional<std::string> ReadWithoutHanging(const std::filesystem::path& path, TextFileFailure& failure, bool& blocked,
-                                              std::uint64_t maxBytes = MAX_TEXT_FILE_BYTES) {
-    std::atomic<bool> done{false};
-    std::optional<std::string> text;
-    std::thread reader([&] {
-        text = ReadTextFile(path, &failure, maxBytes);
-        done = true;
-    });
-    const auto start = std::chrono::steady_clock::now();
-    while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    blocked = !done;
-    if (blocked) {
-        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) ::close(writer);
-    }
-    reader.join();
-    return text;
-}
-
-}  // namespace
 
 TEST(TextFile, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
     Testing::TempFolder folder("velmora-textfile");
@@ -69,9 +39,9 @@ TEST(TextFile, ReadsRegularFilesAndRefusesEverythingElseAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         TextFileFailure failure;
-        bool blocked = false;
-        const auto text = ReadWithoutHanging(c.path, failure, blocked);
-        EXPECT_FALSE(blocked) << "the read waited for a writer";
+        std::optional<std::string> text;
+        EXPECT_TRUE(Testing::ReturnsWithoutWaiting([&] { text = ReadTextFile(c.path, &failure); }, {dir / "pipe.json"}))
+            << "the read waited for a writer";
         EXPECT_EQ(text, c.text);
         if (c.text) continue;
         EXPECT_EQ(failure.kind, c.kind);

@@ -202,3 +202,38 @@ TEST(SoundPackageTest, LooseBankFilesAreCheckedLikePackages)
     EXPECT_FALSE(engine.IsBankLoaded("Misnamed"));
     EXPECT_FALSE(engine.IsBankLoaded("Broken"));
 }
+
+// Given content diagnostics, the engine adds each problem of its files there, naming the file from
+// the episode folder, and says the same in its own messages.
+TEST(SoundPackageTest, ProblemsOfItsFilesGoToTheContentDiagnosticsNamedFromTheEpisode)
+{
+    SoundTestFolder folder;
+    folder.Write("Broken.pck", R"({"banks": [{"name": "A", "events": [{"name": "E", "loop": 1}]}]})");
+    folder.Write("Init.bnk", "{}");
+    folder.Write("banks/Broken.bnk", "{\n  \"events\": [,]}");
+    SoundEngine engine(folder.Root());
+    ASSERT_EQ(engine.AddBasePath("banks"), SoundResult::Success);
+    Engine::ContentDiagnostics diagnostics;
+    engine.SetContentDiagnostics(&diagnostics, folder.Root().parent_path());
+
+    EXPECT_EQ(engine.LoadFilePackage("Broken.pck"), SoundResult::InvalidFile);
+    ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
+    EXPECT_EQ(engine.LoadBank("Broken"), SoundResult::InvalidFile);
+    engine.SetContentDiagnostics(nullptr);
+    EXPECT_EQ(engine.LoadFilePackage("Broken.pck"), SoundResult::InvalidFile) << "no longer added";
+
+    std::vector<std::string> added;
+    for (const Engine::Diagnostic& d : diagnostics.All())
+        added.push_back(d.ToString());
+    const std::vector<std::string> expected = {
+        "sound/Broken.pck: /banks/0/events/0/loop: expected a boolean, got number",
+        "sound/banks/Broken.bnk:2:14: malformed JSON: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal",
+    };
+    EXPECT_EQ(added, expected);
+    ASSERT_GE(engine.Diagnostics().size(), 2u);
+    EXPECT_EQ(engine.Diagnostics()[0].message, expected[0]);
+    EXPECT_EQ(engine.Diagnostics()[0].code, SoundResult::InvalidFile);
+    EXPECT_NE(AllMessages(engine).find(expected[1]), std::string::npos) << AllMessages(engine);
+    EXPECT_NE(engine.Diagnostics().back().message.find(folder.Root().string()), std::string::npos)
+        << "without an episode folder files are named by their full path";
+}
