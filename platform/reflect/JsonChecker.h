@@ -8,8 +8,8 @@
 //  - nothing the bytes contain makes it crash or throw (see ParseJsonText for the parse itself);
 //  - a wrong value is reported once, at its own place, and read as nothing, so one mistake does
 //    not hide the others; ErrorCount() tells a reader whether anything it read went wrong;
-//  - places are turned into JSON pointers only when a message needs one, so reading good input
-//    builds no strings.
+//  - a place becomes a JSON pointer only when a message (or a reader) asks for one: finding the
+//    way through good input builds no strings.
 // A format keeps its own words (JsonWording): the message shape is the same for all of them.
 //
 // Readers are written as tables of small functions, one per member:
@@ -132,7 +132,7 @@ public:
     void Expected(std::string_view what) const;
 
     // --- members and items
-    // The member (which must be there: see Find) or the item.
+    // The member or the item; one that is not there reads as null, still at its own place.
     JsonValue operator/(std::string_view member) const&;
     JsonValue operator/(std::string_view member) const&& = delete;
     JsonValue operator[](size_t index) const&;
