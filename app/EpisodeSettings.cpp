@@ -1,79 +1,74 @@
 #include "app/EpisodeSettings.h"
 
-#include "platform/reflect/Json.h"
+#include <cfloat>
 
-#include <fstream>
-#include <sstream>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include "platform/base/TextFile.h"
+#include "platform/reflect/JsonChecker.h"
 
 namespace Velmora::App {
 
-std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& root, std::vector<std::string>& errors,
-                                                   std::vector<std::string>& warnings) {
+namespace {
+
+using Engine::JsonField;
+using Engine::JsonValue;
+
+void Text(const JsonValue& v, std::string& out) {
+    if (const std::string* t = v.Text()) out = *t;
+}
+
+constexpr JsonField<EpisodeSettings> FIELDS[] = {
+    {"name", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.name); }},
+    {"bootScene", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.bootScene); }},
+    {"headset", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.headset); }},
+    {"viewer", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.viewer); }},
+    {"frameRate", [](const JsonValue& v, EpisodeSettings& s) {
+         if (auto n = v.Number(1.0, 1000.0, "a number of frames per second, 1 to 1000")) s.frameRate = *n;
+     }},
+    {"loadLatencyFrames", [](const JsonValue& v, EpisodeSettings& s) {
+         if (auto n = v.Whole(1, 1000, "a whole number of frames, 1 to 1000")) s.loadLatencyFrames = static_cast<int>(*n);
+     }},
+    {"maxSeconds", [](const JsonValue& v, EpisodeSettings& s) {
+         if (auto n = v.Above(0.0, DBL_MAX, "a number of seconds above 0")) s.maxSeconds = *n;
+     }},
+};
+
+// A setting the runtime does not know is ignored, and said so.
+constexpr Engine::JsonWording SETTINGS_WORDING{&Engine::DescribeJson, "unknown setting, ignored",
+                                               Engine::DiagnosticSeverity::Warning, "missing \"{0}\" ({1})"};
+
+}  // namespace
+
+std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& root, Engine::ContentDiagnostics& diagnostics) {
     const std::filesystem::path file = root / "episode.json";
-    const std::string shown = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(fmt::format("{}: cannot be read (is this an episode folder?)", shown));
+    Engine::JsonChecker checker(file.string(), diagnostics, SETTINGS_WORDING);
+    Engine::TextFileFailure failure;
+    const std::optional<std::string> text = Engine::ReadTextFile(file, &failure);
+    if (!text) {
+        checker.Error("", failure.kind == Engine::TextFileFailure::Kind::Missing
+                              ? std::string("cannot be read (is this an episode folder?)")
+                              : "cannot be read: " + failure.reason);
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    Engine::JsonSyntaxError syntax;
-    std::optional<nlohmann::json> parsed = Engine::ParseJsonText<nlohmann::json>(buffer.str(), syntax);
-    if (!parsed) {
-        errors.push_back(fmt::format("{}: line {}, column {}: malformed JSON: {}", shown, syntax.line, syntax.column,
-                                     syntax.message));
-        return std::nullopt;
-    }
-    const nlohmann::json& j = *parsed;
-    if (!j.is_object()) {
-        errors.push_back(fmt::format("{}: (root): expected an object", shown));
-        return std::nullopt;
-    }
+    const std::optional<Engine::Json> json = checker.Parse(*text);
+    if (!json) return std::nullopt;
+    const JsonValue settings(checker, *json);
     EpisodeSettings s;
     s.name = root.filename().string();
     if (s.name.empty()) s.name = root.parent_path().filename().string();
-    const size_t before = errors.size();
-    auto text = [&](const char* key, std::string& out) {
-        if (!j.contains(key)) return;
-        if (!j[key].is_string()) errors.push_back(fmt::format("{}: /{}: expected a text", shown, key));
-        else out = j[key].get<std::string>();
-    };
-    text("name", s.name);
-    text("bootScene", s.bootScene);
-    text("headset", s.headset);
-    text("viewer", s.viewer);
-    if (j.contains("frameRate")) {
-        const auto& v = j["frameRate"];
-        if (!v.is_number() || v.get<double>() < 1.0 || v.get<double>() > 1000.0)
-            errors.push_back(fmt::format("{}: /frameRate: expected a number of frames per second, 1 to 1000", shown));
-        else s.frameRate = v.get<double>();
-    }
-    if (j.contains("loadLatencyFrames")) {
-        const auto& v = j["loadLatencyFrames"];
-        if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1000)
-            errors.push_back(fmt::format("{}: /loadLatencyFrames: expected a whole number of frames, 1 to 1000", shown));
-        else s.loadLatencyFrames = v.get<int>();
-    }
-    if (j.contains("maxSeconds")) {
-        const auto& v = j["maxSeconds"];
-        if (!v.is_number() || v.get<double>() <= 0.0)
-            errors.push_back(fmt::format("{}: /maxSeconds: expected a number of seconds above 0", shown));
-        else s.maxSeconds = v.get<double>();
-    }
-    static const char* known[] = {"name", "bootScene", "headset", "viewer", "frameRate", "loadLatencyFrames", "maxSeconds"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool isKnown = false;
-        for (const char* k : known) isKnown = isKnown || it.key() == k;
-        if (!isKnown) warnings.push_back(fmt::format("{}: /{}: unknown setting, ignored", shown, it.key()));
-    }
-    if (s.bootScene.empty() && errors.size() == before)
-        errors.push_back(fmt::format("{}: /bootScene: expected the content key of the boot scene", shown));
-    if (errors.size() != before) return std::nullopt;
+    if (!settings.ReadFields(FIELDS, s)) return std::nullopt;
+    if (s.bootScene.empty() && checker.ErrorCount() == 0)
+        checker.Error("/bootScene", "expected the content key of the boot scene");
+    if (checker.ErrorCount() > 0) return std::nullopt;
     return s;
+}
+
+std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& root, std::vector<std::string>& errors,
+                                                   std::vector<std::string>& warnings) {
+    Engine::ContentDiagnostics diagnostics;
+    std::optional<EpisodeSettings> settings = ReadEpisodeSettings(root, diagnostics);
+    for (const Engine::Diagnostic& d : diagnostics.All())
+        (d.severity == Engine::DiagnosticSeverity::Error ? errors : warnings).push_back(d.ToString());
+    return settings;
 }
 
 }  // namespace Velmora::App

@@ -1,13 +1,16 @@
 // The run settings of an episode, read from its episode.json:
 //   { "bootScene": "scenes/Boot", "frameRate": 72, "headset": "Quest2", "loadLatencyFrames": 2,
 //     "maxSeconds": 600 }
-// Unknown members are warned about; a wrong type is an error naming the file and the JSON pointer.
+// Unknown members are warned about; a wrong value is an error naming the file and the JSON pointer
+// (the one message shape of content, see platform/reflect/JsonChecker.h).
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/reflect/ContentDiagnostics.h"
 
 namespace Velmora::App {
 
@@ -21,11 +24,11 @@ struct EpisodeSettings {
     double maxSeconds = 600.0;        // a run that has not ended by then stops (game time, seconds)
 };
 
-struct SettingsError {
-    std::string message;  // "<file>: <pointer>: expected …"
-};
-
-// Reads <episode>/episode.json. Returns the settings, or the errors (each naming file and place).
+// Reads <episode>/episode.json (messages name it by that path). Returns the settings, or nothing
+// when there is any error; every problem is in diagnostics.
+std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& episodeRoot,
+                                                   Engine::ContentDiagnostics& diagnostics);
+// The same, with the messages as texts.
 std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& episodeRoot,
                                                    std::vector<std::string>& errors,
                                                    std::vector<std::string>& warnings);

@@ -10,6 +10,7 @@
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScriptDriver.h"
 #include "platform/scene/World.h"
+#include "platform/reflect/ContentDiagnostics.h"
 #include "platform/sound/SoundEngine.h"
 
 namespace Velmora::App {
@@ -21,6 +22,8 @@ struct RunSession::Services {
     Engine::HeadsetRuntimeScope headset;
     Engine::InputDevicesScope devices;
     std::optional<Engine::AssetDatabase> assets;
+    // Problems of the sound engine's own files (banks, packages), logged with their file and place.
+    Engine::ContentDiagnostics soundFileProblems{/*echoToLog=*/true};
     std::optional<Engine::Sound::SoundEngine> sound;
     std::optional<Engine::Sound::SoundEngineScope> soundScope;
     Engine::World world;
@@ -32,6 +35,7 @@ struct RunSession::Services {
         if (s.episode.empty()) return;
         assets.emplace(s.episode);
         sound.emplace(s.episode / "sound");
+        sound->SetContentDiagnostics(&soundFileProblems, s.episode);
         soundScope.emplace(*sound);
         addressables.emplace(world, *assets, s.loading);
         // After the addressables: the frame's completions are delivered loaders first.

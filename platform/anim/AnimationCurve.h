@@ -10,24 +10,11 @@
 //    key's value (a stepped curve);
 //  - Evaluate is a binary search plus a few multiplications: no allocation, safe to call from
 //    several threads on a curve nobody is changing.
-//
-// JSON format (used by content files):
-//   {"keys": [[time, value, inTangent, outTangent], ...]}      full keys
-//   {"keys": [[time, value], ...]}                               flat tangents
-//   {"keys": [{"time": t, "value": v, "in": a, "out": b}, ...]}  "in" / "out" optional (0)
-//   {"easeInOut": [t0, v0, t1, v1]}                              AnimationCurve::EaseInOut
-//   {"linear":    [t0, v0, t1, v1]}                              AnimationCurve::Linear
-//   {"constant":  [t0, t1, v]}                                   AnimationCurve::Constant
-// Exactly one of these members; nothing else. Times and values are finite numbers; a tangent is
-// a finite number or the text "inf" / "-inf" (stepped). Keys may be listed in any order.
-// ToJson writes the first form with all four numbers per key, which reads back identically.
+// Their content format is read and written in platform/reflect/AnimJson.h.
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 
@@ -74,12 +61,5 @@ public:
 private:
     std::vector<Keyframe> keys_;
 };
-
-// Reads a curve in the format above. On bad input returns nothing and, when error is given,
-// sets it to "<pointer>: expected <what>, got <what was there>", where pointer is the JSON
-// pointer of the bad value, prefixed by `pointer` (the curve's own place in its file).
-std::optional<AnimationCurve> CurveFromJson(const nlohmann::json& json, std::string* error,
-                                            const std::string& pointer = "");
-nlohmann::json ToJson(const AnimationCurve& curve);
 
 } // namespace Engine

@@ -9,23 +9,11 @@
 //    is >= t (after the last key, the last key);
 //  - no colour keys give white, no alpha keys give alpha 1;
 //  - a default gradient has white at 0 and 1 and alpha 1 at 0 and 1.
-//
-// JSON format (used by content files):
-//   {"mode": "Blend" | "Fixed",
-//    "colors": [[time, "#RRGGBB"], [time, [r, g, b]], ...],
-//    "alphas": [[time, alpha], ...]}
-// Every member is optional: mode defaults to Blend; a missing "colors" / "alphas" list takes the
-// default keys above, an empty list means no keys. Times and alphas are numbers in 0..1, colour
-// channels finite numbers (above 1 for bright colours); "#RRGGBB" takes hex digits of either case.
-// At most MAX_KEYS entries per list: more is an error here, not a truncation.
-// ToJson writes all three members with colours as [r, g, b], which reads back identically.
+// Their content format is read and written in platform/reflect/AnimJson.h.
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/math/Color.h"
 
@@ -72,12 +60,5 @@ private:
     std::vector<GradientAlphaKey> alphaKeys_;
     GradientMode mode_ = GradientMode::Blend;
 };
-
-// Reads a gradient in the format above. On bad input returns nothing and, when error is given,
-// sets it to "<pointer>: expected <what>, got <what was there>", where pointer is the JSON pointer
-// of the bad value, prefixed by `pointer` (the gradient's own place in its file).
-std::optional<Gradient> GradientFromJson(const nlohmann::json& json, std::string* error,
-                                         const std::string& pointer = "");
-nlohmann::json ToJson(const Gradient& gradient);
 
 } // namespace Engine

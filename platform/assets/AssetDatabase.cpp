@@ -145,7 +145,7 @@ std::optional<std::string> AssetDatabase::FindSceneKey(std::string_view keyOrNam
     std::string why;
     auto path = root_.Resolve(key + ".scene.json", &why);
     std::error_code ec;
-    if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+    if (!path || !std::filesystem::exists(*path, ec) || std::filesystem::is_directory(*path, ec)) {
         if (error) *error = path ? fmt::format("no scene has the key '{0}'", shown) : why;
         return std::nullopt;
     }

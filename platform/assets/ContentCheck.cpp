@@ -5,8 +5,11 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/Template.h"
+#include "platform/headset/ViewerScript.h"
 #include "platform/reflect/JsonReader.h"
 #include "platform/scene/World.h"
+#include "platform/sound/SoundBank.h"
+#include "platform/sound/SoundPackage.h"
 
 namespace Engine {
 
@@ -60,11 +63,32 @@ void CheckScene(AssetDatabase& db, const std::string& file, ContentDiagnostics& 
     }
 }
 
+// Files that are read whole by one reader, outside the asset database.
+template <void (*Read)(std::string_view text, const std::string& file, ContentDiagnostics& d)>
+void CheckText(AssetDatabase& db, const std::string& file, ContentDiagnostics& d) {
+    std::string error;
+    if (auto text = db.Root().ReadText(file, &error)) Read(*text, file, d);
+    else d.Error(file, "", error);
+}
+
+void ReadViewer(std::string_view text, const std::string& file, ContentDiagnostics& d) { ViewerScript::Parse(text, file, d); }
+
+void ReadSoundPackage(std::string_view text, const std::string& file, ContentDiagnostics& d) {
+    Sound::ParseSoundPackage(text, file, d);
+}
+
+// A loose bank is named by its file: "Sc160.bnk" holds the bank "Sc160".
+void ReadSoundBank(std::string_view text, const std::string& file, ContentDiagnostics& d) {
+    Sound::ParseSoundBank(text, file, std::filesystem::path(file).stem().string(), d);
+}
+
 std::vector<ContentCheckHook> AllChecks() {
     std::vector<ContentCheckHook> checks = {
         {"assets", ".asset.json", &CheckAsset},         {"resources", ".asset.json", &CheckAsset},
         {"resources", ".template.json", &CheckTemplate}, {"templates", ".template.json", &CheckTemplate},
         {"timelines", ".timeline.json", &CheckAsset},    {"scenes", ".scene.json", &CheckScene},
+        {"viewers", ".viewer.json", &CheckText<ReadViewer>}, {"sound", ".pck", &CheckText<ReadSoundPackage>},
+        {"sound", ".bnk", &CheckText<ReadSoundBank>},
     };
     for (const ContentCheckHook& h : Hooks()) {
         bool replaced = false;

@@ -1,9 +1,11 @@
 // ContentCheck: loads every piece of content of an episode and gathers every message, for
-// `velmora check`. Scenes, templates and assets (and timeline files) are loaded in a world and an
-// asset database of the check's own, and no component of them is woken or run: only their
-// construction, their fields and their references are checked. Content kinds that come later
-// register a check of their own for their files (a registered check replaces the default one for
-// the same folder and suffix).
+// `velmora check` and before `velmora play`. Scenes, templates and assets (and timeline files) are
+// loaded in a world and an asset database of the check's own, and no component of them is woken or
+// run: only their construction, their fields and their references are checked. Viewer scripts
+// (viewers/*.viewer.json) and the sound engine's packages and loose banks (sound/**/*.pck, *.bnk)
+// are read by their own readers. Every file is read through ContentRoot::ReadText, so what is not a
+// regular file is refused, not waited on. Content kinds that come later register a check of their
+// own for their files (a registered check replaces the default one for the same folder and suffix).
 #pragma once
 
 #include <filesystem>

@@ -1,19 +1,17 @@
 #include "platform/assets/ContentRoot.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "platform/base/TextFile.h"
 
 namespace Engine {
 
 namespace fs = std::filesystem;
 
 namespace {
-// No content file comes near this; a bigger one is a mistake, not content.
-constexpr std::uintmax_t MAX_FILE_BYTES = 256u * 1024u * 1024u;
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -81,7 +79,8 @@ std::optional<fs::path> ContentRoot::ResolveKey(std::string_view key, std::strin
     auto tryPath = [&](const std::string& rel) -> std::optional<fs::path> {
         std::string ignored;
         auto p = Resolve(rel, &ignored);
-        if (p && fs::is_regular_file(*p, ec)) {
+        // Anything but a folder is taken: a special file in its place is refused when it is read.
+        if (p && fs::exists(*p, ec) && !fs::is_directory(*p, ec)) {
             if (foundRelative) *foundRelative = rel;
             return p;
         }
@@ -101,26 +100,9 @@ std::optional<fs::path> ContentRoot::ResolveKey(std::string_view key, std::strin
 std::optional<std::string> ContentRoot::ReadText(std::string_view relative, std::string* error) const {
     auto path = Resolve(relative, error);
     if (!path) return std::nullopt;
-    const std::string shown(relative);
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) {
-        SetError(error, fmt::format("cannot read '{0}': no such file", shown));
-        return std::nullopt;
-    }
-    const std::uintmax_t size = fs::file_size(*path, ec);
-    if (ec || size > MAX_FILE_BYTES) {
-        SetError(error, fmt::format("cannot read '{0}': {1}", shown, ec ? ec.message() : std::string("the file is too large")));
-        return std::nullopt;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        SetError(error, fmt::format("cannot read '{0}': it cannot be opened", shown));
-        return std::nullopt;
-    }
-    std::string text;
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
+    TextFileFailure failure;
+    std::optional<std::string> text = ReadTextFile(*path, &failure);
+    if (!text) SetError(error, fmt::format("cannot read '{0}': {1}", relative, failure.reason));
     return text;
 }
 

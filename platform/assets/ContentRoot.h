@@ -34,7 +34,8 @@ public:
     // The file a key names (see the top), and the content path found (key plus extension).
     std::optional<std::filesystem::path> ResolveKey(std::string_view key, std::string* foundRelative = nullptr,
                                                     std::string* error = nullptr) const;
-    // The whole text of a content file.
+    // The whole text of a content file, read through ReadTextFile (platform/base/TextFile.h): what is
+    // not a regular file, or is too large, is refused.
     std::optional<std::string> ReadText(std::string_view relative, std::string* error = nullptr) const;
 
     // Content paths of the files under folder (recursively, in sorted order) whose names end with

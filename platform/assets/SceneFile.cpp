@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/assets/ObjectTreeBuilder.h"
+#include "platform/reflect/JsonChecker.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
@@ -51,7 +52,7 @@ namespace {
 
 class TreeParser {
 public:
-    explicit TreeParser(ObjectTreeData& data) : data_(data) {
+    TreeParser(ObjectTreeData& data, JsonChecker& check) : data_(data), check_(check) {
         context_.file = data.file;
         context_.diagnostics = &data.diagnostics;
     }
@@ -59,7 +60,7 @@ public:
     void Object(const Json& json, int parent, const std::string& parentPath, const std::string& pointer, int depth,
                 const std::string& defaultName) {
         if (!json.is_object()) {
-            data_.diagnostics.Error(data_.file, pointer, "expected an object, got " + DescribeJson(json));
+            check_.Error(pointer, "expected an object, got " + DescribeJson(json));
             return;
         }
         ObjectValues values;
@@ -67,8 +68,7 @@ public:
         JsonReader reader(context_, pointer);
         reader.ReadObject(json, values, RESERVE_TREE);
         if (values.layer < 0 || values.layer > 31) {
-            data_.diagnostics.Error(data_.file, pointer + "/layer",
-                                    fmt::format("expected a layer from 0 to 31, got the number {0}", values.layer));
+            check_.Error(pointer + "/layer", fmt::format("expected a layer from 0 to 31, got the number {0}", values.layer));
             values.layer = 0;
         }
         const int index = static_cast<int>(data_.objects.size());
@@ -91,12 +91,12 @@ public:
         if (children == json.end()) return;
         const std::string childrenPointer = pointer + "/children";
         if (!children->is_array()) {
-            data_.diagnostics.Error(data_.file, childrenPointer, "expected a list of objects, got " + DescribeJson(*children));
+            check_.Error(childrenPointer, "expected a list of objects, got " + DescribeJson(*children));
             return;
         }
         if (depth + 1 > SceneFile::MAX_OBJECT_DEPTH) {
-            data_.diagnostics.Error(data_.file, childrenPointer,
-                                    fmt::format("objects nested deeper than {0} levels are refused", SceneFile::MAX_OBJECT_DEPTH));
+            check_.Error(childrenPointer,
+                         fmt::format("objects nested deeper than {0} levels are refused", SceneFile::MAX_OBJECT_DEPTH));
             return;
         }
         const std::string path = data_.objects[static_cast<size_t>(index)].path;
@@ -107,21 +107,20 @@ public:
 private:
     void Components(const Json& list, int index, const std::string& pointer) {
         if (!list.is_array()) {
-            data_.diagnostics.Error(data_.file, pointer, "expected a list of components, got " + DescribeJson(list));
+            check_.Error(pointer, "expected a list of components, got " + DescribeJson(list));
             return;
         }
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
             const std::string at = pointer + "/" + std::to_string(i);
             if (!c.is_object()) {
-                data_.diagnostics.Error(data_.file, at, "expected a component object, got " + DescribeJson(c));
+                check_.Error(at, "expected a component object, got " + DescribeJson(c));
                 continue;
             }
             auto type = c.find("type");
             if (type == c.end() || !type->is_string()) {
-                data_.diagnostics.Error(data_.file, at + "/type",
-                                        "expected the component's type name, got " +
-                                            (type == c.end() ? std::string("nothing") : DescribeJson(*type)));
+                check_.Error(at + "/type", "expected the component's type name, got " +
+                                               (type == c.end() ? std::string("nothing") : DescribeJson(*type)));
                 continue;
             }
             const std::string& name = type->get_ref<const std::string&>();
@@ -133,7 +132,7 @@ private:
                 problem = "the transform is given by the object's \"transform\" member";
             else if (!info->create) problem = fmt::format("the component type '{0}' cannot be made (it is abstract)", name);
             if (!problem.empty()) {
-                data_.diagnostics.Error(data_.file, at + "/type", problem + "; the component is left out");
+                check_.Error(at + "/type", problem + "; the component is left out");
                 continue;
             }
             ComponentData d;
@@ -142,23 +141,27 @@ private:
             d.pointer = at;
             if (auto enabled = c.find("enabled"); enabled != c.end()) {
                 if (enabled->is_boolean()) d.enabled = enabled->get<bool>();
-                else data_.diagnostics.Error(data_.file, at + "/enabled", "expected true or false, got " + DescribeJson(*enabled));
+                else check_.Error(at + "/enabled", "expected true or false, got " + DescribeJson(*enabled));
             }
             data_.objects[static_cast<size_t>(index)].components.push_back(std::move(d));
         }
     }
 
     ObjectTreeData& data_;
+    JsonChecker& check_;
     ReadContext context_;
 };
 
-ObjectTreeData Prepare(std::string_view text, std::string file, std::string key) {
+ObjectTreeData Named(std::string file, std::string key) {
     ObjectTreeData data;
     data.file = std::move(file);
     data.key = std::move(key);
     data.name = ContentRoot::NameOf(data.key.empty() ? data.file : data.key);
-    if (auto json = ParseJson(text, data.file, data.diagnostics)) data.document = std::make_shared<const Json>(std::move(*json));
     return data;
+}
+
+void Parse(ObjectTreeData& data, std::string_view text, JsonChecker& check) {
+    if (auto json = check.Parse(text)) data.document = std::make_shared<const Json>(std::move(*json));
 }
 
 // Reads the file a key names, with the one extension it must have.
@@ -185,40 +188,42 @@ bool ReadFile(const ContentRoot& root, std::string_view key, const char* extensi
 namespace SceneFile {
 
 ObjectTreeData ParseSceneText(std::string_view text, std::string file, std::string key) {
-    ObjectTreeData data = Prepare(text, std::move(file), std::move(key));
+    ObjectTreeData data = Named(std::move(file), std::move(key));
+    JsonChecker check(data.file, data.diagnostics);
+    Parse(data, text, check);
     if (!data.document) return data;
     const Json& doc = *data.document;
     if (!doc.is_object()) {
-        data.diagnostics.Error(data.file, "", "expected a scene object {\"objects\": […]}, got " + DescribeJson(doc));
+        check.Error("", "expected a scene object {\"objects\": […]}, got " + DescribeJson(doc));
         return data;
     }
     data.readable = true;
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects")
-            data.diagnostics.Warning(data.file, "/" + EscapePointerToken(it.key()), "unknown member of a scene file (ignored)");
+        if (it.key() != "objects") check.Warning("/" + EscapePointerToken(it.key()), "unknown member of a scene file (ignored)");
     auto objects = doc.find("objects");
     if (objects == doc.end()) return data;
     if (!objects->is_array()) {
-        data.diagnostics.Error(data.file, "/objects", "expected a list of objects, got " + DescribeJson(*objects));
+        check.Error("/objects", "expected a list of objects, got " + DescribeJson(*objects));
         return data;
     }
     data.objects.reserve(objects->size());
-    TreeParser parser(data);
+    TreeParser parser(data, check);
     for (size_t i = 0; i < objects->size(); ++i)
         parser.Object((*objects)[i], -1, "", "/objects/" + std::to_string(i), 1, "GameObject");
     return data;
 }
 
 ObjectTreeData ParseTemplateText(std::string_view text, std::string file, std::string key) {
-    ObjectTreeData data = Prepare(text, std::move(file), std::move(key));
+    ObjectTreeData data = Named(std::move(file), std::move(key));
+    JsonChecker check(data.file, data.diagnostics);
+    Parse(data, text, check);
     if (!data.document) return data;
     if (!data.document->is_object()) {
-        data.diagnostics.Error(data.file, "", "expected a template object {\"name\": …, \"components\": […]}, got " +
-                                                  DescribeJson(*data.document));
+        check.Error("", "expected a template object {\"name\": …, \"components\": […]}, got " + DescribeJson(*data.document));
         return data;
     }
     data.readable = true;
-    TreeParser parser(data);
+    TreeParser parser(data, check);
     parser.Object(*data.document, -1, "", "", 1, data.name);
     return data;
 }

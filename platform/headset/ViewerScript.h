@@ -56,20 +56,15 @@
 #include "platform/headset/TrackedNode.h"
 #include "platform/headset/ViewerPoseTrack.h"
 #include "platform/math/Vector2.h"
+#include "platform/reflect/ContentDiagnostics.h"
 
 namespace Engine {
 
-struct ViewerScriptError {
-    std::string file;
-    std::string pointer;  // JSON pointer of the bad value; empty for the whole file
-    int line = 0;         // malformed JSON: 1-based line and column, else 0
-    int column = 0;
-    std::string message;
-
-    // "viewers/a.viewer.json: /events/3/kind: unknown event kind "jump"; expected one of …"
-    // "viewers/a.viewer.json:12:5: malformed JSON: …"
-    std::string ToString() const;
-};
+// A problem with a script: file, JSON pointer (or line and column for malformed JSON) and what was
+// expected, in the one shape of content messages (see ContentDiagnostics.h):
+//   "viewers/a.viewer.json: /events/3/kind: unknown event kind "jump"; expected …"
+//   "viewers/a.viewer.json:12:5: malformed JSON: …"
+using ViewerScriptError = Diagnostic;
 
 enum class InputUse : int32_t { Controllers, Hands, None };
 
@@ -123,12 +118,17 @@ public:
     // Where a node stands when its script gives no key for it (room space).
     static Pose DefaultPose(TrackedNode node);
 
-    // Reads a script. `fileName` is how messages name it.
+    // Reads a script. `fileName` is how messages name it; every problem is added to diagnostics.
+    static std::optional<ViewerScript> Parse(std::string_view text, const std::string& fileName,
+                                             ContentDiagnostics& diagnostics);
+    // Reads a script file (through ReadTextFile: only a regular file, within its size cap); messages
+    // name it `displayName` when given, else by its path. It reads the path it is given: keeping a
+    // path named by episode content inside the episode root is the caller's check.
+    static std::optional<ViewerScript> Load(const std::filesystem::path& path, ContentDiagnostics& diagnostics,
+                                            const std::string& displayName = "");
+    // The same, with the problems in a list.
     static std::optional<ViewerScript> Parse(std::string_view text, const std::string& fileName,
                                              std::vector<ViewerScriptError>& errors);
-    // Reads a script file; messages name it `displayName` when given, else by its path. It reads the
-    // path it is given: keeping a path named by episode content inside the episode root is the
-    // caller's check.
     static std::optional<ViewerScript> Load(const std::filesystem::path& path, std::vector<ViewerScriptError>& errors,
                                             const std::string& displayName = "");
 

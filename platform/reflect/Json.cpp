@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/reflect/ContentDiagnostics.h"
+#include "platform/reflect/JsonChecker.h"
 
 namespace Engine {
 
@@ -119,10 +120,7 @@ JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e) {
 }  // namespace detail
 
 std::optional<Json> ParseJson(std::string_view text, const std::string& file, ContentDiagnostics& diagnostics) {
-    JsonSyntaxError error;
-    std::optional<Json> json = ParseJsonText(text, error);
-    if (!json) diagnostics.SyntaxError(file, error.line, error.column, "malformed JSON: " + error.message);
-    return json;
+    return JsonChecker(file, diagnostics).Parse(text);
 }
 
 }  // namespace Engine

@@ -34,10 +34,11 @@ JsonSyntaxError SyntaxErrorAt(std::string_view text, size_t offset, std::string 
 JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e);
 }  // namespace detail
 
-// Parses JSON text that comes from outside (content, viewer scripts, sound packages, settings).
-// Every way the bytes can be wrong gives nothing and one error: malformed text, numbers too large
-// for a number (which the parser throws for even when told not to), and nesting deeper than
-// MAX_JSON_DEPTH, refused before parsing so that no reader can run out of stack. Never throws.
+// Parses JSON text; readers of outside text call it through JsonChecker::Parse (JsonChecker.h),
+// which reports the error. Every way the bytes can be wrong gives nothing and one error: malformed
+// text, numbers too large for a number (which the parser throws for even when told not to), and
+// nesting deeper than MAX_JSON_DEPTH, refused before parsing so that no reader can run out of
+// stack. Never throws.
 template <class J = Json>
 std::optional<J> ParseJsonText(std::string_view text, JsonSyntaxError& error) {
     if (const size_t deep = detail::TooDeepOffset(text); deep != std::string_view::npos) {
@@ -52,11 +53,11 @@ std::optional<J> ParseJsonText(std::string_view text, JsonSyntaxError& error) {
     return std::nullopt;
 }
 
-// Parses a content file's text. Malformed JSON (see ParseJsonText) adds one error naming the file,
-// line and column to diagnostics and gives nothing. Never throws.
+// Parses a content file's text: JsonChecker(file, diagnostics).Parse(text). Malformed JSON adds one
+// error naming the file, line and column to diagnostics and gives nothing. Never throws.
 std::optional<Json> ParseJson(std::string_view text, const std::string& file, ContentDiagnostics& diagnostics);
 
-// "a string \"fast\"", "a number 3", "an object", "an array", "null", "true": what was found, for
+// "the text \"fast\"", "the number 3", "an object", "an array of 2 elements", "null", "true": what was found, for
 // messages of the form "expected …, got …". Long texts are shortened.
 std::string DescribeJson(const Json& value);
 

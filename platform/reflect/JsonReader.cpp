@@ -1,11 +1,12 @@
 #include "platform/reflect/JsonReader.h"
 
+#include "platform/reflect/AnimJson.h"
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace Engine {
 
@@ -50,13 +51,15 @@ std::string JsonReader::Pointer() const {
     return out;
 }
 
-void JsonReader::Error(std::string message) {
-    if (context_.diagnostics) context_.diagnostics->Error(context_.file, Pointer(), std::move(message));
+JsonChecker& JsonReader::Checker() {
+    // Made on first use: most values are read without a message or a curve.
+    if (!checker_) checker_.emplace(context_.file, context_.diagnostics ? *context_.diagnostics : discarded_);
+    return *checker_;
 }
 
-void JsonReader::Warning(std::string message) {
-    if (context_.diagnostics) context_.diagnostics->Warning(context_.file, Pointer(), std::move(message));
-}
+void JsonReader::Error(std::string message) { Checker().Error(Pointer(), std::move(message)); }
+
+void JsonReader::Warning(std::string message) { Checker().Warning(Pointer(), std::move(message)); }
 
 void JsonReader::Expected(std::string_view what, const Json& got) {
     Error(fmt::format("expected {0}, got {1}", what, DescribeJson(got)));
@@ -292,35 +295,14 @@ void JsonReader::ReadColor32(const Json& json, Color32& out) {
     Expected(forms, json);
 }
 
-namespace {
-// The curve and gradient readers report "<pointer>: <message>" with our pointer as their prefix.
-void ReportNested(ContentDiagnostics* diagnostics, const std::string& file, const std::string& prefix,
-                  const std::string& error) {
-    if (!diagnostics) return;
-    std::string pointer = prefix;
-    std::string message = error;
-    const size_t sep = error.find(": ");
-    if (sep != std::string::npos) {
-        pointer = error.substr(0, sep);
-        if (pointer == "(root)") pointer.clear();
-        message = error.substr(sep + 2);
-    }
-    diagnostics->Error(file, pointer, message);
-}
-}  // namespace
-
 void JsonReader::ReadCurve(const Json& json, AnimationCurve& out) {
-    std::string error;
     const std::string at = Pointer();
-    if (auto curve = CurveFromJson(nlohmann::json(json), &error, at)) out = std::move(*curve);
-    else ReportNested(context_.diagnostics, context_.file, at, error);
+    if (auto curve = CurveFromJson(JsonValue(Checker(), json, at))) out = std::move(*curve);
 }
 
 void JsonReader::ReadGradient(const Json& json, Gradient& out) {
-    std::string error;
     const std::string at = Pointer();
-    if (auto gradient = GradientFromJson(nlohmann::json(json), &error, at)) out = std::move(*gradient);
-    else ReportNested(context_.diagnostics, context_.file, at, error);
+    if (auto gradient = GradientFromJson(JsonValue(Checker(), json, at))) out = std::move(*gradient);
 }
 
 void JsonReader::ReadKey(const Json& json, AddressableKey& out) {

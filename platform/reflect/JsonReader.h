@@ -19,7 +19,7 @@
 //   Quaternion                [x, y, z, w] or {"euler": [x, y, z]} (degrees)
 //   Color                     [r, g, b] (opaque), [r, g, b, a], "#RRGGBB" or "#RRGGBBAA"
 //   Color32                   [r, g, b, a] in 0..255, or "#RRGGBB(AA)"
-//   AnimationCurve, Gradient  their own formats (platform/anim)
+//   AnimationCurve, Gradient  their own formats (platform/reflect/AnimJson.h)
 //   AddressableKey            "key" (must name content under the episode root)
 //   AuthoredEvent             see AuthoredEvent.h
 //   Ref<T>                    {"ref": "Path/To/Object", "component": "Type"}, {"asset": "key or name"}, null
@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,7 @@
 #include "platform/reflect/ContentDiagnostics.h"
 #include "platform/reflect/FieldTraits.h"
 #include "platform/reflect/Json.h"
+#include "platform/reflect/JsonChecker.h"
 #include "platform/reflect/ObjectReference.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -121,7 +123,7 @@ public:
     template <class T>
     void Read(const Json& json, T& out);
 
-    // Messages at the current place.
+    // Messages at the current place, through the checked reader of the file.
     void Error(std::string message);
     void Warning(std::string message);
     void Expected(std::string_view what, const Json& got);
@@ -167,7 +169,11 @@ private:
     template <class P>
     void ReadPointer(const Json& json, P& out);
 
+    JsonChecker& Checker();
+
     ReadContext& context_;
+    std::optional<JsonChecker> checker_;
+    ContentDiagnostics discarded_;  // where messages go when the context has no diagnostics
     std::string base_;
     std::vector<Segment> path_;
     const Json* object_ = nullptr;

@@ -15,8 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/anim/AnimationCurve.h"
-#include "platform/anim/Gradient.h"
 #include "platform/math/Color.h"
 #include "platform/math/Color32.h"
 #include "platform/math/Quaternion.h"
@@ -24,6 +22,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 #include "platform/reflect/AddressableKey.h"
+#include "platform/reflect/AnimJson.h"
 #include "platform/reflect/AuthoredEvent.h"
 #include "platform/reflect/FieldTraits.h"
 #include "platform/reflect/Json.h"
@@ -138,7 +137,7 @@ Json JsonWriter::Write(const T& value) {
     } else if constexpr (std::is_same_v<D, Color32>) {
         return Json::array({value.r, value.g, value.b, value.a});
     } else if constexpr (std::is_same_v<D, AnimationCurve> || std::is_same_v<D, Gradient>) {
-        return Json(ToJson(value));
+        return ToJson(value);
     } else if constexpr (std::is_same_v<D, AddressableKey>) {
         return value.key;
     } else if constexpr (std::is_same_v<D, AuthoredEvent>) {

@@ -17,20 +17,22 @@ bool IsValidBankName(std::string_view name) noexcept
 }
 
 std::optional<SoundBankDefinition> ParseSoundBank(std::string_view text, const std::string& fileLabel,
-    std::string_view expectedName, std::vector<std::string>& errors)
+    std::string_view expectedName, ContentDiagnostics& diagnostics)
 {
-    Detail::JsonErrors report(fileLabel, errors);
-    std::optional<nlohmann::json> json = Detail::ParseJsonText(text, report);
+    JsonChecker checker(fileLabel, diagnostics, Detail::SoundWording());
+    checker.SetMessageLimit(Detail::MAX_MESSAGES_PER_FILE);
+    const std::optional<Json> json = checker.Parse(text);
     if (!json)
         return std::nullopt;
+    const JsonValue root(checker, *json);
     SoundBankDefinition bank;
-    Detail::ReadBankObject(*json, "", false, bank, report);
+    Detail::ReadBankObject(root, false, bank);
     if (bank.name.empty())
         bank.name = std::string(expectedName);
-    else if (bank.name != expectedName && !report.Any())
-        report.Add("/name", fmt::format("bank name \"{0}\" does not match the file name \"{1}\"", bank.name,
+    else if (bank.name != expectedName && checker.ErrorCount() == 0)
+        (root / "name").Error(fmt::format("bank name \"{0}\" does not match the file name \"{1}\"", bank.name,
             expectedName));
-    if (report.Any())
+    if (checker.ErrorCount() > 0)
         return std::nullopt;
     return bank;
 }

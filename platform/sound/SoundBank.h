@@ -4,6 +4,8 @@
 // JSON shape. Reading never throws: bad input gives nothing and messages naming the file and place.
 #pragma once
 
+#include "platform/reflect/ContentDiagnostics.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +42,10 @@ struct SoundBankDefinition {
 // A bank name doubles as a file name ("<Name>.bnk"), so it must be one plain path component.
 bool IsValidBankName(std::string_view name) noexcept;
 
-// Reads a loose bank file's text. `fileLabel` names the file in messages; when the bank object carries
-// a "name", it must equal `expectedName` (the file's base name), and without one it takes that name.
+// Reads a loose bank file's text. `fileLabel` names the file in messages, which go to diagnostics;
+// when the bank object carries a "name", it must equal `expectedName` (the file's base name), and
+// without one it takes that name.
 std::optional<SoundBankDefinition> ParseSoundBank(std::string_view text, const std::string& fileLabel,
-    std::string_view expectedName, std::vector<std::string>& errors);
+    std::string_view expectedName, ContentDiagnostics& diagnostics);
 
 } // namespace Engine::Sound

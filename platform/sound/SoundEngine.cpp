@@ -1,12 +1,12 @@
 #include "platform/sound/SoundEngine.h"
 
 #include "platform/scene/World.h"
+#include "platform/base/TextFile.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -27,15 +27,6 @@ bool IsInside(const fs::path& child, const fs::path& root)
         if (c == child.end() || *r != *c)
             return false;
     return true;
-}
-
-bool ReadText(const fs::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 } // namespace
@@ -174,17 +165,19 @@ SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId*
             return SoundResult::Success;
         }
     }
-    std::string text;
-    if (!ReadText(path, text)) {
-        Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-            fmt::format("Sound package '{0}' could not be read", path.string()));
+    const std::string label = FileLabel(path);
+    TextFileFailure failure;
+    std::optional<std::string> text = ReadTextFile(path, &failure);
+    if (!text) {
+        ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
+            "the sound package could not be read: " + failure.reason});
         return SoundResult::Fail;
     }
-    std::vector<std::string> errors;
-    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(text, path.string(), errors);
+    ContentDiagnostics problems;
+    std::optional<SoundPackageDefinition> definition = ParseSoundPackage(*text, label, problems);
     if (!definition) {
-        for (std::string& error : errors)
-            Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
+        for (const Diagnostic& problem : problems.All())
+            ReportFile(SoundResult::InvalidFile, problem);
         return SoundResult::InvalidFile;
     }
     OpenPackage& package = packages_.emplace_back();
@@ -299,17 +292,19 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, b
         fs::path path;
         if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success)
             return found;
-        std::string text;
-        if (!ReadText(path, text)) {
-            Report(SoundDiagnosticLevel::Error, SoundResult::Fail,
-                fmt::format("Sound bank '{0}' could not be read", path.string()));
+        const std::string label = FileLabel(path);
+        TextFileFailure failure;
+        std::optional<std::string> text = ReadTextFile(path, &failure);
+        if (!text) {
+            ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
+                "the sound bank could not be read: " + failure.reason});
             return SoundResult::Fail;
         }
-        std::vector<std::string> errors;
-        std::optional<SoundBankDefinition> definition = ParseSoundBank(text, path.string(), name, errors);
+        ContentDiagnostics problems;
+        std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, label, name, problems);
         if (!definition) {
-            for (std::string& error : errors)
-                Report(SoundDiagnosticLevel::Error, SoundResult::InvalidFile, std::move(error));
+            for (const Diagnostic& problem : problems.All())
+                ReportFile(SoundResult::InvalidFile, problem);
             return SoundResult::InvalidFile;
         }
         bank->definition = std::move(*definition);
@@ -626,6 +621,29 @@ std::string_view SoundEngine::Intern(std::string_view name)
     if (it == internedNames_.end())
         it = internedNames_.emplace(name).first;
     return *it;
+}
+
+void SoundEngine::SetContentDiagnostics(ContentDiagnostics* diagnostics, const fs::path& namesFrom)
+{
+    contentDiagnostics_ = diagnostics;
+    std::error_code ec;
+    namesFrom_ = namesFrom.empty() ? fs::path() : fs::weakly_canonical(namesFrom, ec);
+    if (ec)
+        namesFrom_.clear();
+}
+
+std::string SoundEngine::FileLabel(const fs::path& path) const
+{
+    if (!namesFrom_.empty() && IsInside(path, namesFrom_))
+        return path.lexically_relative(namesFrom_).generic_string();
+    return path.string();
+}
+
+void SoundEngine::ReportFile(SoundResult code, const Diagnostic& problem)
+{
+    Report(SoundDiagnosticLevel::Error, code, problem.ToString());
+    if (contentDiagnostics_)
+        contentDiagnostics_->Add(problem);
 }
 
 void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::string message)

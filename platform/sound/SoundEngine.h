@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/base/Event.h"
+#include "platform/reflect/ContentDiagnostics.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
 #include "platform/sound/SoundPackage.h"
@@ -191,6 +192,12 @@ public:
 
     // --- diagnostics ---
     void SetDiagnosticSink(SoundDiagnosticSink sink) { sink_ = std::move(sink); }
+    // Problems of sound files (a package or bank that cannot be read or is not well formed) are also
+    // added to `diagnostics`, one message per problem naming the file and the place in it (null: not
+    // added). Files are named relative to `namesFrom` when they lie below it (the episode folder:
+    // "sound/…/Nimbrel_Ep01.pck"), else by their full path; the messages of Diagnostics() name them
+    // the same way. The collector must outlive the engine's loads.
+    void SetContentDiagnostics(ContentDiagnostics* diagnostics, const std::filesystem::path& namesFrom = {});
     const std::vector<SoundDiagnostic>& Diagnostics() const noexcept { return diagnostics_; }
     void ClearDiagnostics() noexcept { diagnostics_.clear(); }
 
@@ -254,6 +261,9 @@ private:
 
     std::string_view Intern(std::string_view name);
     void Report(SoundDiagnosticLevel level, SoundResult code, std::string message);
+    // A problem of a sound file: reported with the code, and added to the content diagnostics.
+    void ReportFile(SoundResult code, const Diagnostic& problem);
+    std::string FileLabel(const std::filesystem::path& path) const;
     SoundResult FindFile(const std::string& fileName, const char* what, std::filesystem::path& found);
     SoundResult PerformLoad(const std::string& name, bool decodeBank, bool saveDecodedBank, bool async);
     void Register(std::unique_ptr<LoadedBank> bank);
@@ -305,6 +315,8 @@ private:
     World* world_ = nullptr;
     EventToken deliverToken_ = 0;
     EventToken renderToken_ = 0;
+    ContentDiagnostics* contentDiagnostics_ = nullptr;
+    std::filesystem::path namesFrom_;
 };
 
 // Makes an engine the process-current one for its lifetime (system components reach the engine

@@ -1,37 +1,24 @@
-// Internal to the sound module: the checked JSON reading that packages and loose banks share. Every
-// problem becomes one message "<file>: <JSON pointer>: <what was expected>", or "<file>: line L,
-// column C: <syntax problem>" when the text is not JSON at all.
+// Internal to the sound module: the reading that packages and loose banks share, as tables of the
+// checked reader (platform/reflect/JsonChecker.h). Every problem is one message in the shape of all
+// content messages: "<file>: <JSON pointer>: <what was expected>", or "<file>:<line>:<column>:
+// malformed JSON: <why>" when the text is not JSON at all.
 #pragma once
 
+#include "platform/reflect/JsonChecker.h"
 #include "platform/sound/SoundBank.h"
 
-#include <nlohmann/json.hpp>
-
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace Engine::Sound::Detail {
 
-class JsonErrors {
-public:
-    JsonErrors(const std::string& fileLabel, std::vector<std::string>& out);
+// Past this many messages a broken file says only that there are more.
+constexpr std::size_t MAX_MESSAGES_PER_FILE = 20;
 
-    void Add(const std::string& pointer, const std::string& message);
-    void AddAt(std::size_t line, std::size_t column, const std::string& message);
-    bool Any() const noexcept { return count_ > 0; }
+// The sound format's words: "got string", "unknown member", "missing member "name"".
+const JsonWording& SoundWording();
 
-private:
-    const std::string& fileLabel_;
-    std::vector<std::string>& out_;
-    std::size_t count_ = 0;
-};
-
-std::optional<nlohmann::json> ParseJsonText(std::string_view text, JsonErrors& errors);
-
-// Reads one bank object at `pointer`. With `requireName` false a missing name leaves out.name as is.
-void ReadBankObject(const nlohmann::json& value, const std::string& pointer, bool requireName,
-    SoundBankDefinition& out, JsonErrors& errors);
+// Reads one bank object. With `requireName` false a missing name leaves out.name as is.
+void ReadBankObject(const JsonValue& value, bool requireName, SoundBankDefinition& out);
 
 } // namespace Engine::Sound::Detail

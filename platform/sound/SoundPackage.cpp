@@ -16,46 +16,42 @@ const SoundBankDefinition* SoundPackageDefinition::FindBank(std::string_view nam
     return nullptr;
 }
 
-std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
-    std::vector<std::string>& errors)
+namespace {
+
+void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package)
 {
-    Detail::JsonErrors report(fileLabel, errors);
-    std::optional<nlohmann::json> json = Detail::ParseJsonText(text, report);
-    if (!json)
-        return std::nullopt;
-    if (!json->is_object()) {
-        report.Add("", std::string("expected a package object, got ") + json->type_name());
-        return std::nullopt;
-    }
-    for (auto it = json->begin(); it != json->end(); ++it)
-        if (it.key() != "banks")
-            report.Add("/" + it.key(), "unknown member");
-    auto banks = json->find("banks");
-    if (banks == json->end()) {
-        report.Add("", "missing member \"banks\"");
-        return std::nullopt;
-    }
-    if (!banks->is_array()) {
-        report.Add("/banks", std::string("expected an array, got ") + banks->type_name());
-        return std::nullopt;
-    }
-    SoundPackageDefinition package;
+    if (!banks.IsArray())
+        return;
     std::unordered_map<std::string, std::size_t> firstIndex;
-    for (std::size_t i = 0; i < banks->size(); ++i) {
-        const std::string pointer = fmt::format("/banks/{0}", i);
+    banks.EachItem([&](const JsonValue& item, std::size_t i) {
         SoundBankDefinition bank;
-        Detail::ReadBankObject((*banks)[i], pointer, true, bank, report);
+        Detail::ReadBankObject(item, true, bank);
         if (bank.name.empty())
-            continue;
+            return;
         auto [seen, inserted] = firstIndex.emplace(bank.name, i);
         if (!inserted) {
-            report.Add(pointer + "/name",
-                fmt::format("duplicate bank \"{0}\" (first at /banks/{1})", bank.name, seen->second));
-            continue;
+            (item / "name").Error(fmt::format("duplicate bank \"{0}\" (first at /banks/{1})", bank.name, seen->second));
+            return;
         }
         package.banks.push_back(std::move(bank));
-    }
-    if (report.Any())
+    });
+}
+
+constexpr JsonField<SoundPackageDefinition> PACKAGE_FIELDS[] = {{"banks", ReadBanks, "the package's banks"}};
+
+} // namespace
+
+std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
+    ContentDiagnostics& diagnostics)
+{
+    JsonChecker checker(fileLabel, diagnostics, Detail::SoundWording());
+    checker.SetMessageLimit(Detail::MAX_MESSAGES_PER_FILE);
+    const std::optional<Json> json = checker.Parse(text);
+    if (!json)
+        return std::nullopt;
+    const JsonValue root(checker, *json);
+    SoundPackageDefinition package;
+    if (!root.IsObject("a package object") || !root.ReadFields(PACKAGE_FIELDS, package) || checker.ErrorCount() > 0)
         return std::nullopt;
     return package;
 }

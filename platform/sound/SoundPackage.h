@@ -24,6 +24,8 @@
 
 #include "platform/sound/SoundBank.h"
 
+#include "platform/reflect/ContentDiagnostics.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,8 @@ struct SoundPackageDefinition {
     const SoundBankDefinition* FindBank(std::string_view name) const noexcept;
 };
 
-// Reads a package file's text; `fileLabel` names the file in messages.
+// Reads a package file's text; `fileLabel` names the file in messages, which go to diagnostics.
 std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
-    std::vector<std::string>& errors);
+    ContentDiagnostics& diagnostics);
 
 } // namespace Engine::Sound

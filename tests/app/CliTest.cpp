@@ -96,9 +96,9 @@ TEST(EpisodeSettings, ErrorsNameTheFileAndThePlace) {
         {R"({"bootScene": "scenes/Boot", "frameRate": "fast"})", "episode.json: /frameRate: expected a number"},
         {R"({"bootScene": 3})", "episode.json: /bootScene: expected a text"},
         {R"({"frameRate": 60})", "episode.json: /bootScene: expected the content key"},
-        {"{\n  \"bootScene\": \"x\",\n  oops\n}", "episode.json: line 3, column 3: malformed JSON"},
-        {"{\"bootScene\": \"x\", \"frameRate\": 7e400}", "episode.json: line 1, column 33: malformed JSON: number overflow"},
-        {R"([1, 2])", "episode.json: (root): expected an object"},
+        {"{\n  \"bootScene\": \"x\",\n  oops\n}", "episode.json:3:3: malformed JSON"},
+        {"{\"bootScene\": \"x\", \"frameRate\": 7e400}", "episode.json:1:33: malformed JSON: number overflow"},
+        {R"([1, 2])", "episode.json: expected an object"},
         {R"({"bootScene": "b", "loadLatencyFrames": 0})", "/loadLatencyFrames: expected a whole number"},
     };
     for (const auto& c : cases) {

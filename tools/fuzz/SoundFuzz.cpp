@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundPackage.h"
@@ -12,9 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Engine::Sound;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> errors;
+    Engine::ContentDiagnostics errors;
     if (auto package = ParseSoundPackage(text, "sound/Fuzz.pck", errors))
         for (const SoundBankDefinition& bank : package->banks) (void)package->FindBank(bank.name);
     (void)ParseSoundBank(text, "sound/Fuzz.bnk", "Fuzz", errors);
+    for (const Engine::Diagnostic& d : errors.All()) (void)d.ToString();
     return 0;
 }

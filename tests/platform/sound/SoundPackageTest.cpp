@@ -37,9 +37,9 @@ TEST(SoundResultTest, NamesReadAsTheCodes)
 
 TEST(SoundPackageTest, ReadsBanksEventsAndParametersWithDefaults)
 {
-    std::vector<std::string> errors;
+    Engine::ContentDiagnostics errors;
     std::optional<SoundPackageDefinition> package = ParseSoundPackage(EPISODE_PACKAGE, "Nimbrel_Ep01.pck", errors);
-    ASSERT_TRUE(package) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(package) << (errors.Empty() ? "" : errors.All().front().ToString());
     ASSERT_EQ(package->banks.size(), 3u);
 
     const SoundBankDefinition* init = package->FindBank("Init");
@@ -70,11 +70,11 @@ TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace)
         const char* place;
     };
     const Case cases[] = {
-        {"{\n  \"banks\": [\n    {\"name\": \"Init\",, }\n  ]\n}", "line 3, column 21"},
-        {"", "line 1, column 1"},
+        {"{\n  \"banks\": [\n    {\"name\": \"Init\",, }\n  ]\n}", ".pck:3:21: malformed JSON"},
+        {"", ".pck:1:1: malformed JSON"},
         {R"({"banks": {}})", "/banks: expected an array"},
         {R"({"bank": []})", "/bank: unknown member"},
-        {R"([1, 2])", "/: expected a package object"},
+        {R"([1, 2])", ".pck: expected a package object"},
         {R"({"banks": [{"events": []}]})", "/banks/0: missing member \"name\""},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "duration": "long"}]}]})",
             "/banks/0/events/0/duration: expected a number, got string"},
@@ -201,4 +201,39 @@ TEST(SoundPackageTest, LooseBankFilesAreCheckedLikePackages)
     EXPECT_NE(messages.find("Absent.bnk"), std::string::npos) << messages;
     EXPECT_FALSE(engine.IsBankLoaded("Misnamed"));
     EXPECT_FALSE(engine.IsBankLoaded("Broken"));
+}
+
+// Given content diagnostics, the engine adds each problem of its files there, naming the file from
+// the episode folder, and says the same in its own messages.
+TEST(SoundPackageTest, ProblemsOfItsFilesGoToTheContentDiagnosticsNamedFromTheEpisode)
+{
+    SoundTestFolder folder;
+    folder.Write("Broken.pck", R"({"banks": [{"name": "A", "events": [{"name": "E", "loop": 1}]}]})");
+    folder.Write("Init.bnk", "{}");
+    folder.Write("banks/Broken.bnk", "{\n  \"events\": [,]}");
+    SoundEngine engine(folder.Root());
+    ASSERT_EQ(engine.AddBasePath("banks"), SoundResult::Success);
+    Engine::ContentDiagnostics diagnostics;
+    engine.SetContentDiagnostics(&diagnostics, folder.Root().parent_path());
+
+    EXPECT_EQ(engine.LoadFilePackage("Broken.pck"), SoundResult::InvalidFile);
+    ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
+    EXPECT_EQ(engine.LoadBank("Broken"), SoundResult::InvalidFile);
+    engine.SetContentDiagnostics(nullptr);
+    EXPECT_EQ(engine.LoadFilePackage("Broken.pck"), SoundResult::InvalidFile) << "no longer added";
+
+    std::vector<std::string> added;
+    for (const Engine::Diagnostic& d : diagnostics.All())
+        added.push_back(d.ToString());
+    const std::vector<std::string> expected = {
+        "sound/Broken.pck: /banks/0/events/0/loop: expected a boolean, got number",
+        "sound/banks/Broken.bnk:2:14: malformed JSON: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal",
+    };
+    EXPECT_EQ(added, expected);
+    ASSERT_GE(engine.Diagnostics().size(), 2u);
+    EXPECT_EQ(engine.Diagnostics()[0].message, expected[0]);
+    EXPECT_EQ(engine.Diagnostics()[0].code, SoundResult::InvalidFile);
+    EXPECT_NE(AllMessages(engine).find(expected[1]), std::string::npos) << AllMessages(engine);
+    EXPECT_NE(engine.Diagnostics().back().message.find(folder.Root().string()), std::string::npos)
+        << "without an episode folder files are named by their full path";
 }

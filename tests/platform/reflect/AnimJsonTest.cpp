@@ -1,12 +1,13 @@
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/anim/AnimationCurve.h"
-#include "platform/anim/Gradient.h"
+#include "platform/reflect/AnimJson.h"
 
 namespace Engine {
 namespace {
@@ -16,7 +17,27 @@ using nlohmann::json;
 constexpr float INF = std::numeric_limits<float>::infinity();
 
 // Through text, as a content file would carry it.
-json ThroughText(const json& j) { return json::parse(j.dump()); }
+Json ThroughText(const Json& j) { return Json::parse(j.dump()); }
+
+// What reading a value gives, and every message about it ("anim.json: <pointer>: <message>"); the
+// value stands at `pointer` in its file.
+template <class T>
+struct Read {
+    std::optional<T> value;
+    std::vector<std::string> messages;
+    std::string First() const { return messages.empty() ? std::string() : messages.front(); }
+};
+
+template <class T>
+Read<T> ReadValue(const Json& json, const std::string& pointer = "") {
+    ContentDiagnostics diagnostics;
+    JsonChecker checker("anim.json", diagnostics);
+    Read<T> r;
+    if constexpr (std::is_same_v<T, AnimationCurve>) r.value = CurveFromJson(JsonValue(checker, json, pointer));
+    else r.value = GradientFromJson(JsonValue(checker, json, pointer));
+    for (const Diagnostic& d : diagnostics.All()) r.messages.push_back(d.ToString());
+    return r;
+}
 
 TEST(CurveJson, RoundTripsThroughTheCanonicalForm) {
     const std::vector<AnimationCurve> curves = {
@@ -26,15 +47,14 @@ TEST(CurveJson, RoundTripsThroughTheCanonicalForm) {
         AnimationCurve({{0, 1, 0, INF}, {1, 5, -INF, 0.333333f}, {1, 6, 0, 0}, {2.5f, 0.1f, -2, 4}}),
     };
     for (const AnimationCurve& c : curves) {
-        std::string error;
-        const json written = ToJson(c);
+        const Json written = ToJson(c);
         SCOPED_TRACE(written.dump());
-        const auto back = CurveFromJson(ThroughText(written), &error);
-        ASSERT_TRUE(back) << error;
-        EXPECT_EQ(*back, c);
-        EXPECT_EQ(ToJson(*back), written);
+        const auto back = ReadValue<AnimationCurve>(ThroughText(written));
+        ASSERT_TRUE(back.value) << back.First();
+        EXPECT_EQ(*back.value, c);
+        EXPECT_EQ(ToJson(*back.value), written);
     }
-    EXPECT_EQ(ToJson(AnimationCurve({{0, 1, INF, -INF}})),
+    EXPECT_EQ(json(ToJson(AnimationCurve({{0, 1, INF, -INF}}))),
               json::parse(R"({"keys": [[0.0, 1.0, "inf", "-inf"]]})"));
 }
 
@@ -54,10 +74,9 @@ TEST(CurveJson, ReadsEveryForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        const auto curve = CurveFromJson(json::parse(c.text), &error);
-        ASSERT_TRUE(curve) << error;
-        EXPECT_EQ(*curve, c.expected);
+        const auto curve = ReadValue<AnimationCurve>(Json::parse(c.text));
+        ASSERT_TRUE(curve.value) << curve.First();
+        EXPECT_EQ(*curve.value, c.expected);
     }
 }
 
@@ -70,8 +89,8 @@ TEST(CurveJson, NamesThePointerOfTheBadValue) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"[1, 2]", "", "(root): expected a curve object with one of " + FORMS + ", got an array of 2 elements"},
-        {"{}", "", "(root): expected one of " + FORMS + " in the curve, got an empty object"},
+        {"[1, 2]", "", "expected a curve object with one of " + FORMS + ", got an array of 2 elements"},
+        {"{}", "", "expected one of " + FORMS + " in the curve, got an empty object"},
         {R"({"kees": []})", "", "/kees: unknown member of a curve (expected one of " + FORMS + ")"},
         {R"({"a/b~": []})", "/fx", "/fx/a~1b~0: unknown member of a curve (expected one of " + FORMS + ")"},
         {R"({"keys": [], "linear": [0, 0, 1, 1]})", "",
@@ -99,10 +118,9 @@ TEST(CurveJson, NamesThePointerOfTheBadValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        EXPECT_FALSE(CurveFromJson(json::parse(c.text), &error, c.pointer));
-        EXPECT_EQ(error, c.message);
-        EXPECT_FALSE(CurveFromJson(json::parse(c.text), nullptr, c.pointer)); // no error text wanted
+        const auto curve = ReadValue<AnimationCurve>(Json::parse(c.text), c.pointer);
+        EXPECT_FALSE(curve.value);
+        EXPECT_EQ(curve.messages, std::vector<std::string>{"anim.json: " + c.message});
     }
 }
 
@@ -114,24 +132,22 @@ TEST(GradientJson, RoundTripsThroughTheCanonicalForm) {
                  {{0.25f, 0.1f}, {0.9f, 0.9f}}, GradientMode::Fixed),
     };
     for (const Gradient& g : gradients) {
-        std::string error;
-        const json written = ToJson(g);
+        const Json written = ToJson(g);
         SCOPED_TRACE(written.dump());
-        const auto back = GradientFromJson(ThroughText(written), &error);
-        ASSERT_TRUE(back) << error;
-        EXPECT_EQ(*back, g);
-        EXPECT_EQ(ToJson(*back), written);
+        const auto back = ReadValue<Gradient>(ThroughText(written));
+        ASSERT_TRUE(back.value) << back.First();
+        EXPECT_EQ(*back.value, g);
+        EXPECT_EQ(ToJson(*back.value), written);
     }
-    EXPECT_EQ(ToJson(Gradient({{Color(1, 0, 0), 0.5f}}, {{1, 0}})),
+    EXPECT_EQ(json(ToJson(Gradient({{Color(1, 0, 0), 0.5f}}, {{1, 0}}))),
               json::parse(R"({"mode": "Blend", "colors": [[0.5, [1.0, 0.0, 0.0]]], "alphas": [[0.0, 1.0]]})"));
 }
 
 TEST(GradientJson, ReadsHexColoursAndDefaults) {
-    std::string error;
-    const auto g = GradientFromJson(
-        json::parse(R"({"mode": "Fixed", "colors": [[1, "#ff8000"], [0, "#00FF7f"]], "alphas": [[0.5, 0.25]]})"),
-        &error);
-    ASSERT_TRUE(g) << error;
+    const auto read = ReadValue<Gradient>(
+        Json::parse(R"({"mode": "Fixed", "colors": [[1, "#ff8000"], [0, "#00FF7f"]], "alphas": [[0.5, 0.25]]})"));
+    ASSERT_TRUE(read.value) << read.First();
+    const std::optional<Gradient>& g = read.value;
     EXPECT_EQ(g->mode(), GradientMode::Fixed);
     ASSERT_EQ(g->colorKeys().size(), 2u);
     EXPECT_EQ(g->colorKeys()[0].time, 0.0f); // sorted
@@ -143,14 +159,14 @@ TEST(GradientJson, ReadsHexColoursAndDefaults) {
     EXPECT_EQ(g->alphaKeys(), (std::vector<GradientAlphaKey>{{0.25f, 0.5f}}));
 
     // Missing members take the defaults of a new gradient; empty lists mean no keys.
-    const auto defaults = GradientFromJson(json::parse(R"({"colors": [[0, [0, 0, 0]], [1, "#FFFFFF"]]})"), &error);
-    ASSERT_TRUE(defaults) << error;
-    EXPECT_EQ(defaults->mode(), GradientMode::Blend);
-    EXPECT_EQ(defaults->alphaKeys(), Gradient().alphaKeys());
-    const auto empty = GradientFromJson(json::parse(R"({"colors": [], "alphas": []})"), &error);
-    ASSERT_TRUE(empty) << error;
-    EXPECT_TRUE(empty->colorKeys().empty());
-    EXPECT_TRUE(empty->alphaKeys().empty());
+    const auto defaults = ReadValue<Gradient>(Json::parse(R"({"colors": [[0, [0, 0, 0]], [1, "#FFFFFF"]]})"));
+    ASSERT_TRUE(defaults.value) << defaults.First();
+    EXPECT_EQ(defaults.value->mode(), GradientMode::Blend);
+    EXPECT_EQ(defaults.value->alphaKeys(), Gradient().alphaKeys());
+    const auto empty = ReadValue<Gradient>(Json::parse(R"({"colors": [], "alphas": []})"));
+    ASSERT_TRUE(empty.value) << empty.First();
+    EXPECT_TRUE(empty.value->colorKeys().empty());
+    EXPECT_TRUE(empty.value->alphaKeys().empty());
 }
 
 TEST(GradientJson, NamesThePointerOfTheBadValue) {
@@ -167,7 +183,7 @@ TEST(GradientJson, NamesThePointerOfTheBadValue) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"red", "", R"((root): expected a gradient object with "mode", "colors" and "alphas", got the text "red")"},
+        {"red", "", R"(expected a gradient object with "mode", "colors" and "alphas", got the text "red")"},
         {json::parse(R"({"mode": "blend"})"), "/gradient",
          R"(/gradient/mode: expected "Blend" or "Fixed", got the text "blend")"},
         {json::parse(R"({"mode": 1})"), "", R"(/mode: expected "Blend" or "Fixed", got the number 1)"},
@@ -192,9 +208,9 @@ TEST(GradientJson, NamesThePointerOfTheBadValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.dump());
-        std::string error;
-        EXPECT_FALSE(GradientFromJson(c.value, &error, c.pointer));
-        EXPECT_EQ(error, c.message);
+        const auto gradient = ReadValue<Gradient>(c.value, c.pointer);
+        EXPECT_FALSE(gradient.value);
+        EXPECT_EQ(gradient.messages, std::vector<std::string>{"anim.json: " + c.message});
     }
 }
 
