@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
+#include "timeline/TimelineController.h"
 
 namespace Velmora::App {
 
@@ -118,6 +120,13 @@ int Player::Run() {
     std::unique_ptr<Engine::ViewerScriptDriver> viewer;
     if (script) {
         viewer = std::make_unique<Engine::ViewerScriptDriver>(std::move(*script));
+        // Story-keyed parts follow the master timeline; "point" aims through the camera rig.
+        viewer->SetStoryClock([] {
+            MasterTimeline* master = MasterTimeline::Instance();
+            return master && master->Controller() ? master->Controller()->CurrentTime()
+                                                  : std::numeric_limits<double>::quiet_NaN();
+        });
+        viewer->SetTrackingSpace([]() -> const Engine::Transform* { return XRInput::MyXRInput::cameraRig(); });
         viewer->Attach(world);
     }
     // The model is chosen after the script is attached, so the command line wins over it.
@@ -146,7 +155,8 @@ int Player::Run() {
     // story has played to the master timeline's end.
     constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
     bool storyEnded = false;
-    std::vector<float> frameMicros;
+    std::vector<float>& frameMicros = frameMicros_;
+    frameMicros.clear();
     frameMicros.reserve(1 << 16);
 
     using SteadyClock = std::chrono::steady_clock;
