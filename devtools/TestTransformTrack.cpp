@@ -17,9 +17,14 @@ std::unique_ptr<Engine::ClipBehaviour> TestTransformClip::CreateBehaviour(const 
     return b;
 }
 
+Engine::Object* TestTransformTrack::ResolveBinding(Engine::Object* bound) const {
+    if (auto* go = dynamic_cast<Engine::GameObject*>(bound)) return go->GetTransform();
+    return dynamic_cast<Engine::Transform*>(bound);
+}
+
 void TestTransformBehaviour::ProcessFrame(const Engine::FrameInfo& info, Engine::Object* binding) {
-    if (!target_)
-        if (auto* go = dynamic_cast<Engine::GameObject*>(binding)) target_ = go->GetTransform();
+    auto* transform = static_cast<Engine::Transform*>(binding);  // typed by the track
+    if (target_.Get() != transform) target_ = transform;
     Apply(static_cast<float>(info.NormalizedTime()));
 }
 

@@ -6,7 +6,8 @@
 // at the clip's normalised time t (the curve's value clamped to 0..1). When the clip is left it
 // writes t = 1 if the player still plays (the playhead moved off it), else its start state unless
 // it had reached its very end, like the effect tracks. Nothing is captured or restored.
-// A track bound to nothing, or to something that is no scene object, makes its clips do nothing.
+// A track bound to nothing, or to something that is no scene object or transform, makes its clips
+// do nothing.
 // Content:
 //   {"type": "TestTransformTrack", "name": "Anim_001", "clips": [{"start": 2, "duration": 5,
 //     "asset": {"type": "TestTransformClip", "startPosition": [0, 0, 0], "endPosition": [0, 1, 0],
@@ -53,6 +54,7 @@ public:
     Engine::Vector3 startEuler;
     Engine::Vector3 endEuler;
 
+    // binding: the track's transform (see TestTransformTrack::ResolveBinding), or nullptr.
     void ProcessFrame(const Engine::FrameInfo& info, Engine::Object* binding) override;
     void OnLeave(const Engine::FrameInfo& info, bool stillPlaying) override;
 
@@ -60,7 +62,7 @@ public:
 
 private:
     void Apply(float t);
-    Engine::Ref<Engine::Transform> target_;
+    Engine::Ref<Engine::Transform> target_;  // the last one processed, for the leave
 };
 
 class TestTransformTrack : public Engine::TrackAsset {
@@ -68,6 +70,8 @@ public:
     bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
         return dynamic_cast<const TestTransformClip*>(&asset) != nullptr;
     }
+    // Its clips work on the bound scene object's transform (a bound transform is taken as it is).
+    Engine::Object* ResolveBinding(Engine::Object* bound) const override;
 };
 
 }  // namespace Velmora
