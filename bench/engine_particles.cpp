@@ -80,8 +80,9 @@ void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
 BENCHMARK(BM_TenThousandParticlesPerFrame)->Arg(PLAIN)->Arg(ALL_MODULES)->Arg(WITH_TRIGGER)->Arg(NOISE_ONLY)->ArgNames({"setup"});
 
 // A nested-player clip drives a system of 500 live particles (every module, noise) and the
-// timeline seeks back: from 30 s into the clip to a time range(0) seconds earlier. Each seek must
-// show the same particles as playing there would, so its cost is what reaching the earlier time costs.
+// timeline seeks back: from 30 s into the clip to a time range(0) + 0.37 seconds earlier (between
+// two whole seconds). Each seek must show the same particles as playing there would, so its cost
+// is what reaching the earlier time costs.
 void BM_SeekBackTimeControlledSystem(benchmark::State& state) {
     World world;
     ParticleSystem* ps = MakeSystem(world, ALL_MODULES);
@@ -96,12 +97,13 @@ void BM_SeekBackTimeControlledSystem(benchmark::State& state) {
         ps->SetTime(30.0);  // forward again (simulated, not measured)
         const long before = gAllocations.load();
         state.ResumeTiming();
-        ps->SetTime(30.0 - back);
+        ps->SetTime(30.0 - back - 0.37);
         allocs += gAllocations.load() - before;
     }
     state.counters["allocs_per_seek"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
     state.counters["live_particles"] = ps->ParticleCount();
 }
-BENCHMARK(BM_SeekBackTimeControlledSystem)->Arg(1)->Arg(10)->ArgNames({"seconds_back"})->Unit(benchmark::kMicrosecond);
+// Going forward again between seeks is not measured; fixed iterations keep the run short.
+BENCHMARK(BM_SeekBackTimeControlledSystem)->Arg(1)->Arg(10)->ArgNames({"seconds_back"})->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
