@@ -99,6 +99,7 @@ private:
     int storyScenes_ = 0;
     int chapterFinishes_ = 0;
     std::string currentScene_;
+    int currentSceneNumber_ = -1;  // its SceneNames value
     double storyTime_ = 0.0;
 };
 
