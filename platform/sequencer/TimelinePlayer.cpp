@@ -371,6 +371,11 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
     //    lists, merged in track order. A reaction that changes them also interrupts (epoch).
     for (auto& node : g.tracks_) {
         TrackMixer& mixer = *node.mixer;
+        if (mixer.owed_.empty() && mixer.ActiveStandsAt(to, atEnd)) {
+            // No start or end passed: every clip under the playhead still is.
+            for (ClipBehaviour* b : mixer.active_) b->entered_ = false;
+            continue;
+        }
         bool owedLeft = false;
         for (size_t a = 0, o = 0; a < mixer.active_.size() || o < mixer.owed_.size();) {
             const bool fromActive = o >= mixer.owed_.size() ||
@@ -398,7 +403,7 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
         FrameInfo clipInfo = base;
         for (auto& node : g.tracks_) {
             TrackMixer& mixer = *node.mixer;
-            mixer.GatherActive(to, atEnd);
+            if (!mixer.ActiveStandsAt(to, atEnd)) mixer.GatherActive(to, atEnd);
             bool owedBack = false;
             for (ClipBehaviour* active : mixer.active_) {
                 ClipBehaviour& b = *active;
@@ -468,7 +473,7 @@ void TimelinePlayer::LeaveActive(bool stillPlaying, bool pausing) {
     base.playing = state_ == PlayState::Playing;
     for (auto& node : hold->tracks_) {
         TrackMixer& mixer = *node.mixer;
-        mixer.active_.clear();
+        mixer.ClearActive();
         if (!pausing) {
             // A stop starts over: nothing is owed any more.
             for (ClipBehaviour* b : mixer.owed_) b->leftByPause_ = false;

@@ -24,8 +24,10 @@ void TrackMixer::BuildWindow(double graphDuration) {
     owed_.reserve(inputs_.size());
     active_.clear();
     active_.reserve(inputs_.size());
+    activeFresh_ = false;
     started_ = ended_ = 0;
     windowTime_ = -std::numeric_limits<double>::infinity();
+    SpanWindow();
     liveSorted_ = true;
 }
 
@@ -56,6 +58,14 @@ void TrackMixer::MoveWindow(double time) {
         while (started_ > 0 && byStart_[started_ - 1]->start_ > time) RemoveLive(byStart_[--started_]);
     }
     windowTime_ = time;
+    SpanWindow();
+}
+
+void TrackMixer::SpanWindow() {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    const size_t n = byStart_.size();
+    windowUntil_ = std::min(started_ < n ? byStart_[started_]->start_ : INF, ended_ < n ? byEnd_[ended_]->end_ : INF);
+    windowFrom_ = std::max(started_ > 0 ? byStart_[started_ - 1]->start_ : -INF, ended_ > 0 ? byEnd_[ended_ - 1]->end_ : -INF);
 }
 
 void TrackMixer::GatherActive(double time, bool atEnd) {
@@ -66,12 +76,16 @@ void TrackMixer::GatherActive(double time, bool atEnd) {
         liveSorted_ = true;
     }
     active_.assign(live_.begin(), live_.end());
+    activeFresh_ = true;
     if (!atEnd || atEnd_.empty()) return;
     // At the timeline's end the clips ending there stay under the playhead.
     const size_t before = active_.size();
     for (ClipBehaviour* b : atEnd_)
         if (b->livePos_ < 0 && time >= b->start_) active_.push_back(b);
-    if (active_.size() != before) std::sort(active_.begin(), active_.end(), InTrackOrder);
+    if (active_.size() != before) {
+        std::sort(active_.begin(), active_.end(), InTrackOrder);
+        activeFresh_ = false;
+    }
 }
 
 void TrackMixer::PruneOwed() {

@@ -59,10 +59,20 @@ private:
     void BuildWindow(double graphDuration);
     // Moves the cursors so that live_ holds the inputs with start <= time < end.
     void MoveWindow(double time);
+    void SpanWindow();
     void AddLive(ClipBehaviour* b);
     void RemoveLive(ClipBehaviour* b);
     // active_ = the inputs under the playhead at `time` (atEnd: the timeline's end), in track order.
     void GatherActive(double time, bool atEnd);
+    // True when active_ already holds what GatherActive would make at `time`: the playhead has
+    // passed no start or end since (the common frame, so it is checked inline).
+    bool ActiveStandsAt(double time, bool atEnd) const noexcept {
+        return activeFresh_ && !atEnd && time >= windowFrom_ && time < windowUntil_;
+    }
+    void ClearActive() noexcept {
+        active_.clear();
+        activeFresh_ = false;
+    }
     // Drops from owed_ the inputs no longer left by a pause.
     void PruneOwed();
     static bool InTrackOrder(const ClipBehaviour* a, const ClipBehaviour* b) { return a->index_ < b->index_; }
@@ -77,7 +87,12 @@ private:
     size_t started_ = 0;                   // byStart_ entries with start <= windowTime_
     size_t ended_ = 0;                     // byEnd_ entries with end <= windowTime_
     double windowTime_ = -std::numeric_limits<double>::infinity();  // before every clip until first moved
+    // The span of times around windowTime_ in which no start or end is passed: the last start or
+    // end at or before it, and the first one after it.
+    double windowFrom_ = -std::numeric_limits<double>::infinity();
+    double windowUntil_ = std::numeric_limits<double>::infinity();
     bool liveSorted_ = true;
+    bool activeFresh_ = false;  // active_ is the window's clips as last gathered (none added at the end)
     uint64_t* epoch_ = nullptr;  // the player's interruption counter, to stop early
 };
 
