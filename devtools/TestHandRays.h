@@ -20,6 +20,11 @@ class TestHandRays final : public Engine::Component {
 public:
     float rayDistance = 100.0f;
 
+    TestHandRays() {
+        // Room for the hits of a crowded ray, so that casting does not allocate frame by frame.
+        for (auto& hits : hits_) hits.reserve(64);
+    }
+
     // 0 left, 1 right: the hits of this frame's ray, nearest first.
     const std::vector<Engine::RaycastHit>& Hits(int hand) const { return hits_[hand == 0 ? 0 : 1]; }
     // Rays cast since the component started.
