@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 #include <fmt/format.h>
@@ -29,6 +30,7 @@
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
 #include "timeline/MasterTimeline.h"
+#include "timeline/TimelineController.h"
 
 namespace Velmora::App {
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/PlayOptions.h"
 #include "app/RunRecorder.h"
@@ -58,6 +59,9 @@ public:
     const RunSummary& Summary() const { return summary_; }
     // What the run did; kept after Run returns.
     const RunRecorder* Record() const { return recorder_.get(); }
+    // The main-thread cost of each frame played (the world's whole step), in microseconds, in
+    // frame order; kept after Run returns (benchmarks pick the frames they measure from it).
+    const std::vector<float>& FrameCosts() const { return frameMicros_; }
     // Called after every frame with the world and the record so far (tests follow a run with it).
     void SetFrameObserver(std::function<void(const Engine::World&, const RunRecorder&)> observer) {
         frameObserver_ = std::move(observer);
@@ -80,6 +84,7 @@ private:
 
     PlayOptions options_;
     RunSummary summary_;
+    std::vector<float> frameMicros_;
     std::unique_ptr<RunRecorder> recorder_;
     std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;
 };

@@ -274,10 +274,14 @@ void RunRecorder::FollowPacks() {
         if (cache.loadedAssetPacks.Contains(id)) continue;
         if (PackRecord* record = open(id)) record->unloaded = now;
     }
-    seenLoading_.clear();
-    for (const auto& entry : cache.loadingOperations.Entries()) seenLoading_.push_back(entry.first);
-    seenLoaded_.clear();
-    for (const auto& entry : cache.loadedAssetPacks.Entries()) seenLoaded_.push_back(entry.first);
+    // Copied in place, so that the same lists frame after frame reuse their strings' storage.
+    auto copyIds = [](std::vector<std::string>& to, const auto& entries) {
+        to.resize(entries.size());
+        size_t i = 0;
+        for (const auto& entry : entries) to[i++] = entry.first;
+    };
+    copyIds(seenLoading_, cache.loadingOperations.Entries());
+    copyIds(seenLoaded_, cache.loadedAssetPacks.Entries());
 }
 
 void RunRecorder::FollowStory() {
@@ -289,9 +293,11 @@ void RunRecorder::FollowStory() {
     // The scene whose range holds the story's time, once that scene is in the world.
     for (const auto& [scene, times] : drawer->scenesTimes.Entries()) {
         if (storyTime_ < times.startTime || storyTime_ >= times.endTime) continue;
+        if (currentSceneNumber_ == static_cast<int>(scene)) break;  // no name to make while it stays
         const std::string name = ToString(scene);
         if (name != currentScene_ && world_.FindScene(name)) {
             currentScene_ = name;
+            currentSceneNumber_ = static_cast<int>(scene);
             SceneRecord& record = SceneNamed(name);
             if (record.started == NONE) record.started = Now();
             if (record.due == NONE) record.due = record.started;

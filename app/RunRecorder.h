@@ -194,6 +194,7 @@ private:
     int chapterFinishes_ = 0;
     int currentIndex_ = -1;
     std::string currentScene_;
+    int currentSceneNumber_ = -1;  // its SceneNames value
     double storyTime_ = 0.0;
 };
 

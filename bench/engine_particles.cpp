@@ -19,7 +19,7 @@ namespace {
 
 using namespace Engine;
 
-enum Setup { PLAIN, ALL_MODULES, WITH_TRIGGER };
+enum Setup { PLAIN, ALL_MODULES, WITH_TRIGGER, NOISE_ONLY };
 
 // 5,000 per second living 2 s: 10,000 live particles once warmed up.
 ParticleSystem* MakeSystem(World& world, Setup setup) {
@@ -33,7 +33,11 @@ ParticleSystem* MakeSystem(World& world, Setup setup) {
     ps->emission.rateOverTime = 5000.0f;
     ps->shape.shapeType = ParticleSystemShapeType::Sphere;
     ps->shape.radius = 0.5f;
-    if (setup != PLAIN) {
+    if (setup == NOISE_ONLY) {
+        ps->noise.enabled = true;
+        ps->noise.strength = 0.3f;
+        ps->noise.scrollSpeed = 0.2f;
+    } else if (setup != PLAIN) {
         ps->velocityOverLifetime.enabled = true;
         ps->velocityOverLifetime.y = MinMaxCurve::Between(-0.2f, 0.2f);
         ps->colorOverLifetime.enabled = true;
@@ -73,6 +77,33 @@ void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(particles);
 }
-BENCHMARK(BM_TenThousandParticlesPerFrame)->Arg(PLAIN)->Arg(ALL_MODULES)->Arg(WITH_TRIGGER)->ArgNames({"setup"});
+BENCHMARK(BM_TenThousandParticlesPerFrame)->Arg(PLAIN)->Arg(ALL_MODULES)->Arg(WITH_TRIGGER)->Arg(NOISE_ONLY)->ArgNames({"setup"});
+
+// A nested-player clip drives a system of 500 live particles (every module, noise) and the
+// timeline seeks back: from 30 s into the clip to a time range(0) + 0.37 seconds earlier (between
+// two whole seconds). Each seek must show the same particles as playing there would, so its cost
+// is what reaching the earlier time costs.
+void BM_SeekBackTimeControlledSystem(benchmark::State& state) {
+    World world;
+    ParticleSystem* ps = MakeSystem(world, ALL_MODULES);
+    ps->main.maxParticles = 600;
+    ps->emission.rateOverTime = 250.0f;
+    ps->OnControlTimeStart();
+    for (int i = 0; i <= 30 * 72; ++i) ps->SetTime(i / 72.0);  // played along up to 30 s
+    const double back = static_cast<double>(state.range(0));
+    long allocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ps->SetTime(30.0);  // forward again (simulated, not measured)
+        const long before = gAllocations.load();
+        state.ResumeTiming();
+        ps->SetTime(30.0 - back - 0.37);
+        allocs += gAllocations.load() - before;
+    }
+    state.counters["allocs_per_seek"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["live_particles"] = ps->ParticleCount();
+}
+// Going forward again between seeks is not measured; fixed iterations keep the run short.
+BENCHMARK(BM_SeekBackTimeControlledSystem)->Arg(1)->Arg(10)->ArgNames({"seconds_back"})->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,10 +5,18 @@
 //  - frame_median_us, frame_p99_us, frame_max_us: main-thread cost of one frame, scene switches
 //    included (goals: 99th percentile under 500 us, no frame over 2,000 us);
 //  - chapter_finished (1 when the run reached the chapter's end), errors and warnings logged.
+// BM_BundledSteadyFrame/scenes:N: the frames of one run with N story scenes resident, away from
+// loads, unloads and state changes (see bench/FilmScale.h): median_us, p99_us and allocs_per_frame.
+// A steady frame must not allocate: the benchmark fails with its figures when one does.
 #include <benchmark/benchmark.h>
+
+#include "CountingAllocator.h"
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "FilmScale.h"
 #include "app/Player.h"
 
 namespace {
@@ -51,5 +59,17 @@ void BM_PlayBundledEpisode(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "real io" : "deterministic io");
 }
 BENCHMARK(BM_PlayBundledEpisode)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+
+void BM_BundledSteadyFrame(benchmark::State& state) {
+    static const Bench::RecordedRun run = Bench::PlayRecorded(Velmora::App::BundledEpisode(), &Allocations);
+    if (run.exitCode != 0) {
+        state.SkipWithError("the episode could not be played");
+        return;
+    }
+    Bench::ReportSteadyFrames(state, run, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_BundledSteadyFrame)->Arg(1)->Arg(2)->ArgNames({"scenes"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,7 +8,9 @@ namespace Velmora::XRInput {
 void GenericTracker::Update() {
     // One query for the four values; an invalid device already reads empty / false / zero / identity.
     const Engine::TrackedDevice device = Engine::HeadsetRuntime::Current().GetDevice(node);
-    name_ = device.valid ? device.name : std::string();
+    // Assigned in place: the same name each frame reuses the string's storage.
+    if (device.valid) name_.assign(device.name);
+    else name_.clear();
     isTracked_ = device.valid && device.tracked;
     localPosition_ = device.valid ? device.position : Engine::Vector3();
     localRotation_ = device.valid ? device.rotation : Engine::Quaternion::Identity();

@@ -8,10 +8,11 @@
 // the history stays, so the first speeds after tracking returns include the jump since.
 // Samples carry game time: a frame in which game time has not moved (paused) replaces the newest
 // sample instead of adding one, so speeds never divide by a zero time step and a long pause does
-// not grow the history.
+// not grow the history. The history is a ring made for a second of frames at 120 per second (it
+// grows if a run needs more), so following a hand allocates nothing frame by frame.
 #pragma once
 
-#include <deque>
+#include "platform/base/RingBuffer.h"
 
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
@@ -40,7 +41,7 @@ public:
     float HandPositionsSpeed() const { return handPositionsSpeed_; }
     float CurrentFrameSpeed() const { return currentFrameSpeed_; }
     // Oldest first.
-    const std::deque<TimedPosition>& handPosistions() const { return handPosistions_; }
+    const Engine::RingBuffer<TimedPosition>& handPosistions() const { return handPosistions_; }
 
     // Zero with fewer than two samples; else the nearest earlier position that differs from the
     // newest one (the oldest position when none differs).
@@ -66,7 +67,7 @@ private:
     bool IsFollowed() const;
     void Follow(double time);
 
-    std::deque<TimedPosition> handPosistions_;
+    Engine::RingBuffer<TimedPosition> handPosistions_{128};
     float handPositionsSpeed_ = 0.0f;
     float currentFrameSpeed_ = 0.0f;
 };

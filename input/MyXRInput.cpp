@@ -96,8 +96,8 @@ bool MyXRInput::GetIsTracked(Engine::TrackedNode node) {
 }
 
 std::string MyXRInput::GetName(Engine::TrackedNode node) {
-    Engine::TrackedDevice d = Device(node);
-    return d.valid ? std::move(d.name) : std::string();
+    const Engine::TrackedDevice d = Device(node);
+    return d.valid ? std::string(d.name) : std::string();
 }
 
 Engine::Vector3 MyXRInput::GetLocalPosition(Engine::TrackedNode node) {

@@ -24,6 +24,15 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// ContentRoot::KeyOf without making a string.
+std::string_view KeyView(std::string_view relative) {
+    for (const char* ext : ContentRoot::CONTENT_EXTENSIONS) {
+        const std::string_view e(ext);
+        if (relative.size() > e.size() && EndsWith(relative, e)) return relative.substr(0, relative.size() - e.size());
+    }
+    return relative;
+}
+
 // Where names are looked for, and the files that count there.
 struct NamedFolder {
     const char* folder;
@@ -97,6 +106,23 @@ void AssetDatabase::BuildNameIndex() const {
         sceneNames_[ContentRoot::NameOf(rel)].push_back(ContentRoot::KeyOf(rel));
 }
 
+Asset* AssetDatabase::FindLoaded(std::string_view keyOrName) const {
+    // Keys of loaded assets are always well formed, so text that is not one of them finds nothing
+    // here and takes the checked way.
+    const std::string* key = nullptr;
+    std::string_view lookup = KeyView(keyOrName);
+    if (keyOrName.find('/') == std::string_view::npos) {
+        if (keyOrName.empty()) return nullptr;
+        BuildNameIndex();
+        auto named = names_.find(keyOrName);
+        if (named == names_.end() || named->second.size() != 1) return nullptr;
+        key = &named->second.front();
+        lookup = *key;
+    }
+    auto it = assets_.find(lookup);
+    return it != assets_.end() ? it->second.asset.get() : nullptr;
+}
+
 std::optional<std::string> AssetDatabase::FindKey(std::string_view keyOrName, std::string* error) const {
     const std::string shown(keyOrName.substr(0, 200));
     if (keyOrName.empty()) {
@@ -105,7 +131,7 @@ std::optional<std::string> AssetDatabase::FindKey(std::string_view keyOrName, st
     }
     if (keyOrName.find('/') == std::string_view::npos) {
         BuildNameIndex();
-        auto it = names_.find(std::string(keyOrName));
+        auto it = names_.find(keyOrName);
         if (it != names_.end() && it->second.size() == 1) return it->second.front();
         if (it != names_.end()) {
             if (error)
@@ -159,9 +185,7 @@ bool AssetDatabase::IsLoaded(std::string_view keyOrName) const {
     return (it != assets_.end() && it->second.asset) || records_.count(*key);
 }
 
-bool AssetDatabase::KeyExists(std::string_view key, std::string& error) {
-    return root_.ResolveKey(key, nullptr, &error).has_value();
-}
+bool AssetDatabase::KeyExists(std::string_view key, std::string& error) { return root_.HasKey(key, &error); }
 
 std::string AssetDatabase::KeyOf(const Object* object) const {
     if (auto* asset = dynamic_cast<const Asset*>(object)) return asset->GetKey();
@@ -189,8 +213,7 @@ Template* AssetDatabase::LoadTemplate(std::string_view keyOrName, ContentDiagnos
 Asset* AssetDatabase::LoadCollected(std::string_view keyOrName, ContentDiagnostics* caller) {
     // Loaded assets are found without touching the file system.
     if (keyOrName.find('/') != std::string_view::npos)
-        if (auto it = assets_.find(ContentRoot::KeyOf(keyOrName)); it != assets_.end() && it->second.asset)
-            return it->second.asset.get();
+        if (Asset* loaded = FindLoaded(keyOrName)) return loaded;
     std::string error;
     if (auto key = FindKey(keyOrName, &error)) return LoadResolved(*key, caller);
     // A load on the way of another one reports with it; a load of its own reports at once.
@@ -343,6 +366,8 @@ Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostic
 }
 
 IContentLinks::AssetTarget AssetDatabase::FindAsset(std::string_view keyOrName, std::string& error) {
+    // A reference to a loaded asset (the common case: assets are shared) costs two lookups.
+    if (Asset* loaded = FindLoaded(keyOrName)) return FindResolvedAsset(loaded->GetKey(), error);
     auto key = FindKey(keyOrName, &error);
     if (!key) return {};
     return FindResolvedAsset(*key, error);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -147,7 +148,16 @@ private:
         std::type_index type = typeid(void);
         std::shared_ptr<void> record;
     };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    template <class V>
+    using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
     void BuildNameIndex() const;
+    // The asset a key or name stands for when it is loaded already (no file-system call), else null.
+    Asset* FindLoaded(std::string_view keyOrName) const;
     Asset* LoadKey(const std::string& key, ContentDiagnostics& diagnostics);
     // LoadCollected once the key is known.
     Asset* LoadResolved(const std::string& key, ContentDiagnostics* caller);
@@ -161,13 +171,13 @@ private:
                          ContentDiagnostics& diagnostics) const;
 
     ContentRoot root_;
-    std::unordered_map<std::string, Entry> assets_;
+    TextMap<Entry> assets_;
     std::unordered_map<std::string, RecordEntry> records_;
     std::unordered_map<int32_t, const Template*> prototypes_;  // by the root's instance id
     ContentDiagnostics* active_ = nullptr;
     const ParsedFiles* parsed_ = nullptr;
     mutable bool indexed_ = false;
-    mutable std::unordered_map<std::string, std::vector<std::string>> names_;       // name -> keys
+    mutable TextMap<std::vector<std::string>> names_;                               // name -> keys
     mutable std::unordered_map<std::string, std::vector<std::string>> sceneNames_;  // name -> keys
     bool logDiagnostics_ = true;
 };

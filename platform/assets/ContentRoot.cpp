@@ -1,7 +1,14 @@
 #include "platform/assets/ContentRoot.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -16,12 +23,25 @@ namespace {
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
 }  // namespace
+
+struct ContentRoot::KeyMemo {
+    std::mutex mutex;
+    std::unordered_map<std::string, FoundKey, TextHash, std::equal_to<>> keys;
+};
 
 ContentRoot::ContentRoot(const fs::path& root) {
     std::error_code ec;
     fs::path canonical = fs::canonical(root, ec);
-    if (!ec && fs::is_directory(canonical, ec)) root_ = canonical;
+    if (!ec && fs::is_directory(canonical, ec)) {
+        root_ = canonical;
+        memo_ = std::make_shared<KeyMemo>();
+    }
 }
 
 std::string ContentRoot::CheckForm(std::string_view relative) {
@@ -49,27 +69,79 @@ bool ContentRoot::Inside(const fs::path& canonical) const {
     return true;
 }
 
+bool ContentRoot::HasLinkOnTheWay(std::string_view relative) const {
+    std::string path = root_.native();
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        path += '/';
+        path += part;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) return false;  // nothing further exists to lead anywhere
+        if (S_ISLNK(info.st_mode)) return true;
+    }
+    return false;
+}
+
 std::optional<fs::path> ContentRoot::Resolve(std::string_view relative, std::string* error) const {
-    const std::string shown(relative.substr(0, 200));
     if (!IsValid()) {
-        SetError(error, fmt::format("cannot read '{0}': there is no episode folder", shown));
+        SetError(error, fmt::format("cannot read '{0}': there is no episode folder", relative.substr(0, 200)));
         return std::nullopt;
     }
     if (std::string why = CheckForm(relative); !why.empty()) {
-        SetError(error, fmt::format("the content path '{0}' is refused: {1}", shown, why));
+        SetError(error, fmt::format("the content path '{0}' is refused: {1}", relative.substr(0, 200), why));
         return std::nullopt;
     }
+    // Well formed and without a link, the path cannot leave the root: no file-system lookup needed.
+    fs::path path = root_ / fs::path(relative);
+    if (!HasLinkOnTheWay(relative)) {
+        path = path.lexically_normal();
+        return path.has_filename() ? path : path.parent_path();  // "scenes/" is the folder "scenes"
+    }
     std::error_code ec;
-    fs::path real = fs::weakly_canonical(root_ / fs::path(std::string(relative)), ec);
+    fs::path real = fs::weakly_canonical(path, ec);
     if (ec || !Inside(real)) {
-        SetError(error, fmt::format("the content path '{0}' is refused: it leads outside the episode folder", shown));
+        SetError(error, fmt::format("the content path '{0}' is refused: it leads outside the episode folder",
+                                    relative.substr(0, 200)));
         return std::nullopt;
     }
     return real;
 }
 
+const ContentRoot::FoundKey* ContentRoot::Remembered(std::string_view key) const {
+    if (!memo_) return nullptr;
+    std::lock_guard<std::mutex> lock(memo_->mutex);
+    auto it = memo_->keys.find(key);
+    // Entries are never removed, and unordered_map nodes never move: the pointer stays valid.
+    return it == memo_->keys.end() ? nullptr : &it->second;
+}
+
 std::optional<fs::path> ContentRoot::ResolveKey(std::string_view key, std::string* foundRelative,
                                                 std::string* error) const {
+    if (const FoundKey* found = Remembered(key)) {
+        if (foundRelative) *foundRelative = found->relative;
+        return found->path;
+    }
+    std::string relative;
+    auto path = FindKey(key, &relative, error);
+    if (!path) return std::nullopt;
+    if (memo_) {
+        std::lock_guard<std::mutex> lock(memo_->mutex);
+        memo_->keys.try_emplace(std::string(key), FoundKey{*path, relative});
+    }
+    if (foundRelative) *foundRelative = std::move(relative);
+    return path;
+}
+
+bool ContentRoot::HasKey(std::string_view key, std::string* error) const {
+    return Remembered(key) || ResolveKey(key, nullptr, error).has_value();
+}
+
+std::optional<fs::path> ContentRoot::FindKey(std::string_view key, std::string* foundRelative, std::string* error) const {
     std::string why;
     if (!Resolve(key, &why)) {
         SetError(error, why);

@@ -61,14 +61,14 @@ TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
     Controller kind = Controller::None;
     if (!hand) {
         d.valid = headsetPresent_;
-        if (d.valid) d.name = std::string(DEVICE_VENDOR) + " Headset";
+        if (d.valid) d.name = HEADSET_NAME;
     } else {
         kind = DeviceAt(*hand);
         d.valid = kind != Controller::None;
         if (d.valid) {
             const bool isHand = Any(kind, Controller::BothHands);
-            d.name = std::string(DEVICE_VENDOR) + (isHand ? " Hand - " : " Controller - ") +
-                     (*hand == Handedness::Left ? "Left" : "Right");
+            const bool left = *hand == Handedness::Left;
+            d.name = isHand ? (left ? LEFT_HAND_NAME : RIGHT_HAND_NAME) : (left ? LEFT_CONTROLLER_NAME : RIGHT_CONTROLLER_NAME);
         }
     }
     if (!d.valid) return d;
@@ -96,7 +96,12 @@ void HeadsetRuntime::ClearFeatures(TrackedNode node) {
 }
 
 bool HeadsetRuntime::GetHandState(Handedness hand, HandState& out) const {
+    // Field by field to a fresh record, but the strength list keeps its storage: a query each
+    // frame allocates nothing.
+    std::vector<float> strengths = std::move(out.pinchStrength);
+    strengths.clear();
     out = HandState{};
+    out.pinchStrength = std::move(strengths);
     if (!IsHandTrackingConnected(hand)) return false;
     const NodeState& node = nodes_[Index(NodeOf(hand))];
     const HandTracking& h = Hand(hand);

@@ -51,8 +51,13 @@ class CompositorLayer;
 class HeadsetRuntime {
 public:
     static constexpr HeadsetModel DEFAULT_MODEL = HeadsetModel::Quest2;
-    // The vendor word that every device name of this runtime contains.
+    // The vendor word that every device name of this runtime contains, and the names.
     static constexpr const char* DEVICE_VENDOR = "Simulated";
+    static constexpr const char* HEADSET_NAME = "Simulated Headset";
+    static constexpr const char* LEFT_CONTROLLER_NAME = "Simulated Controller - Left";
+    static constexpr const char* RIGHT_CONTROLLER_NAME = "Simulated Controller - Right";
+    static constexpr const char* LEFT_HAND_NAME = "Simulated Hand - Left";
+    static constexpr const char* RIGHT_HAND_NAME = "Simulated Hand - Right";
     // A controller's trigger value above which the runtime's IndexTrigger counts as pressed.
     static constexpr float INDEX_TRIGGER_PRESS = 0.55f;
     // The same for the grip value.

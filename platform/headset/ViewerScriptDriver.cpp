@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "platform/base/Log.h"
 #include "platform/devices/InputDevices.h"
@@ -52,6 +51,12 @@ void ViewerScriptDriver::BuildActions() {
     const auto& events = script_.events;
     saved_.assign(events.size(), Saved{});
     warned_.assign(events.size(), false);
+    pointTargets_.assign(events.size(), nullptr);
+    // Room for the actions of a busy frame before the first one comes.
+    const size_t busy = std::min<size_t>(events.size() * 2, 32);
+    due_.reserve(busy);
+    deferred_.reserve(busy);
+    changedInputs_.reserve(busy);
     // Times are taken to the microsecond, so that a press ending at 1.05 + 0.1 and the next one
     // starting at 1.15 are at the same time.
     auto quantise = [](double t) { return std::round(t * 1e6) / 1e6; };
@@ -142,8 +147,10 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
         roomPose_[static_cast<size_t>(n)] = track->Evaluate(t);
     }
 
-    std::vector<Action> due = std::move(deferred_);
-    deferred_.clear();
+    // The lists are members that keep their storage, so frames with events allocate nothing.
+    std::vector<Action>& due = due_;
+    due.clear();
+    due.swap(deferred_);
     auto collect = [&](ViewerClock clock, double time) {
         const double now = std::round(time * 1e6) / 1e6;  // as the action times are
         auto& list = actions_[static_cast<size_t>(clock)];
@@ -153,14 +160,15 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     collect(ViewerClock::Run, runTime);
     if (storyTime_ && storyClock_) collect(ViewerClock::Story, *storyTime_);
 
-    std::unordered_set<int> changed;
+    std::vector<int>& changed = changedInputs_;  // a frame changes few inputs: a list is enough
+    changed.clear();
     for (const Action& a : due) {
         const int key = KeyOf(script_.events[a.event]);
-        if (key >= 0 && changed.count(key)) {
+        if (key >= 0 && std::find(changed.begin(), changed.end(), key) != changed.end()) {
             deferred_.push_back(a);
             continue;
         }
-        changed.insert(key);
+        changed.push_back(key);
         Apply(a);
     }
     Move(runTime);
@@ -300,7 +308,12 @@ void ViewerScriptDriver::Move(double runTime) {
 void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
     const size_t index = *pointing_[NodeIndex(node)];
     const ViewerEvent& e = script_.events[index];
-    GameObject* target = world_ ? world_->Find(e.target) : nullptr;
+    // Found by its path once (and again while it is missing or after it is gone), not every frame.
+    GameObject* target = pointTargets_[index].Get();
+    if (!target && world_) {
+        target = world_->Find(e.target);
+        pointTargets_[index] = target;
+    }
     if (!target) {
         if (!warned_[index]) {
             warned_[index] = true;

@@ -28,6 +28,8 @@
 //  - Point turns the node to face the object at the target path (found in the attached world; its
 //    world position is taken into tracking space through SetTrackingSpace's transform, the identity
 //    without one) for the event's duration; a missing object is reported once and not pointed at.
+//    The object is looked up by its path when the pointing starts, and again only while none is
+//    found or after the one found is gone, so a frame of pointing allocates nothing.
 // Main thread only. Detach (or destroy the driver) before the world goes.
 #pragma once
 
@@ -38,10 +40,12 @@
 #include <vector>
 
 #include "platform/base/Event.h"
+#include "platform/scene/Ref.h"
 #include "platform/headset/ViewerScript.h"
 
 namespace Engine {
 
+class GameObject;
 class Transform;
 class World;
 
@@ -100,8 +104,11 @@ private:
     std::array<std::vector<Action>, 2> actions_;  // by clock, in firing order
     std::array<size_t, 2> next_{};
     std::vector<Action> deferred_;
+    std::vector<Action> due_;           // this frame's actions (kept for its storage)
+    std::vector<int> changedInputs_;    // the inputs this frame's actions changed (likewise)
     std::vector<Saved> saved_;  // by event
     std::vector<bool> warned_;  // by event: a missing point target was reported
+    std::vector<Ref<GameObject>> pointTargets_;  // by event: the object found for its path
 
     std::optional<double> storyTime_;
     std::array<Pose, TRACKED_NODE_COUNT> roomPose_{};

@@ -131,6 +131,22 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) { ps.SimulateSelf(t, restart); });
 }
 
+void ParticleSystem::SplitSpan(double t, int64_t& steps, float& rest) {
+    steps = 0;
+    rest = 0.0f;
+    if (!(t > 0.0)) return;
+    const double step = SIMULATE_STEP;
+    // A span a hair short of a whole number of steps (0.3 s, say, in binary) counts as whole.
+    const double whole = std::floor(t / step + 1e-3);
+    if (whole > static_cast<double>(MAX_SIMULATE_STEPS)) {
+        steps = MAX_SIMULATE_STEPS + 1;  // too long for whole steps
+        return;
+    }
+    steps = static_cast<int64_t>(whole);
+    const double left = t - whole * step;
+    if (left > step * 1e-3) rest = static_cast<float>(left);
+}
+
 void ParticleSystem::SimulateSelf(float t, bool restart) {
     if (restart) {
         emitting_ = false;
@@ -140,13 +156,16 @@ void ParticleSystem::SimulateSelf(float t, bool restart) {
         StartRun(true);
     }
     state_ = State::Playing;
-    if (t > 0.0f) {
-        // Equal steps, so no sliver of a step is left over by rounding.
-        // Very long spans take longer steps rather than forever.
-        const double wanted = std::ceil(static_cast<double>(t) / SIMULATE_STEP - 1e-3);
-        const int steps = static_cast<int>(std::clamp(wanted, 1.0, 1e6));
-        const float step = t / static_cast<float>(steps);
-        for (int i = 0; i < steps && state_ == State::Playing; ++i) Step(step);
+    int64_t steps = 0;
+    float rest = 0.0f;
+    SplitSpan(t, steps, rest);
+    if (steps > MAX_SIMULATE_STEPS) {
+        // Very long spans take longer, equal steps rather than forever.
+        const float step = t / static_cast<float>(MAX_SIMULATE_STEPS);
+        for (int64_t i = 0; i < MAX_SIMULATE_STEPS && state_ == State::Playing; ++i) Step(step);
+    } else {
+        for (int64_t i = 0; i < steps && state_ == State::Playing; ++i) Step(SIMULATE_STEP);
+        if (rest > 0.0f) Step(rest);
     }
     if (state_ != State::Stopped) state_ = State::Paused;
 }
@@ -193,22 +212,126 @@ void ParticleSystem::Update() {
     Step(world_->GetClock().DeltaTime() * main.simulationSpeed);
 }
 
+// The run of a driven system: kept at its last whole step (the live particles may be a step's rest
+// further), with snapshots to go back to.
+struct ParticleSystem::TimeControl {
+    RunState whole;           // the run at `steps` whole steps, while the live one shows a rest beyond
+    bool showingRest = false;
+    int64_t steps = 0;        // whole steps of the run
+    double time = 0.0;        // the time shown
+    int64_t every = SNAPSHOT_STEPS;
+    std::vector<std::pair<int64_t, RunState>> snapshots;  // by step, the first at 0
+    std::vector<RunState> spare;                          // storage of dropped snapshots, reused
+};
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::SaveRun(RunState& to) const {
+    to.particles.assign(particles_.begin(), particles_.end());
+    to.insideMasks.assign(insideMasks_.begin(), insideMasks_.end());
+    to.random = random_;
+    to.time = time_;
+    to.rateAccumulator = rateAccumulator_;
+    to.distanceAccumulator = distanceAccumulator_;
+    to.lastEmitterPosition = lastEmitterPosition_;
+    to.emitting = emitting_;
+    to.state = state_;
+}
+
+void ParticleSystem::RestoreRun(const RunState& from) {
+    particles_.assign(from.particles.begin(), from.particles.end());
+    insideMasks_.assign(from.insideMasks.begin(), from.insideMasks.end());
+    random_ = from.random;
+    time_ = from.time;
+    rateAccumulator_ = from.rateAccumulator;
+    distanceAccumulator_ = from.distanceAccumulator;
+    lastEmitterPosition_ = from.lastEmitterPosition;
+    emitting_ = from.emitting;
+    state_ = from.state;
+}
+
+void ParticleSystem::TakeSnapshot() {
+    TimeControl& c = *control_;
+    // The run is the same whichever way it came here: steps passed again keep their snapshots.
+    if (!c.snapshots.empty() && c.snapshots.back().first >= c.steps) return;
+    if (c.steps % c.every != 0) return;
+    if (c.snapshots.size() >= MAX_SNAPSHOTS) {
+        // Full: keep every other one (the first stays), and take them half as often from now on.
+        c.every *= 2;
+        size_t kept = 0;
+        for (size_t i = 0; i < c.snapshots.size(); ++i) {
+            if (c.snapshots[i].first % c.every != 0) c.spare.push_back(std::move(c.snapshots[i].second));
+            else if (kept++ != i) c.snapshots[kept - 1] = std::move(c.snapshots[i]);
+        }
+        c.snapshots.resize(kept);
+        if (c.steps % c.every != 0) return;
+    }
+    RunState state;
+    if (!c.spare.empty()) {
+        state = std::move(c.spare.back());
+        c.spare.pop_back();
+    }
+    SaveRun(state);
+    c.snapshots.emplace_back(c.steps, std::move(state));
+}
+
 void ParticleSystem::OnControlTimeStart() {
     timeControlled_ = true;
-    controlTime_ = 0.0;
     SimulateSelf(0.0f, true);
+    if (!control_) control_ = std::make_unique<TimeControl>();
+    TimeControl& c = *control_;
+    c.showingRest = false;
+    c.steps = 0;
+    c.time = 0.0;
+    c.every = SNAPSHOT_STEPS;
+    for (auto& s : c.snapshots) c.spare.push_back(std::move(s.second));
+    c.snapshots.clear();
+    TakeSnapshot();
 }
 
 void ParticleSystem::SetTime(double time) {
-    if (!timeControlled_) OnControlTimeStart();
-    // A run that has ended stays ended going forward; only going back re-simulates.
-    if (time < controlTime_) SimulateSelf(static_cast<float>(time), true);
-    else if (!IsStopped()) SimulateSelf(static_cast<float>(time - controlTime_), false);
-    controlTime_ = time;
+    if (!timeControlled_ || !control_) OnControlTimeStart();
+    if (std::isnan(time)) return;
+    TimeControl& c = *control_;
+    int64_t steps = 0;
+    float rest = 0.0f;
+    SplitSpan(static_cast<float>(time), steps, rest);  // as Simulate takes it
+    if (steps > MAX_SIMULATE_STEPS) {
+        steps = MAX_SIMULATE_STEPS;
+        rest = 0.0f;
+    }
+    if (steps < c.steps) {
+        // Back: from the latest snapshot at or before the time.
+        auto from = std::upper_bound(c.snapshots.begin(), c.snapshots.end(), steps,
+                                     [](int64_t s, const auto& snapshot) { return s < snapshot.first; });
+        --from;  // the first snapshot is at 0
+        RestoreRun(from->second);
+        c.steps = from->first;
+    } else if (c.showingRest) {
+        RestoreRun(c.whole);
+    }
+    c.showingRest = false;
+    // A run that has ended stays ended going forward.
+    if (state_ == State::Paused) state_ = State::Playing;
+    for (; c.steps < steps && state_ == State::Playing;) {
+        Step(SIMULATE_STEP);
+        ++c.steps;
+        TakeSnapshot();
+    }
+    if (state_ == State::Stopped) c.steps = std::max(c.steps, steps);
+    if (rest > 0.0f && state_ == State::Playing) {
+        SaveRun(c.whole);
+        c.showingRest = true;
+        Step(rest);
+    }
+    if (state_ != State::Stopped) state_ = State::Paused;
+    c.time = time;
 }
 
 void ParticleSystem::OnControlTimeStop() {
     timeControlled_ = false;
+    control_.reset();
     StopSelf(ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 

@@ -35,9 +35,10 @@
 //  - Clear removes the particles; a system that is not emitting is then stopped.
 //  - Emit(n) emits n particles now, at the shape, even while stopped or paused; a stopped system
 //    then plays without emitting until they have died.
-//  - Simulate(t, restart) advances t seconds of simulation at once (in steps of at most
-//    SIMULATE_STEP, without trigger passes; restart first clears and starts from time 0), and
-//    leaves the system paused: Play continues from there.
+//  - Simulate(t, restart) advances t seconds of simulation at once, without trigger passes, in
+//    whole steps of SIMULATE_STEP and one step for the rest (a rest below a thousandth of a step
+//    is dropped; spans beyond MAX_SIMULATE_STEPS steps take equal longer steps); restart first
+//    clears and starts from time 0. It leaves the system paused: Play continues from there.
 //  - playOnAwake: the system plays when it becomes enabled while stopped.
 //  - Play, Pause, Stop, Clear and Simulate also act on the particle systems of the descendants
 //    (active or not) when withChildren is set.
@@ -66,12 +67,18 @@
 //    (in component order) and raises onParticleTrigger.
 //
 // Timeline control (ITimeControl): a nested-player clip that follows particle systems sets the
-// system's time to the clip's local time every frame: forward by simulating the difference, back by
-// simulating afresh from 0, so a time always shows the same particles. The system is paused while
-// driven; when the clip stops driving it, it is stopped and cleared.
+// system's time to the clip's local time every frame. The particles shown at time t are those of
+// Simulate(t) from the start of the control, whichever way the playhead came there, so a time
+// always shows the same particles: the run is kept at its last whole step, and the rest of a step
+// is simulated on a copy. Going forward simulates the steps passed since; going back starts from
+// the latest snapshot at or before t, taken every SNAPSHOT_STEPS steps on the way (at most
+// MAX_SNAPSHOTS per system: when full, every other one goes and they are taken half as often),
+// instead of from 0. The system is paused while driven; when the clip stops driving it, it is
+// stopped and cleared and its snapshots are dropped.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -93,6 +100,9 @@ class World;
 class ParticleSystem final : public Component, public ITimeControl {
 public:
     static constexpr float SIMULATE_STEP = 0.02f;
+    static constexpr int64_t MAX_SIMULATE_STEPS = 1000000;
+    static constexpr int64_t SNAPSHOT_STEPS = 25;
+    static constexpr size_t MAX_SNAPSHOTS = 32;
     static constexpr Vector3 GRAVITY{0.0f, -9.81f, 0.0f};
 
     MainModule main;
@@ -105,6 +115,9 @@ public:
     TriggerModule trigger;
     uint32_t randomSeed = 0;
     bool useAutoRandomSeed = false;
+
+    ParticleSystem();
+    ~ParticleSystem() override;
 
     // Raised after a trigger pass that listed particles (see the top).
     Event<ParticleSystem*> onParticleTrigger;
@@ -171,6 +184,19 @@ public:
 private:
     enum class State : uint8_t { Stopped, Playing, Paused };
     struct StepContext;
+    // What stepping reads and writes: a run can be put back to it.
+    struct RunState {
+        std::vector<Particle> particles;
+        std::vector<uint64_t> insideMasks;
+        ParticleRandom random;
+        float time = 0.0f;
+        double rateAccumulator = 0.0;
+        double distanceAccumulator = 0.0;
+        Vector3 lastEmitterPosition;
+        bool emitting = false;
+        State state = State::Stopped;
+    };
+    struct TimeControl;
 
     template <class F>
     void ForSelfAndChildren(bool withChildren, F&& f);
@@ -178,6 +204,11 @@ private:
     void StopSelf(ParticleSystemStopBehavior behavior);
     void ClearSelf();
     void SimulateSelf(float t, bool restart);
+    // Whole steps and the rest of a span, as Simulate takes it.
+    static void SplitSpan(double t, int64_t& steps, float& rest);
+    void SaveRun(RunState& to) const;
+    void RestoreRun(const RunState& from);
+    void TakeSnapshot();
 
     void StartRun(bool emitting);
     void EnsureCapacity();
@@ -203,7 +234,6 @@ private:
     float time_ = 0.0f;
     double rateAccumulator_ = 0.0;
     double distanceAccumulator_ = 0.0;
-    double controlTime_ = 0.0;
     Vector3 lastEmitterPosition_;
     ParticleRandom random_;
     World* world_ = nullptr;
@@ -215,6 +245,7 @@ private:
     std::vector<PhysicsShape> triggerShapes_;
     std::vector<Bounds> triggerBounds_;
     std::vector<uint8_t> triggerActive_;
+    std::unique_ptr<TimeControl> control_;  // while driven by a clip
 };
 
 }  // namespace Engine

@@ -372,16 +372,19 @@ void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 
 GameObject* World::Find(std::string_view nameOrPath) const {
     const size_t slash = nameOrPath.find('/');
-    std::vector<Scene*> all = LoadedScenes();
-    if (keepAlive_) all.push_back(keepAlive_.get());
     if (slash != std::string_view::npos) {
-        std::string_view rootName = nameOrPath.substr(0, slash);
-        for (Scene* s : all)
-            for (GameObject* r : s->roots_)
+        // The loaded scenes, then the keep-alive scene; no list is made, so a lookup allocates nothing.
+        const std::string_view rootName = nameOrPath.substr(0, slash);
+        auto inScene = [&](const Scene& s) -> GameObject* {
+            for (GameObject* r : s.roots_)
                 if (r->activeInHierarchy_ && r->GetName() == rootName)
                     if (Transform* t = r->transform_->Find(nameOrPath.substr(slash + 1)))
                         if (t->GetGameObject()->activeInHierarchy_) return t->GetGameObject();
-        return nullptr;
+            return nullptr;
+        };
+        for (const auto& s : scenes_)
+            if (GameObject* found = inScene(*s)) return found;
+        return keepAlive_ ? inScene(*keepAlive_) : nullptr;
     }
     GameObject* found = nullptr;
     ForEachComponent(false, [&](Component* c) {

@@ -12,6 +12,8 @@
 // keeps its clips under the playhead, so nothing is left. Rebuilding or dropping a graph destroys its behaviours without leave calls.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/sequencer/ClipInfo.h"
 
 namespace Engine {
@@ -82,6 +84,8 @@ private:
     bool active_ = false;
     bool entered_ = false;
     bool leftByPause_ = false;  // left because the player paused; not yet under the playhead again
+    uint32_t index_ = 0;        // in its track (the mixer's inputs)
+    int32_t livePos_ = -1;      // in the mixer's window of clips around the playhead; -1 outside it
 };
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 // TimelineGraph: what a player builds from its timeline to evaluate it: one node (mixer) per
 // output track that is not muted, holding one behaviour per clip, and the markers of those tracks
-// (and of the timeline) sorted by time. Its root node carries the player's speed: time advances by
+// (and of the timeline) sorted by time. Each node holds what its track is bound to, and what its
+// clips work on, resolved from that by the track kind when the graph is built or the binding
+// changes (never per frame). Its root node carries the player's speed: time advances by
 // game delta × speed, so speed 0 freezes the graph where it is. The speed is kept by the player
 // across rebuilds and timeline changes; a stop ends the run and sets it back to 1.
 // The graph is owned by its player; its behaviours live exactly as long as it does.
@@ -14,6 +16,7 @@
 
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/TimelineAsset.h"
+#include "platform/sequencer/TrackAsset.h"
 #include "platform/sequencer/Marker.h"
 #include "platform/sequencer/TrackMixer.h"
 
@@ -59,7 +62,12 @@ private:
     struct TrackNode {
         const TrackAsset* track;
         std::unique_ptr<TrackMixer> mixer;
-        Ref<Object> binding;
+        Ref<Object> binding;  // what the player binds the track to
+        Ref<Object> target;   // what the track's clips work on (TrackAsset::ResolveBinding), made once per binding
+        void Bind(Object* bound) {
+            binding = bound;
+            target = track->ResolveBinding(bound);
+        }
     };
     struct MarkerEntry {
         double time;

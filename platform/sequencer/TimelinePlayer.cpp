@@ -184,10 +184,10 @@ void TimelinePlayer::BuildGraph() {
                     a.blendOut_ = std::max(a.blendOut_, overlap);
                     b.blendIn_ = std::max(b.blendIn_, overlap);
                 }
-                mixer->active_.reserve(mixer->inputs_.size());
-                TimelineGraph::TrackNode node{&track, std::move(mixer), {}};
+                mixer->BuildWindow(g->duration_);
+                TimelineGraph::TrackNode node{&track, std::move(mixer), {}, {}};
                 auto bound = bindings_.find(track.GetTrackId());
-                if (bound != bindings_.end()) node.binding = bound->second;
+                if (bound != bindings_.end()) node.Bind(bound->second.Get());
                 g->nodeByTrack_[track.GetTrackId()] = g->tracks_.size();
                 g->tracks_.push_back(std::move(node));
             }
@@ -288,7 +288,7 @@ void TimelinePlayer::SetGenericBinding(const TrackAsset* track, Object* value) {
     bindings_[track->GetTrackId()] = value;
     if (graph_) {
         auto it = graph_->nodeByTrack_.find(track->GetTrackId());
-        if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].binding = value;
+        if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].Bind(value);
     }
 }
 
@@ -303,7 +303,7 @@ void TimelinePlayer::ClearGenericBinding(const TrackAsset* track) {
     bindings_.erase(track->GetTrackId());
     if (graph_) {
         auto it = graph_->nodeByTrack_.find(track->GetTrackId());
-        if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].binding = nullptr;
+        if (it != graph_->nodeByTrack_.end()) graph_->tracks_[it->second].Bind(nullptr);
     }
 }
 
@@ -377,14 +377,26 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
     const uint64_t epoch = epoch_;
     bool interrupted = false;
     // 1. Leave the clips the playhead has left (all of them before any clip comes under it, so a
-    //    clip taking over on the same target writes last).
+    //    clip taking over on the same target writes last). Only the clips under the playhead at
+    //    the last evaluation and those owed a leave since a pause can have been left: the two
+    //    lists, merged in track order. A reaction that changes them also interrupts (epoch).
     for (auto& node : g.tracks_) {
-        for (auto& owned : node.mixer->inputs_) {
-            ClipBehaviour& b = *owned;
+        TrackMixer& mixer = *node.mixer;
+        if (mixer.owed_.empty() && mixer.ActiveStandsAt(to, atEnd)) {
+            // No start or end passed: every clip under the playhead still is.
+            for (ClipBehaviour* b : mixer.active_) b->entered_ = false;
+            continue;
+        }
+        bool owedLeft = false;
+        for (size_t a = 0, o = 0; a < mixer.active_.size() || o < mixer.owed_.size();) {
+            const bool fromActive = o >= mixer.owed_.size() ||
+                                    (a < mixer.active_.size() && mixer.active_[a]->index_ < mixer.owed_[o]->index_);
+            ClipBehaviour& b = fromActive ? *mixer.active_[a++] : *mixer.owed_[o++];
             b.entered_ = false;
             // A clip paused under the playhead and passed since then is left again, now while playing.
             const bool passedSincePause = b.leftByPause_ && base.playing;
             if ((!b.active_ && !passedSincePause) || under(b)) continue;
+            owedLeft = owedLeft || b.leftByPause_;
             b.active_ = false;
             b.leftByPause_ = false;
             b.localTime_ = std::clamp(to - b.start_, 0.0, b.end_ - b.start_);
@@ -394,6 +406,7 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
                 break;
             }
         }
+        if (owedLeft && !interrupted) mixer.PruneOwed();
         if (interrupted) break;
     }
     // 2. Prepare every clip under the playhead.
@@ -401,19 +414,20 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
         FrameInfo clipInfo = base;
         for (auto& node : g.tracks_) {
             TrackMixer& mixer = *node.mixer;
-            mixer.active_.clear();
-            for (auto& owned : mixer.inputs_) {
-                ClipBehaviour& b = *owned;
-                if (!under(b)) continue;
+            if (!mixer.ActiveStandsAt(to, atEnd)) mixer.GatherActive(to, atEnd);
+            bool owedBack = false;
+            for (ClipBehaviour* active : mixer.active_) {
+                ClipBehaviour& b = *active;
                 if (!b.active_) {
+                    owedBack = owedBack || b.leftByPause_;
                     b.active_ = true;
                     b.entered_ = true;
                     b.leftByPause_ = false;
                 }
                 b.localTime_ = std::clamp(to - b.start_, 0.0, b.end_ - b.start_);
                 b.weight_ = ClipWeight(to, b.start_, b.end_, b.blendIn_, b.blendOut_);
-                mixer.active_.push_back(&b);
             }
+            if (owedBack) mixer.PruneOwed();
             mixer.PrepareFrame(base);
             if (epoch_ != epoch) {
                 interrupted = true;
@@ -433,7 +447,7 @@ void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, boo
     // 3. Process them, track by track, through the mixers.
     if (!interrupted) {
         for (auto& node : g.tracks_) {
-            node.mixer->ProcessFrame(base, node.binding.Get());
+            node.mixer->ProcessFrame(base, node.target.Get());
             if (epoch_ != epoch) break;
         }
     }
@@ -469,14 +483,24 @@ void TimelinePlayer::LeaveActive(bool stillPlaying, bool pausing) {
     base.speed = speed_;
     base.playing = state_ == PlayState::Playing;
     for (auto& node : hold->tracks_) {
-        node.mixer->active_.clear();
-        for (auto& owned : node.mixer->inputs_) {
+        TrackMixer& mixer = *node.mixer;
+        mixer.ClearActive();
+        if (!pausing) {
+            // A stop starts over: nothing is owed any more.
+            for (ClipBehaviour* b : mixer.owed_) b->leftByPause_ = false;
+            mixer.owed_.clear();
+        }
+        // Pauses and stops are rare: every input is looked at, so that reactions which pause or
+        // stop again meanwhile find the flags as they left them.
+        for (auto& owned : mixer.inputs_) {
             ClipBehaviour& b = *owned;
-            if (!pausing) b.leftByPause_ = false;  // a stop starts over: nothing is owed any more
             if (!b.active_) continue;
             b.active_ = false;
             b.entered_ = false;
-            b.leftByPause_ = pausing;
+            if (pausing && !b.leftByPause_) {
+                b.leftByPause_ = true;
+                mixer.owed_.insert(std::upper_bound(mixer.owed_.begin(), mixer.owed_.end(), &b, TrackMixer::InTrackOrder), &b);
+            }
             b.localTime_ = std::clamp(time_ - b.start_, 0.0, b.end_ - b.start_);
             b.OnLeave(TrackMixer::InputInfo(base, b), stillPlaying);
             if (graph_ != hold) return;

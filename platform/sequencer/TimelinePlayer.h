@@ -9,8 +9,11 @@
 // the playhead passed going forward fire in time order — several in one frame included, and also
 // those at the step's end (at equal times: the timeline's own markers, then by track order).
 // Markers exactly at the step's start are not passed, except at time 0 when playback starts there
-// from Stopped. Steady-state frames allocate nothing. The speed is kept across rebuilds and timeline
-// changes; a stop ends the graph's run, so the next Play starts at speed 1.
+// from Stopped. Steady-state frames allocate nothing, and a frame's cost follows the tracks and the
+// clips under the playhead (and those it passes), not every clip. The speed is kept across rebuilds
+// and timeline changes; a stop ends the graph's run, so the next Play starts at speed 1. Clips get
+// their track's target as the track kind resolves it from the binding (TrackAsset::ResolveBinding),
+// once per binding.
 // OnGraphStart reaches each behaviour once, before its graph's first evaluation.
 //
 // Content (a component of a scene object):

@@ -19,6 +19,7 @@
 namespace Engine {
 
 class GroupTrack;
+class Object;
 class TimelineAsset;
 
 class TrackAsset {
@@ -59,6 +60,12 @@ public:
         return true;
     }
     virtual std::unique_ptr<TrackMixer> CreateMixer(const BehaviourContext& context) const;
+    // What the track's clips work on, given the object bound to the track: the object itself by
+    // default. A track kind bound to one kind of object gives it as that kind (or the part of it
+    // the clips animate), and nullptr for anything else; its clips then receive nothing to work
+    // on. The player asks when its graph is built and when a binding changes, never per frame, so
+    // clip behaviours get their typed target without a cast of their own.
+    virtual Object* ResolveBinding(Object* bound) const { return bound; }
     virtual bool IsGroup() const { return false; }
 
     TimelineAsset* GetTimeline() const { return timeline_; }

@@ -18,6 +18,12 @@ TEST(ContentRoot, RefusesPathsThatCouldLeaveTheRoot) {
     std::filesystem::create_symlink(outside.Path() / "secret.json", ep.Path() / "assets/Out.asset.json");
     std::filesystem::create_directory_symlink(outside.Path(), ep.Path() / "away");
     std::filesystem::create_symlink(ep.Path() / "scenes/A.scene.json", ep.Path() / "assets/In.asset.json");
+    // Links deeper down, relative ones, and one that leaves and comes back in.
+    std::filesystem::create_directory_symlink("../../scenes", ep.Path() / "assets/sub/inner");
+    std::filesystem::create_directory_symlink(outside.Path(), ep.Path() / "assets/sub/far");
+    std::filesystem::create_symlink("../" + ep.Path().filename().string() + "/scenes/A.scene.json",
+                                    ep.Path() / "assets/Back.asset.json");
+    std::filesystem::create_symlink("Out.asset.json", ep.Path() / "assets/Chain.asset.json");
     ContentRoot root(ep.Path());
     ASSERT_TRUE(root.IsValid());
     struct Case {
@@ -35,6 +41,12 @@ TEST(ContentRoot, RefusesPathsThatCouldLeaveTheRoot) {
         {"", "it is empty"},
         {"assets/Out.asset.json", "it leads outside the episode folder"},
         {"away/secret.json", "it leads outside the episode folder"},
+        {"assets/sub/inner/A.scene.json", ""},
+        {"assets/Back.asset.json", ""},
+        {"assets//sub/./B.asset.json", ""},
+        {"assets/sub/far/secret.json", "it leads outside the episode folder"},
+        {"assets/Chain.asset.json", "it leads outside the episode folder"},
+        {"assets/sub/../../away/secret.json", "it contains \"..\""},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -57,8 +69,21 @@ TEST(ContentRoot, RefusesPathsThatCouldLeaveTheRoot) {
     EXPECT_NE(error.find("'assets/Out.asset.json' is refused: it leads outside"), std::string::npos) << error;
     EXPECT_FALSE(root.ResolveKey("assets/Nope", nullptr, &error));
     EXPECT_EQ(error, "no content has the key 'assets/Nope'");
+    // Asked again (keys found are remembered), the answers stay the same, refusals included.
+    EXPECT_TRUE(root.ResolveKey("assets/sub/B", &found));
+    EXPECT_EQ(found, "assets/sub/B.asset.json");
+    EXPECT_EQ(*root.ResolveKey("assets/sub/B"), *root.Resolve("assets/sub/B.asset.json"));
+    EXPECT_FALSE(root.ResolveKey("assets/Out", nullptr, &error));
+    EXPECT_FALSE(root.HasKey("assets/Chain", &error));
+    EXPECT_NE(error.find("leads outside"), std::string::npos) << error;
+    EXPECT_TRUE(ContentRoot(root).HasKey("assets/sub/B"));
+    // Paths read the same as the file system's real place for them.
+    EXPECT_EQ(*root.Resolve("./scenes/A.scene.json"), std::filesystem::canonical(ep.Path() / "scenes/A.scene.json"));
+    EXPECT_EQ(*root.Resolve("assets/sub/inner/A.scene.json"), std::filesystem::canonical(ep.Path() / "scenes/A.scene.json"));
+    EXPECT_EQ(*root.Resolve("scenes/"), std::filesystem::canonical(ep.Path() / "scenes"));
     EXPECT_EQ(root.List("assets", ".asset.json"),
-              (std::vector<std::string>{"assets/In.asset.json", "assets/Out.asset.json", "assets/sub/B.asset.json"}));
+              (std::vector<std::string>{"assets/Back.asset.json", "assets/Chain.asset.json", "assets/In.asset.json",
+                                        "assets/Out.asset.json", "assets/sub/B.asset.json"}));
     EXPECT_EQ(ContentRoot::KeyOf("assets/sub/B.asset.json"), "assets/sub/B");
     EXPECT_EQ(ContentRoot::NameOf("assets/sub/B.asset.json"), "B");
     EXPECT_FALSE(ContentRoot(ep.Path() / "missing").IsValid());

@@ -190,6 +190,26 @@ TEST(ParticleControl, SimulateAndTimelineTimeShowTheSameParticlesForTheSameTime)
     EXPECT_EQ(driven->ParticleCount(), 0);
 }
 
+TEST(ParticleControl, ADrivenTimeShowsTheSameParticlesHoweverThePlayheadCameThereOverALongClip) {
+    World world;
+    ParticleSystem* driven = AddSystem(world, "driven", RandomEverything);
+    ParticleSystem* fresh = AddSystem(world, "fresh", RandomEverything);
+    driven->OnControlTimeStart();
+    // Played along at 72 frames a second for 40 s: far more snapshots than are kept.
+    for (int frame = 1; frame <= 40 * 72; ++frame) driven->SetTime(frame / 72.0);
+    fresh->Simulate(40.0f);
+    EXPECT_TRUE(Same(Particles(*fresh), Particles(*driven))) << "played along";
+    // Seeks back (onto and between snapshots), forward again, and back once more.
+    for (double t : {33.37, 5.0, 39.99, 0.01, 20.5, 20.52, 12.0, 12.0, 0.0, 27.3}) {
+        SCOPED_TRACE(t);
+        driven->SetTime(t);
+        fresh->Simulate(static_cast<float>(t));
+        ASSERT_FALSE(t > 1.0 && Particles(*fresh).empty());
+        EXPECT_TRUE(Same(Particles(*fresh), Particles(*driven)));
+        EXPECT_TRUE(driven->IsPaused());
+    }
+}
+
 TEST(ParticleControl, SetParticlesWritesBackAndDropsTheDead) {
     World world;
     ParticleSystem* ps = AddSystem(world, "p", [](ParticleSystem& p) { p.main.maxParticles = 4; });

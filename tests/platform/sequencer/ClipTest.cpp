@@ -245,6 +245,36 @@ TEST_F(ClipEvaluation, BehavioursGetTheTracksBindingWhichReadsNullOnceDestroyed)
     EXPECT_EQ(player->GetGenericBinding(track), nullptr);
 }
 
+// A track kind whose clips work on a SignalLog: the bound object's, or the bound log itself.
+class LogTrack : public TrackAsset {
+public:
+    mutable int resolved = 0;
+    Object* ResolveBinding(Object* bound) const override {
+        ++resolved;
+        if (auto* go = dynamic_cast<GameObject*>(bound)) return go->GetComponent<SignalLog>();
+        return dynamic_cast<SignalLog*>(bound);
+    }
+};
+
+TEST_F(ClipEvaluation, ATrackKindResolvesItsTargetOncePerBindingAndItsClipsGetItEveryFrame) {
+    auto* track = timeline->CreateTrack<LogTrack>("Logs");
+    AddClip(track, "A", 0.0, 5.0);
+    GameObject* holder = world.CreateGameObject("Holder");
+    auto* held = holder->AddComponent<SignalLog>();
+    player->SetGenericBinding(track, holder);
+    Start();
+    Frames(3);
+    player->SetGenericBinding(track, player);  // no log there: its clips get nothing
+    Frames(2);
+    player->SetGenericBinding(track, signalLog);
+    Frames(2);
+    std::vector<Object*> seen;
+    for (const Call& c : log.calls)
+        if (c.what == "process") seen.push_back(c.binding);
+    EXPECT_EQ(seen, (std::vector<Object*>{held, held, held, nullptr, nullptr, signalLog, signalLog}));
+    EXPECT_EQ(track->resolved, 3) << "when the graph was built and at each of the two later bindings, not per frame";
+}
+
 TEST_F(ClipEvaluation, AtTheEndHoldKeepsTheLastClipAndNoneStopsLeavingItAtItsEnd) {
     auto* track = timeline->CreateTrack("Track");
     AddClip(track, "A", 0.0, 0.5);
