@@ -149,8 +149,8 @@ std::string TraceJson(const RunRecorder& record, double endSeconds) {
                                  4 + static_cast<int>(journal.size()));
         json args = json::object();
         if (!n.scene.empty()) args["scene"] = n.scene;
-        for (const auto& [name, value] : n.values)
-            std::visit([&args, &name](const auto& v) { args[name] = v; }, value);
+        for (const auto& entry : n.values)
+            std::visit([&args, &entry](const auto& v) { args[entry.first] = v; }, entry.second);
         journal[it->second].Instant(n.what, n.time, std::move(args));
     }
 
