@@ -75,6 +75,9 @@ struct ViewerEvent {
     enum class Kind : int32_t {
         Press, Pinch, PinchStrength, Stick, Input, Tracking, Confidence, PointerPose, Focus, Presence, Recentre, Point,
         Key, MouseButton, MouseMove,
+        HandPose,
+        // Read into gestures of the hands' pose tracks (Raise, Lower); never in ViewerScript::events.
+        RaiseHands, LowerHands,
     };
 
     Kind kind = Kind::Recentre;
@@ -91,8 +94,15 @@ struct ViewerEvent {
     float strength = 1.0f;                // pinch, pinchStrength
     Vector2 stick;
     InputUse use = InputUse::Controllers; // input
-    Controller active = Controller::None;
+    Controller active = Controller::None;    // input: the sets on the sides it sets
     Controller connected = Controller::None;
+    Controller sides = Controller::All;      // input: the sides it sets (the other keeps what it has); raise
+                                             // and lower: the hands that move
+    std::array<std::optional<float>, HAND_FINGER_COUNT> curls;  // handPose: each finger's curl, 0 open … 1 fist
+    double transition = DEFAULT_TRANSITION;  // handPose: seconds the fingers take to get there
+
+    static constexpr double DEFAULT_TRANSITION = 0.15;
+    static constexpr double DEFAULT_RAISE_DURATION = 0.6;  // raiseHands, lowerHands without a duration
     bool flag = true;                     // tracking: tracked; pointerPose: valid
     TrackingConfidence confidence = TrackingConfidence::High;
     std::optional<bool> inputFocus;       // focus
@@ -117,6 +127,12 @@ public:
 
     // Where a node stands when its script gives no key for it (room space).
     static Pose DefaultPose(TrackedNode node);
+    // Where raiseHands brings a hand, for the head at `head` (room space): before the head, within
+    // its view (about 25° below and 20° aside of its line of sight), turned as the head is.
+    static Pose RaisedPose(Handedness hand, const Pose& head);
+    // Where lowerHands brings it: down at the side, 0.7 m below the head and out of its view,
+    // fingers down, turned with the head's heading.
+    static Pose LoweredPose(Handedness hand, const Pose& head);
 
     // Reads a script. `fileName` is how messages name it; every problem is added to diagnostics.
     static std::optional<ViewerScript> Parse(std::string_view text, const std::string& fileName,
