@@ -15,12 +15,18 @@
 //         "keys": [{"at": 0, "position": [0.2, 1.3, 0.35], "rotation": [0, 0, 0]}, …],
 //         "gestures": [{"at": 4, "kind": "circle", "radius": 0.1, "plane": "xy", "period": 1, "count": 3},
 //                      {"at": 8, "kind": "strike", "direction": [0, 0, 1], "speed": 2, "distance": 0.4},
-//                      {"at": 9, "kind": "hold", "duration": 1.5}]
+//                      {"at": 9, "kind": "hold", "duration": 1.5},
+//                      {"at": 11, "kind": "strike", "target": "Club/Drums/Drum_2", "anchor": "Palm", "speed": 2},
+//                      {"at": 12, "kind": "reach", "target": "Club/Lamp", "duration": 0.5},   or "position": [x, y, z]
+//                      {"at": 13, "kind": "touch", "target": "Club/Bell", "contact": "surface", "duration": 0.4}]
 //       }
 //     },
 //     "events": [
 //       {"at": 1.0, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.2},
 //       {"at": 2.0, "kind": "input", "use": "hands"},
+//       {"at": 2.5, "kind": "input", "left": "controllers", "right": {"use": "hands", "connected": ["hands", "controllers"]}},
+//       {"at": 10.5, "kind": "raiseHands", "hands": "both", "duration": 0.5},  also lowerHands
+//       {"at": 10.6, "kind": "handPose", "hand": "left", "pose": "fist", "curl": {"thumb": 0.5}, "transition": 0.2},
 //       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
 //       {"at": 5.0, "kind": "focus", "focused": false, "duration": 2},
 //       {"at": 9.0, "kind": "recentre"},
@@ -34,7 +40,10 @@
 // degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
 // default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
 // pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point,
-// and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove.
+// handPose, and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove. raiseHands
+// and lowerHands are read into Raise and Lower gestures of the hands' tracks (on the event's clock;
+// a hand without a track gets one), so they do not stay in `events`. Gestures with a target are
+// aimed when they start (ViewerScriptDriver).
 //
 // Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
 // was expected; malformed JSON by line and column) and a script with any problem is refused.

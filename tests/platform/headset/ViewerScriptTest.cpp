@@ -403,6 +403,14 @@ TEST(ViewerScriptTest, TheDocumentedExampleReads) {
     EXPECT_EQ(s.name, "controllers, then hands");
     EXPECT_EQ(s.events.size(), 8u);
     EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 3u);
+
+    // So must the example of aimed gestures.
+    const size_t drummer = md.find("{\n  \"name\": \"drummer\"");
+    ASSERT_NE(drummer, std::string::npos);
+    const ViewerScript d = ParseOk(md.substr(drummer, md.find("```", drummer) - drummer));
+    EXPECT_EQ(Track(d, TrackedNode::RightHand).gestures.size(), 3u + 2u) << "its own three, the raise and the lower";
+    EXPECT_EQ(Track(d, TrackedNode::LeftHand).gestures.size(), 2u);
+    EXPECT_EQ(d.events.size(), 2u);
 }
 
 }  // namespace
