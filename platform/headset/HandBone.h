@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/math/Quaternion.h"
+
 namespace Engine {
 
 enum class HandFinger : int32_t {
@@ -32,6 +34,8 @@ enum class HandBoneId : int32_t {
     PinkyBase, Pinky2, Pinky3, PinkyTip,
 };
 inline constexpr int HAND_BONE_COUNT = 22;
+// Every bone's rotation relative to its parent, in HandBoneId order.
+using HandBoneRotations = std::array<Quaternion, HAND_BONE_COUNT>;
 inline constexpr int FINGER_JOINT_COUNT = 4;  // base, 2, 3, tip
 
 // joint 0 is the finger's base, 3 its tip.

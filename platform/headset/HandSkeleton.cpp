@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
@@ -18,7 +19,22 @@ Transform* FindOrCreateChild(Transform* parent, const std::string& name) {
 }
 }  // namespace
 
-void HandSkeleton::Start() { Initialize(); }
+void HandSkeleton::Start() {
+    Initialize();
+    Refresh();
+}
+
+void HandSkeleton::Update() { Refresh(); }
+
+void HandSkeleton::Refresh() {
+    if (!initialized_) return;
+    if (!HeadsetRuntime::Current().GetHandState(hand, state_) || !state_.IsTracked()) return;
+    for (const Bone& b : bones_) {
+        const Quaternion& r = state_.boneRotations[static_cast<size_t>(b.id)];
+        // Only bones that turned: an unchanged bone keeps its subtree's cached world poses.
+        if (b.id != HandBoneId::WristRoot && b.transform->LocalRotation() != r) b.transform->SetLocalRotation(r);
+    }
+}
 
 void HandSkeleton::Initialize() {
     if (initialized_) return;

@@ -4,12 +4,15 @@
 // capsule's bone, named "<Bone>Capsule", whose local +z runs along the capsule: a capsule collider
 // on that object with `center` = CapsuleCenter(), `height` = Height() and direction z covers the
 // bone. Until then IsInitialized() is false and there are no bones. Colliders themselves are not
-// made here; the capsule objects are where they go.
+// made here; the capsule objects are where they go. Every frame after that (before ordinary
+// components, after TrackedHand) the bones turn as the runtime's hand state says while the hand is
+// tracked, and keep their last pose while it is not.
 #pragma once
 
 #include <vector>
 
 #include "platform/headset/HandSkeletonDefinition.h"
+#include "platform/headset/HandState.h"
 #include "platform/headset/TrackedNode.h"
 #include "platform/scene/Component.h"
 
@@ -33,9 +36,12 @@ public:
         float Height() const { return data.Height(); }
     };
 
+    static constexpr int EXECUTION_ORDER = -935;
+
     Handedness hand = Handedness::Left;
 
     void Start() override;
+    void Update() override;
 
     bool IsInitialized() const { return initialized_; }
     // In HandBoneId order.
@@ -46,6 +52,8 @@ public:
 
     // Builds the bones now (Start does it on the first frame); nothing when already built.
     void Initialize();
+    // Turns the bones as the runtime's hand state says now (Update does it every frame).
+    void Refresh();
 
     template <class V>
     void Visit(V& v) {
@@ -56,6 +64,7 @@ private:
     std::vector<Bone> bones_;
     std::vector<Capsule> capsules_;
     bool initialized_ = false;
+    HandState state_;  // kept between frames, so that reading it allocates nothing
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // HandState: what the headset's hand tracking reports for one bare hand in one frame. It is read
 // through HeadsetRuntime::GetHandState, which fills it only while that hand's tracking is connected;
-// otherwise the call returns false and the record is empty (no pinch strengths at all).
+// otherwise the call returns false and the record is empty (no pinch strengths at all, every bone
+// rotation the identity).
 #pragma once
 
 #include <array>
@@ -39,6 +40,7 @@ struct HandState {
     Pose pointerPose;  // tracking space; a ray from near the pinch point along the hand's aim
     std::array<bool, HAND_FINGER_COUNT> pinching{};  // by HandFinger
     std::vector<float> pinchStrength;                // by HandFinger, 0..1; five values or none
+    HandBoneRotations boneRotations{};               // each bone relative to its parent, as the fingers stand now
 
     bool IsTracked() const noexcept { return Has(status, HandStatus::Tracked); }
     bool IsPointerPoseValid() const noexcept { return Has(status, HandStatus::PointerPoseValid); }

@@ -114,11 +114,35 @@ bool HeadsetRuntime::GetHandState(Handedness hand, HandState& out) const {
     out.rootPose = node.pose;
     out.pointerPose = {node.pose.TransformPoint(POINTER_POSE_OFFSET), node.pose.rotation};
     out.pinchStrength.assign(HAND_FINGER_COUNT, 0.0f);
+    const HandSkeletonDefinition& skeleton = HandSkeletonDefinition::Default(hand);
     if (tracked) {
         out.pinching = h.pinching;
         for (size_t f = 0; f < HAND_FINGER_COUNT; ++f) out.pinchStrength[f] = h.strength[f];
+        out.boneRotations = skeleton.Posed(FingerPose(hand));
+    } else {
+        out.boneRotations = skeleton.RestRotations();
     }
     return true;
+}
+
+void HeadsetRuntime::SetFingerCurl(Handedness hand, HandFinger finger, float curl) {
+    Hand(hand).curl[static_cast<size_t>(finger)] = std::isfinite(curl) ? std::clamp(curl, 0.0f, 1.0f) : 0.0f;
+}
+
+HandPose HeadsetRuntime::FingerPose(Handedness hand) const {
+    const HandTracking& h = Hand(hand);
+    HandPose pose;
+    pose.curl = h.curl;
+    // The thumb meets one finger: the one pinching (the first, if several), else the strongest.
+    for (int f = 1; f < HAND_FINGER_COUNT; ++f) {
+        const auto i = static_cast<size_t>(f);
+        const float closing = h.pinching[i] ? 1.0f : std::clamp(h.strength[i], 0.0f, 1.0f);
+        if (closing > pose.pinch) {
+            pose.pinch = closing;
+            pose.pinchFinger = static_cast<HandFinger>(f);
+        }
+    }
+    return pose;
 }
 
 void HeadsetRuntime::ClearPinches(Handedness hand) {

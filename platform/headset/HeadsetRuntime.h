@@ -14,6 +14,9 @@
 //    GetDevice. A tracked hand's device has the menu button only.
 //  - Hand tracking: GetHandState per hand, filled while that hand's tracking is connected. Tracked
 //    follows the node's tracked flag; pinches and strengths read as released / 0 while untracked;
+//    the bones stand as the fingers' curls (SetFingerCurl) and the pinch say: the finger pinching,
+//    or else the one with the greatest strength, closes on the thumb by its strength (1 while
+//    pinching: the tips touch); the open hand's rest pose while untracked;
 //    the pointer pose is valid while the hand is tracked (unless made invalid) and lies
 //    POINTER_POSE_OFFSET ahead of the wrist along the hand's aim.
 //  - RefreshInput: the per-frame pump. It samples the runtime's controls of every controller and
@@ -37,6 +40,7 @@
 #include "platform/base/Event.h"
 #include "platform/headset/Controller.h"
 #include "platform/headset/FoveationLevel.h"
+#include "platform/headset/HandSkeletonDefinition.h"
 #include "platform/headset/HandState.h"
 #include "platform/headset/HeadsetModel.h"
 #include "platform/headset/InputFeature.h"
@@ -135,6 +139,11 @@ public:
     }
     // Releases every pinch and zeroes every strength of the hand.
     void ClearPinches(Handedness hand);
+    // How far a finger is curled: 0 straight … 1 into a fist (taken within 0..1).
+    void SetFingerCurl(Handedness hand, HandFinger finger, float curl);
+    float FingerCurl(Handedness hand, HandFinger finger) const { return Hand(hand).curl[static_cast<size_t>(finger)]; }
+    // How the hand's fingers stand now, from the curls, the pinches and their strengths.
+    HandPose FingerPose(Handedness hand) const;
 
     // ---- the runtime's controls, sampled by RefreshInput
     void RefreshInput();
@@ -176,6 +185,7 @@ private:
         bool pointerPoseAllowed = true;
         std::array<bool, HAND_FINGER_COUNT> pinching{};
         std::array<float, HAND_FINGER_COUNT> strength{};
+        std::array<float, HAND_FINGER_COUNT> curl{};
     };
     // Indexed by the bit of each single Controller.
     static constexpr int CONTROLLER_SLOTS = 4;

@@ -7,6 +7,19 @@ namespace Engine {
 
 const char* ToString(ViewerClock clock) { return clock == ViewerClock::Story ? "story" : "run"; }
 
+const char* ToString(ViewerGesture::Kind kind) {
+    switch (kind) {
+        case ViewerGesture::Kind::Circle: return "circle";
+        case ViewerGesture::Kind::Strike: return "strike";
+        case ViewerGesture::Kind::Hold: return "hold";
+        case ViewerGesture::Kind::Reach: return "reach";
+        case ViewerGesture::Kind::Touch: return "touch";
+        case ViewerGesture::Kind::Raise: return "raise";
+        case ViewerGesture::Kind::Lower: return "lower";
+    }
+    return "gesture";
+}
+
 namespace {
 
 constexpr double TWO_PI = 6.283185307179586;
@@ -71,37 +84,93 @@ Quaternion ViewerPoseTrack::KeyRotation(double time) const {
 
 void ViewerPoseTrack::Prepare() {
     prepared_.assign(gestures.size(), Prepared{});
-    for (size_t i = 0; i < gestures.size(); ++i) {
+    for (size_t i = 0; i < gestures.size(); ++i) prepared_[i].resolved = !gestures[i].NeedsAim();
+    PrepareFrom(0);
+}
+
+void ViewerPoseTrack::Resolve(size_t index, const Pose& aim) {
+    Prepared& p = prepared_.at(index);
+    if (p.resolved) return;
+    p.resolved = true;
+    p.aim = aim;
+    PrepareFrom(index);
+}
+
+Vector3 ViewerPoseTrack::TracedStart(size_t index) const {
+    return prepared_.at(index).reference.TransformPoint(gestures.at(index).anchorOffset);
+}
+
+void ViewerPoseTrack::PrepareFrom(size_t first) {
+    for (size_t i = first; i < gestures.size(); ++i) {
         const ViewerGesture& g = gestures[i];
         Prepared& p = prepared_[i];
         p.reference = EvaluateWith(g.at, i);
-        if (g.kind == ViewerGesture::Kind::Circle) {
-            if (g.centre) {
-                p.centre = *g.centre;
-            } else {
-                const Vector3 start = p.reference.TransformPoint(g.anchorOffset);
-                const float a = g.startAngle * Mathf::DEG2RAD;
-                p.centre = start - (g.axisU * std::cos(a) + g.axisV * std::sin(a)) * g.radius;
-            }
+        p.start = p.reference.TransformPoint(g.anchorOffset);
+        switch (g.kind) {
+            case ViewerGesture::Kind::Circle:
+                if (p.resolved && g.NeedsAim()) {
+                    p.centre = p.aim.position;
+                } else if (g.centre) {
+                    p.centre = *g.centre;
+                } else {
+                    const float a = g.startAngle * Mathf::DEG2RAD;
+                    p.centre = p.start - (g.axisU * std::cos(a) + g.axisV * std::sin(a)) * g.radius;
+                }
+                break;
+            case ViewerGesture::Kind::Strike:
+                if (!g.NeedsAim()) break;
+                p.goal = p.aim.position;
+                p.direction = g.direction;
+                if (!g.directionGiven) {
+                    // Straight from where the hand is; a hand already at the point strikes ahead.
+                    const Vector3 towards = p.goal - p.start;
+                    p.direction = towards.SqrMagnitude() > 1e-10f ? towards.Normalized() : p.reference.Forward();
+                }
+                p.runStart = p.goal - p.direction * g.distance;
+                break;
+            case ViewerGesture::Kind::Reach:
+            case ViewerGesture::Kind::Touch: p.goal = g.NeedsAim() ? p.aim.position : g.position.value_or(p.start); break;
+            case ViewerGesture::Kind::Raise:
+            case ViewerGesture::Kind::Lower:
+            case ViewerGesture::Kind::Hold: break;
         }
         p.final = GesturePose(i, g.End());
     }
 }
 
+float ViewerPoseTrack::Ease(double s) const {
+    const float f = static_cast<float>(std::clamp(s, 0.0, 1.0));
+    return interpolation == PoseInterpolation::Smooth ? SmoothStep(f) : f;
+}
+
 Pose ViewerPoseTrack::GesturePose(size_t index, double time) const {
     const ViewerGesture& g = gestures.at(index);
     const Prepared& p = prepared_.at(index);
+    if (!p.resolved) return p.reference;  // not aimed (yet): it holds
     const double elapsed = std::clamp(time - g.at, 0.0, g.duration);
+    // The node's pose that puts the traced point at `point`, in the reference rotation.
+    auto tracing = [&](const Vector3& point) { return Pose{point - p.reference.rotation * g.anchorOffset, p.reference.rotation}; };
     switch (g.kind) {
         case ViewerGesture::Kind::Hold: return p.reference;
-        case ViewerGesture::Kind::Strike:
-            return {p.reference.position + g.direction * static_cast<float>(g.speed * elapsed), p.reference.rotation};
+        case ViewerGesture::Kind::Strike: {
+            if (!g.NeedsAim())
+                return {p.reference.position + g.direction * static_cast<float>(g.speed * elapsed), p.reference.rotation};
+            if (elapsed < g.windUp) return tracing(Vector3::Lerp(p.start, p.runStart, Ease(elapsed / g.windUp)));
+            return tracing(p.runStart + p.direction * static_cast<float>(g.speed * (elapsed - g.windUp)));
+        }
         case ViewerGesture::Kind::Circle: {
             const double turns = elapsed / g.period;
             const double angle = g.startAngle * Mathf::DEG2RAD + (g.reverse ? -1.0 : 1.0) * TWO_PI * turns;
             const Vector3 point = p.centre + (g.axisU * static_cast<float>(std::cos(angle)) +
                                               g.axisV * static_cast<float>(std::sin(angle))) * g.radius;
-            return {point - p.reference.rotation * g.anchorOffset, p.reference.rotation};
+            return tracing(point);
+        }
+        case ViewerGesture::Kind::Reach:
+        case ViewerGesture::Kind::Touch: return tracing(Vector3::Lerp(p.start, p.goal, Ease(elapsed / g.duration)));
+        case ViewerGesture::Kind::Raise:
+        case ViewerGesture::Kind::Lower: {
+            const float s = Ease(elapsed / g.duration);
+            return {Vector3::Lerp(p.reference.position, p.aim.position, s), Quaternion::Slerp(p.reference.rotation, p.aim.rotation, s)};
         }
     }
     return p.reference;

@@ -1,6 +1,8 @@
 #include "platform/headset/ViewerScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 #include <fmt/format.h>
@@ -31,6 +33,19 @@ Pose ViewerScript::DefaultPose(TrackedNode node) {
         case TrackedNode::RightHand: return {Vector3(0.2f, 1.3f, 0.35f), Quaternion::Identity()};
     }
     return {};
+}
+
+Pose ViewerScript::RaisedPose(Handedness hand, const Pose& head) {
+    const float side = hand == Handedness::Left ? -1.0f : 1.0f;
+    return {head.TransformPoint(Vector3(0.15f * side, -0.18f, 0.42f)), head.rotation};
+}
+
+Pose ViewerScript::LoweredPose(Handedness hand, const Pose& head) {
+    const float side = hand == Handedness::Left ? -1.0f : 1.0f;
+    const Vector3 f = head.Forward();
+    const float yaw = (std::fabs(f.x) + std::fabs(f.z) < 1e-6f) ? 0.0f : std::atan2(f.x, f.z) * Mathf::RAD2DEG;
+    const Pose heading{head.position, Quaternion::Euler(0.0f, yaw, 0.0f)};
+    return {heading.TransformPoint(Vector3(0.22f * side, -0.7f, 0.05f)), heading.rotation * Quaternion::Euler(80.0f, 0.0f, 0.0f)};
 }
 
 bool ViewerScript::UsesStoryClock() const {
@@ -181,8 +196,36 @@ struct GestureDraft {
     ViewerGesture g;
     std::optional<double> at;
     const struct GestureKind* kind = nullptr;
-    std::optional<double> speed, distance;
+    std::optional<double> speed, distance, through, windUp;
 };
+
+// What an aimed strike does when the script leaves it out.
+constexpr double DEFAULT_RUN_UP = 0.3;    // metres before the aimed point
+constexpr double DEFAULT_THROUGH = 0.15;  // metres past it
+constexpr double DEFAULT_WIND_UP = 0.25;  // seconds to the start of the run-up
+
+std::optional<std::string> ObjectPath(const JsonValue& v) {
+    const std::string* t = v.Text("an object path \"Root/Child\"");
+    if (!t) return std::nullopt;
+    if (t->empty()) {
+        v.Error("expected an object path \"Root/Child\", got an empty string");
+        return std::nullopt;
+    }
+    return *t;
+}
+
+// "missing "x" (what)" in the format's words, for a member that only some forms require.
+void Missing(const JsonValue& object, std::string_view member, std::string_view what) {
+    object.Error(fmt::format(fmt::runtime(object.Checker().Wording().missingMember), member, what));
+}
+
+// A member that only an aimed gesture takes; `aimedBy` names the member that aims it.
+void OnlyAimed(const JsonValue& gesture, const GestureDraft& d, std::string_view member, bool aimed,
+               std::string_view aimedBy = "target") {
+    if (gesture.Has(member) && !aimed)
+        (gesture / member)
+            .Error(fmt::format("only a {0} aimed at an object (\"{1}\") takes \"{2}\"", ToString(d.g.kind), aimedBy, member));
+}
 
 // The plane a circle is drawn in: named, or by its normal.
 void ReadPlane(const JsonValue& v, ViewerGesture& g) {
@@ -208,7 +251,7 @@ void ReadPlane(const JsonValue& v, ViewerGesture& g) {
 void ReadAnchor(const JsonValue& v, GestureDraft& d) {
     const std::optional<Handedness> hand = HandOf(d.node);
     if (!hand) {
-        v.Error("only a hand's track can anchor a circle at a bone");
+        v.Error(fmt::format("only a hand's track can anchor a {0} at a bone", ToString(d.g.kind)));
     } else if (const std::string* name = v.Text("a bone name such as \"IndexTip\"")) {
         if (auto bone = ParseHandBone(*name))
             d.g.anchorOffset = HandSkeletonDefinition::Default(*hand).HandSpacePose(*bone).position;
@@ -225,13 +268,33 @@ void ReadDirection(const JsonValue& v, GestureDraft& d) {
     else d.g.direction = dir->Normalized();
 }
 
+void ReadCentre(const JsonValue& v, GestureDraft& d) {
+    if (v.IsText()) {
+        if (auto path = ObjectPath(v)) d.g.target = *path;
+    } else {
+        d.g.centre = Vec3(v, "a centre: [x, y, z] or the path of an object");
+    }
+}
+
 constexpr JsonField<GestureDraft> GESTURE_AT{"at", JsonAnything<GestureDraft>};
 constexpr JsonField<GestureDraft> GESTURE_KIND{"kind", JsonAnything<GestureDraft>};
 constexpr JsonField<GestureDraft> GESTURE_COMMENT{"comment", JsonAnything<GestureDraft>};
+constexpr JsonField<GestureDraft> GESTURE_ANCHOR{"anchor", ReadAnchor};
+constexpr JsonField<GestureDraft> GESTURE_TARGET{"target", [](const JsonValue& v, GestureDraft& d) {
+                                                     if (auto path = ObjectPath(v)) d.g.target = *path;
+                                                 }};
+constexpr JsonField<GestureDraft> GESTURE_TARGET_REQUIRED{
+    "target", GESTURE_TARGET.read, "the path of an object"};
+constexpr JsonField<GestureDraft> GESTURE_OFFSET{"offset", [](const JsonValue& v, GestureDraft& d) {
+                                                     if (auto o = Vec3(v, "an offset [x, y, z] in the object's axes")) d.g.targetOffset = *o;
+                                                 }};
+constexpr JsonField<GestureDraft> GESTURE_DURATION{
+    "duration", [](const JsonValue& v, GestureDraft& d) { if (auto s = Positive(v)) d.g.duration = *s; }, "seconds"};
 
 constexpr JsonField<GestureDraft> CIRCLE[] = {
     GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
-    {"centre", [](const JsonValue& v, GestureDraft& d) { d.g.centre = Vec3(v, "a centre [x, y, z]"); }},
+    {"centre", ReadCentre},
+    {"offset", GESTURE_OFFSET.read},
     {"radius", [](const JsonValue& v, GestureDraft& d) { if (auto r = Positive(v)) d.g.radius = static_cast<float>(*r); }, "metres"},
     {"plane", [](const JsonValue& v, GestureDraft& d) { ReadPlane(v, d.g); }},
     {"period", [](const JsonValue& v, GestureDraft& d) { if (auto p = Positive(v)) d.g.period = *p; }, "seconds per turn"},
@@ -240,41 +303,89 @@ constexpr JsonField<GestureDraft> CIRCLE[] = {
          if (auto a = v.Number("an angle in degrees")) d.g.startAngle = static_cast<float>(*a);
      }},
     {"reverse", [](const JsonValue& v, GestureDraft& d) { if (auto r = v.Bool()) d.g.reverse = *r; }},
-    {"anchor", ReadAnchor},
+    GESTURE_ANCHOR,
 };
 constexpr JsonField<GestureDraft> STRIKE[] = {
     GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
-    {"direction", ReadDirection, "[x, y, z]"},
+    GESTURE_TARGET,
+    GESTURE_OFFSET,
+    {"direction", ReadDirection},
     {"speed", [](const JsonValue& v, GestureDraft& d) { d.speed = Positive(v); }, "metres per second"},
-    {"distance", [](const JsonValue& v, GestureDraft& d) { d.distance = Positive(v); }, "metres"},
+    {"distance", [](const JsonValue& v, GestureDraft& d) { d.distance = Positive(v); }},
+    {"through", [](const JsonValue& v, GestureDraft& d) { d.through = v.Number(0.0, 1e9, "metres, 0 or more"); }},
+    {"windUp", [](const JsonValue& v, GestureDraft& d) { d.windUp = v.Number(0.0, 1e9, "seconds, 0 or more"); }},
+    GESTURE_ANCHOR,
 };
-constexpr JsonField<GestureDraft> HOLD[] = {
+constexpr JsonField<GestureDraft> REACH[] = {
     GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
-    {"duration", [](const JsonValue& v, GestureDraft& d) { if (auto s = Positive(v)) d.g.duration = *s; }, "seconds"},
+    GESTURE_TARGET,
+    GESTURE_OFFSET,
+    {"position", [](const JsonValue& v, GestureDraft& d) { d.g.position = Vec3(v); }},
+    GESTURE_DURATION,
+    GESTURE_ANCHOR,
 };
+constexpr JsonName<ViewerGesture::Contact> CONTACTS[] = {{"surface", ViewerGesture::Contact::Surface},
+                                                         {"centre", ViewerGesture::Contact::Centre}};
+constexpr JsonField<GestureDraft> TOUCH[] = {
+    GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
+    GESTURE_TARGET_REQUIRED,
+    GESTURE_OFFSET,
+    {"contact", [](const JsonValue& v, GestureDraft& d) { if (auto c = v.Name("contact", CONTACTS)) d.g.contact = *c; }},
+    GESTURE_DURATION,
+    GESTURE_ANCHOR,
+};
+constexpr JsonField<GestureDraft> HOLD[] = {GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT, GESTURE_DURATION};
+
+void FinishCircle(const JsonValue& v, GestureDraft& d) {
+    d.g.duration = d.g.period * d.g.count;
+    OnlyAimed(v, d, "offset", v.Has("centre") && v.Get()["centre"].is_string(), "centre");
+}
+
+void FinishStrike(const JsonValue& v, GestureDraft& d) {
+    if (d.speed) d.g.speed = static_cast<float>(*d.speed);
+    if (!v.Has("target")) {
+        // Not aimed: a stroke of its own length along its own direction.
+        if (!v.Has("direction")) Missing(v, "direction", "[x, y, z]");
+        if (!v.Has("distance")) Missing(v, "distance", "metres");
+        for (std::string_view member : {"offset", "through", "windUp"}) OnlyAimed(v, d, member, v.Has("target"));
+        if (d.distance) d.g.distance = static_cast<float>(*d.distance);
+        if (d.speed && d.distance) d.g.duration = *d.distance / *d.speed;
+        return;
+    }
+    d.g.directionGiven = v.Has("direction");
+    const double runUp = d.distance.value_or(DEFAULT_RUN_UP), through = d.through.value_or(DEFAULT_THROUGH);
+    d.g.distance = static_cast<float>(runUp);
+    d.g.through = static_cast<float>(through);
+    d.g.windUp = d.windUp.value_or(DEFAULT_WIND_UP);
+    if (d.speed) d.g.duration = d.g.windUp + (runUp + through) / *d.speed;
+}
+
+void FinishReach(const JsonValue& v, GestureDraft& d) {
+    const bool target = v.Has("target"), position = v.Has("position");
+    if (!target && !position) v.Error("missing \"target\" (the path of an object) or \"position\" ([x, y, z])");
+    if (target && position) (v / "position").Error("give \"target\" or \"position\", not both");
+    OnlyAimed(v, d, "offset", target);
+}
 
 struct GestureKind {
     std::string_view name;
     ViewerGesture::Kind kind;
     std::span<const JsonField<GestureDraft>> fields;
-    void (*finish)(GestureDraft& d);  // what follows from the members once they are read
+    void (*finish)(const JsonValue& gesture, GestureDraft& d);  // what follows from the members once they are read
 };
 
 constexpr GestureKind GESTURES[] = {
-    {"circle", ViewerGesture::Kind::Circle, CIRCLE, [](GestureDraft& d) { d.g.duration = d.g.period * d.g.count; }},
-    {"strike", ViewerGesture::Kind::Strike, STRIKE,
-     [](GestureDraft& d) {
-         if (d.speed) d.g.speed = static_cast<float>(*d.speed);
-         if (d.distance) d.g.distance = static_cast<float>(*d.distance);
-         if (d.speed && d.distance) d.g.duration = *d.distance / *d.speed;
-     }},
-    {"hold", ViewerGesture::Kind::Hold, HOLD, [](GestureDraft&) {}},
+    {"circle", ViewerGesture::Kind::Circle, CIRCLE, FinishCircle},
+    {"strike", ViewerGesture::Kind::Strike, STRIKE, FinishStrike},
+    {"reach", ViewerGesture::Kind::Reach, REACH, FinishReach},
+    {"touch", ViewerGesture::Kind::Touch, TOUCH, [](const JsonValue&, GestureDraft&) {}},
+    {"hold", ViewerGesture::Kind::Hold, HOLD, [](const JsonValue&, GestureDraft&) {}},
 };
 
 constexpr JsonField<GestureDraft> GESTURE_HEAD[] = {
     {"at", [](const JsonValue& v, GestureDraft& d) { d.at = Time(v); }, "the gesture's start time"},
     {"kind", [](const JsonValue& v, GestureDraft& d) { d.kind = v.OneOf("gesture kind", std::span<const GestureKind>(GESTURES)); },
-     "circle, strike or hold"},
+     "circle, strike, reach, touch or hold"},
 };
 
 void ReadGestures(const JsonValue& gestures, TrackedNode node, ViewerPoseTrack& track) {
@@ -284,15 +395,16 @@ void ReadGestures(const JsonValue& gestures, TrackedNode node, ViewerPoseTrack& 
     std::string lastPointer;
     gestures.EachItem([&](const JsonValue& gj, size_t) {
         if (!gj.IsObject("a gesture {\"at\": seconds, \"kind\": circle | strike | hold, …}")) return;
-        GestureDraft d{node, {}, {}, nullptr, {}, {}};
+        GestureDraft d{node, {}, {}, nullptr, {}, {}, {}, {}};
         gj.ReadFields(GESTURE_HEAD, d, {.othersAllowed = true});
         if (!d.kind) return;
         d.g.kind = d.kind->kind;
         const size_t before = checker.ErrorCount();
         gj.ReadFields(d.kind->fields, d);
-        d.kind->finish(d);
+        d.kind->finish(gj, d);
         if (!d.at || checker.ErrorCount() != before) return;
         d.g.at = *d.at;
+        d.g.pointer = gj.Pointer();
         if (d.g.at < lastEnd) {
             (gj / "at").Error(fmt::format("starts at {0}, before the gesture at {1} ends ({2}); gestures are listed in time "
                                           "order and do not overlap",
@@ -300,7 +412,7 @@ void ReadGestures(const JsonValue& gestures, TrackedNode node, ViewerPoseTrack& 
             return;
         }
         lastEnd = d.g.End();
-        lastPointer = gj.Pointer();
+        lastPointer = d.g.pointer;
         track.gestures.push_back(d.g);
     });
 }
@@ -338,6 +450,8 @@ struct EventDraft {
     const struct EventKind* kind = nullptr;
     Sides sides = Sides::Both;
     std::optional<Sides> connected;
+    // input, side by side: what is in use and connected on the sides given
+    Controller sideActive = Controller::None, sideConnected = Controller::None, sidesGiven = Controller::None;
 };
 
 using EventField = JsonField<EventDraft>;
@@ -387,6 +501,87 @@ void MouseDelta(const JsonValue& v, EventDraft& d) {
     Pair(v, d.e.mouseDelta, "a mouse movement [x, y] in axis units", 1e6, "a number from -1000000 to 1000000");
 }
 
+Controller DeviceOf(InputUse use, Handedness hand) {
+    if (use == InputUse::Controllers) return ControllerOf(hand);
+    if (use == InputUse::Hands) return TrackedHandOf(hand);
+    return Controller::None;
+}
+
+// One side's input: "hands", or {"use": "controllers", "connected": ["controllers", "hands"]}.
+struct SideDraft {
+    Handedness hand;
+    Controller active = Controller::None;
+    std::optional<Controller> connected;
+};
+
+void SideConnected(const JsonValue& v, SideDraft& d) {
+    if (v.IsText()) {
+        if (auto u = v.Name("input", USES)) d.connected = DeviceOf(*u, d.hand);
+        return;
+    }
+    if (!v.IsArray("what is connected: controllers, hands or none, or a list such as [\"controllers\", \"hands\"]")) return;
+    Controller set = Controller::None;
+    bool ok = true;
+    v.EachItem([&](const JsonValue& item, size_t) {
+        if (auto u = item.Name("input", USES)) set |= DeviceOf(*u, d.hand);
+        else ok = false;
+    });
+    if (ok) d.connected = set;
+}
+
+constexpr JsonField<SideDraft> SIDE_FIELDS[] = {
+    {"use", [](const JsonValue& v, SideDraft& d) { if (auto u = v.Name("input", USES)) d.active = DeviceOf(*u, d.hand); },
+     "controllers, hands or none"},
+    {"connected", SideConnected},
+    {"comment", JsonAnything<SideDraft>},
+};
+
+void SideInput(const JsonValue& v, EventDraft& d, Handedness hand) {
+    d.sidesGiven |= SideOf(hand);
+    if (v.IsText()) {
+        if (auto u = v.Name("input", USES)) {
+            d.sideActive |= DeviceOf(*u, hand);
+            d.sideConnected |= DeviceOf(*u, hand);
+        }
+        return;
+    }
+    if (!v.IsObject("a side's input: controllers, hands or none, or {\"use\": …, \"connected\": …}")) return;
+    SideDraft side{hand, Controller::None, std::nullopt};
+    v.ReadFields(SIDE_FIELDS, side);
+    const Controller connected = side.connected.value_or(side.active);
+    if ((side.active & connected) != side.active)
+        (v / "connected").Error("the device in use must be connected; expected it among what is connected");
+    d.sideActive |= side.active;
+    d.sideConnected |= connected;
+}
+
+// The fingers of a hand pose.
+struct NamedHandPose {
+    std::string_view name;
+    std::array<float, HAND_FINGER_COUNT> curls;  // thumb … pinky
+};
+constexpr NamedHandPose HAND_POSES[] = {
+    {"open", {0, 0, 0, 0, 0}},
+    {"relaxed", {0.2f, 0.25f, 0.3f, 0.35f, 0.4f}},
+    {"fist", {1, 1, 1, 1, 1}},
+    {"point", {1, 0, 1, 1, 1}},
+};
+
+void PoseName(const JsonValue& v, EventDraft& d) {
+    if (const NamedHandPose* p = v.OneOf("hand pose", std::span<const NamedHandPose>(HAND_POSES)))
+        for (size_t f = 0; f < HAND_FINGER_COUNT; ++f) d.e.curls[f] = p->curls[f];
+}
+void Curls(const JsonValue& v, EventDraft& d) {
+    if (!v.IsObject("curls by finger, each from 0 (open) to 1 (curled), such as {\"index\": 0.5}")) return;
+    v.EachMember([&](const JsonValue& c, const std::string& name) {
+        const JsonName<HandFinger>* finger = nullptr;
+        for (const JsonName<HandFinger>& f : FINGERS)
+            if (f.name == name) finger = &f;
+        if (!finger) c.Error(fmt::format("unknown finger \"{0}\"; expected thumb, index, middle, ring or pinky", name));
+        else if (auto curl = Unit(c)) d.e.curls[static_cast<size_t>(finger->value)] = static_cast<float>(*curl);
+    });
+}
+
 // Every kind lists the members it takes, in the order they are read; "at", "clock" and "kind" are
 // read first, for all kinds alike.
 constexpr EventField AT{"at", JsonAnything<EventDraft>};
@@ -407,9 +602,11 @@ constexpr EventField PINCH_STRENGTH[] = {AT, CLOCK, KIND, COMMENT, HAND, {"finge
 constexpr EventField STICK[] = {AT, CLOCK, KIND, COMMENT, HAND, {"position", StickPosition, "[x, y], each -1 to 1"}, DURATION};
 constexpr EventField INPUT[] = {
     AT, CLOCK, KIND, COMMENT,
-    {"use", [](const JsonValue& v, EventDraft& d) { if (auto u = v.Name("input", USES)) d.e.use = *u; }, "controllers, hands or none"},
+    {"use", [](const JsonValue& v, EventDraft& d) { if (auto u = v.Name("input", USES)) d.e.use = *u; }},
     {"sides", [](const JsonValue& v, EventDraft& d) { if (auto s = v.Name("sides", SIDES)) d.sides = *s; }},
     {"connected", [](const JsonValue& v, EventDraft& d) { d.connected = v.Name("sides", SIDES); }},
+    {"left", [](const JsonValue& v, EventDraft& d) { SideInput(v, d, Handedness::Left); }},
+    {"right", [](const JsonValue& v, EventDraft& d) { SideInput(v, d, Handedness::Right); }},
 };
 constexpr EventField TRACKING[] = {AT, CLOCK, KIND, COMMENT, NODE, {"tracked", Flag, "true or false"}, DURATION};
 constexpr EventField CONFIDENCE[] = {
@@ -438,6 +635,17 @@ constexpr EventField MOUSE_BUTTON[] = {
      "left, right or middle"},
     DURATION_REQUIRED};
 constexpr EventField MOUSE_MOVE[] = {AT, CLOCK, KIND, COMMENT, {"delta", MouseDelta, "[x, y] in axis units"}, DURATION};
+constexpr EventField HAND_POSE[] = {
+    AT, CLOCK, KIND, COMMENT, HAND, {"pose", PoseName}, {"curl", Curls},
+    {"transition", [](const JsonValue& v, EventDraft& d) { if (auto t = v.Number(0.0, 1e9, "seconds, 0 or more")) d.e.transition = *t; }},
+    DURATION};
+constexpr EventField RAISE[] = {
+    AT, CLOCK, KIND, COMMENT,
+    {"hands", [](const JsonValue& v, EventDraft& d) {
+         if (auto s = v.Name("hands", SIDES))
+             d.e.sides = *s == Sides::Both ? Controller::All : SideOf(*s == Sides::Left ? Handedness::Left : Handedness::Right);
+     }},
+    DURATION};
 
 // What must hold between an event's members: checked before its members are read (so that a
 // missing choice is named before a wrong value) or after (when it needs what was read).
@@ -455,11 +663,31 @@ void MenuOnTheLeft(const JsonValue& v, EventDraft& d) {
     if (d.e.button == ViewerButton::Menu && v.Has("hand") && v.Get()["hand"] == "right")
         (v / "button").Error("the right hand has no menu button; only the left hand has one");
 }
+void InputForm(const JsonValue& v, EventDraft&) {
+    const bool whole = v.Has("use") || v.Has("sides") || v.Has("connected");
+    const bool bySide = v.Has("left") || v.Has("right");
+    if (whole && bySide)
+        (v / (v.Has("left") ? "left" : "right"))
+            .Error("give \"use\" (with \"sides\" and \"connected\"), or \"left\" and / or \"right\", not both");
+    else if (!v.Has("use") && !bySide)
+        v.Error("missing \"use\" (controllers, hands or none), or \"left\" and / or \"right\"");
+}
 void ConnectedSides(const JsonValue& v, EventDraft& d) {
+    if (d.sidesGiven != Controller::None) {
+        d.e.sides = d.sidesGiven;
+        d.e.active = d.sideActive;
+        d.e.connected = d.sideConnected;
+        return;
+    }
     d.e.active = SetOf(d.e.use, d.sides);
     d.e.connected = SetOf(d.e.use, d.connected.value_or(d.sides));
     if ((d.e.active & d.e.connected) != d.e.active)
         (v / "connected").Error("the sides in use must be connected; expected both or the sides in use");
+}
+
+void PoseChoice(const JsonValue& v, EventDraft&) {
+    if (!v.Has("pose") && !v.Has("curl"))
+        v.Error("missing \"pose\" (open, relaxed, fist or point) and / or \"curl\" (by finger, 0 to 1)");
 }
 
 struct EventKind {
@@ -476,7 +704,7 @@ constexpr EventKind EVENT_KINDS[] = {
     {"pinch", K::Pinch, PINCH},
     {"pinchStrength", K::PinchStrength, PINCH_STRENGTH},
     {"stick", K::Stick, STICK},
-    {"input", K::Input, INPUT, nullptr, ConnectedSides},
+    {"input", K::Input, INPUT, InputForm, ConnectedSides},
     {"tracking", K::Tracking, TRACKING},
     {"confidence", K::Confidence, CONFIDENCE},
     {"pointerPose", K::PointerPose, POINTER_POSE},
@@ -484,6 +712,9 @@ constexpr EventKind EVENT_KINDS[] = {
     {"presence", K::Presence, PRESENCE, PresenceChoice},
     {"recentre", K::Recentre, RECENTRE},
     {"point", K::Point, POINT},
+    {"raiseHands", K::RaiseHands, RAISE},
+    {"lowerHands", K::LowerHands, RAISE},
+    {"handPose", K::HandPose, HAND_POSE, PoseChoice},
     {"key", K::Key, KEY},
     {"mouseButton", K::MouseButton, MOUSE_BUTTON},
     {"mouseMove", K::MouseMove, MOUSE_MOVE},
@@ -534,6 +765,48 @@ void ReadEvents(const JsonValue& events, ViewerScript& script) {
     });
 }
 
+// Raising and lowering the hands are gestures of the hands' tracks, on the event's clock: a hand
+// without a track gets one; the gesture may not overlap the track's own.
+void RaisesIntoTracks(ViewerScript& script, JsonChecker& checker) {
+    for (const ViewerEvent& e : script.events) {
+        if (e.kind != K::RaiseHands && e.kind != K::LowerHands) continue;
+        const char* what = e.kind == K::RaiseHands ? "raise" : "lower";
+        for (Handedness hand : {Handedness::Left, Handedness::Right}) {
+            if (!Any(e.sides, SideOf(hand))) continue;
+            const TrackedNode node = NodeOf(hand);
+            std::optional<ViewerPoseTrack>& track = script.poses[static_cast<size_t>(node)];
+            if (!track) {
+                track.emplace();
+                track->clock = e.clock;
+                track->defaultPose = ViewerScript::DefaultPose(node);
+            } else if (track->clock != e.clock) {
+                checker.Error(e.pointer, fmt::format("a {0} on the {1} clock moves the {2}, whose pose track runs on the {3} clock; "
+                                                     "give the event its hand's clock",
+                                                     what, ToString(e.clock), ToString(node), ToString(track->clock)));
+                continue;
+            }
+            ViewerGesture g;
+            g.kind = e.kind == K::RaiseHands ? ViewerGesture::Kind::Raise : ViewerGesture::Kind::Lower;
+            g.at = e.at;
+            g.duration = e.duration.value_or(ViewerEvent::DEFAULT_RAISE_DURATION);
+            g.pointer = e.pointer;
+            auto& list = track->gestures;
+            const auto at = std::upper_bound(list.begin(), list.end(), g.at, [](double t, const ViewerGesture& o) { return t < o.at; });
+            const ViewerGesture* clash = nullptr;
+            if (at != list.begin() && std::prev(at)->End() > g.at) clash = &*std::prev(at);
+            else if (at != list.end() && at->at < g.End()) clash = &*at;
+            if (clash) {
+                checker.Error(e.pointer, fmt::format("the {0} of the {1} ({2} to {3}) overlaps the gesture at {4} ({5} to {6}); "
+                                                     "a node's gestures do not overlap",
+                                                     what, ToString(node), g.at, g.End(), clash->pointer, clash->at, clash->End()));
+                continue;
+            }
+            list.insert(at, std::move(g));
+        }
+    }
+    std::erase_if(script.events, [](const ViewerEvent& e) { return e.kind == K::RaiseHands || e.kind == K::LowerHands; });
+}
+
 // ---------------------------------------------------------------- the script
 
 void Headset(const JsonValue& v, ViewerScript& s) {
@@ -574,6 +847,7 @@ std::optional<ViewerScript> ViewerScript::Parse(std::string_view text, const std
     ViewerScript script;
     script.file = fileName;
     root.ReadFields(SCRIPT_FIELDS, script);
+    RaisesIntoTracks(script, checker);
     if (checker.ErrorCount() > 0) return std::nullopt;
     for (auto& t : script.poses)
         if (t) t->Prepare();

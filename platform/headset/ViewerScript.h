@@ -15,12 +15,18 @@
 //         "keys": [{"at": 0, "position": [0.2, 1.3, 0.35], "rotation": [0, 0, 0]}, …],
 //         "gestures": [{"at": 4, "kind": "circle", "radius": 0.1, "plane": "xy", "period": 1, "count": 3},
 //                      {"at": 8, "kind": "strike", "direction": [0, 0, 1], "speed": 2, "distance": 0.4},
-//                      {"at": 9, "kind": "hold", "duration": 1.5}]
+//                      {"at": 9, "kind": "hold", "duration": 1.5},
+//                      {"at": 11, "kind": "strike", "target": "Club/Drums/Drum_2", "anchor": "Palm", "speed": 2},
+//                      {"at": 12, "kind": "reach", "target": "Club/Lamp", "duration": 0.5},   or "position": [x, y, z]
+//                      {"at": 13, "kind": "touch", "target": "Club/Bell", "contact": "surface", "duration": 0.4}]
 //       }
 //     },
 //     "events": [
 //       {"at": 1.0, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.2},
 //       {"at": 2.0, "kind": "input", "use": "hands"},
+//       {"at": 2.5, "kind": "input", "left": "controllers", "right": {"use": "hands", "connected": ["hands", "controllers"]}},
+//       {"at": 10.5, "kind": "raiseHands", "hands": "both", "duration": 0.5},  also lowerHands
+//       {"at": 10.6, "kind": "handPose", "hand": "left", "pose": "fist", "curl": {"thumb": 0.5}, "transition": 0.2},
 //       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
 //       {"at": 5.0, "kind": "focus", "focused": false, "duration": 2},
 //       {"at": 9.0, "kind": "recentre"},
@@ -34,7 +40,10 @@
 // degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
 // default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
 // pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point,
-// and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove.
+// handPose, and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove. raiseHands
+// and lowerHands are read into Raise and Lower gestures of the hands' tracks (on the event's clock;
+// a hand without a track gets one), so they do not stay in `events`. Gestures with a target are
+// aimed when they start (ViewerScriptDriver).
 //
 // Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
 // was expected; malformed JSON by line and column) and a script with any problem is refused.
@@ -75,6 +84,9 @@ struct ViewerEvent {
     enum class Kind : int32_t {
         Press, Pinch, PinchStrength, Stick, Input, Tracking, Confidence, PointerPose, Focus, Presence, Recentre, Point,
         Key, MouseButton, MouseMove,
+        HandPose,
+        // Read into gestures of the hands' pose tracks (Raise, Lower); never in ViewerScript::events.
+        RaiseHands, LowerHands,
     };
 
     Kind kind = Kind::Recentre;
@@ -91,8 +103,15 @@ struct ViewerEvent {
     float strength = 1.0f;                // pinch, pinchStrength
     Vector2 stick;
     InputUse use = InputUse::Controllers; // input
-    Controller active = Controller::None;
+    Controller active = Controller::None;    // input: the sets on the sides it sets
     Controller connected = Controller::None;
+    Controller sides = Controller::All;      // input: the sides it sets (the other keeps what it has); raise
+                                             // and lower: the hands that move
+    std::array<std::optional<float>, HAND_FINGER_COUNT> curls;  // handPose: each finger's curl, 0 open … 1 fist
+    double transition = DEFAULT_TRANSITION;  // handPose: seconds the fingers take to get there
+
+    static constexpr double DEFAULT_TRANSITION = 0.15;
+    static constexpr double DEFAULT_RAISE_DURATION = 0.6;  // raiseHands, lowerHands without a duration
     bool flag = true;                     // tracking: tracked; pointerPose: valid
     TrackingConfidence confidence = TrackingConfidence::High;
     std::optional<bool> inputFocus;       // focus
@@ -117,6 +136,12 @@ public:
 
     // Where a node stands when its script gives no key for it (room space).
     static Pose DefaultPose(TrackedNode node);
+    // Where raiseHands brings a hand, for the head at `head` (room space): before the head, within
+    // its view (about 25° below and 20° aside of its line of sight), turned as the head is.
+    static Pose RaisedPose(Handedness hand, const Pose& head);
+    // Where lowerHands brings it: down at the side, 0.7 m below the head and out of its view,
+    // fingers down, turned with the head's heading.
+    static Pose LoweredPose(Handedness hand, const Pose& head);
 
     // Reads a script. `fileName` is how messages name it; every problem is added to diagnostics.
     static std::optional<ViewerScript> Parse(std::string_view text, const std::string& fileName,

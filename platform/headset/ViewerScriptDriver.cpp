@@ -6,6 +6,9 @@
 #include "platform/base/Log.h"
 #include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/math/Bounds.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
@@ -122,7 +125,10 @@ int ViewerScriptDriver::KeyOf(const ViewerEvent& e) const {
         case Kind::Point: return 11000 + static_cast<int>(e.node);
         case Kind::Key: return 12000 + static_cast<int>(e.key);
         case Kind::MouseButton: return 13000 + static_cast<int>(e.mouseButton);
-        case Kind::MouseMove: return -1;  // movements add up; they never wait for each other
+        case Kind::HandPose: return 14000 + hand;
+        case Kind::MouseMove:  // movements add up; they never wait for each other
+        case Kind::RaiseHands:
+        case Kind::LowerHands: return -1;
     }
     return 0;
 }
@@ -140,10 +146,13 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
                      script_.file);
     }
 
+    runTime_ = runTime;
+    // Head first: a raise in this frame goes before the head as it is now.
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto& track = script_.poses[static_cast<size_t>(n)];
         if (!track) continue;
         const double t = track->clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+        if (track->clock == ViewerClock::Run || storyTime_) AimDueGestures(static_cast<TrackedNode>(n), t);
         roomPose_[static_cast<size_t>(n)] = track->Evaluate(t);
     }
 
@@ -172,6 +181,9 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
         Apply(a);
     }
     Move(runTime);
+    for (Handedness hand : {Handedness::Left, Handedness::Right})
+        for (int f = 0; f < HAND_FINGER_COUNT; ++f)
+            rt.SetFingerCurl(hand, static_cast<HandFinger>(f), CurlAt(fingers_[HandIndex(hand)][static_cast<size_t>(f)], runTime));
 
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto node = static_cast<TrackedNode>(n);
@@ -190,7 +202,8 @@ Pose ViewerScriptDriver::TrackingPose(TrackedNode node) const {
 void ViewerScriptDriver::ApplyInput(const ViewerEvent& e) {
     HeadsetRuntime& rt = HeadsetRuntime::Current();
     const Controller before = rt.GetConnectedControllers();
-    rt.SetControllers(e.active, e.connected);
+    const Controller kept = ~e.sides;  // the sides this input leaves as they are
+    rt.SetControllers((rt.GetActiveControllers() & kept) | e.active, (before & kept) | e.connected);
     const Controller after = rt.GetConnectedControllers();
     for (Handedness hand : {Handedness::Left, Handedness::Right}) {
         if ((before & SideOf(hand)) == (after & SideOf(hand))) continue;
@@ -275,6 +288,15 @@ void ViewerScriptDriver::Apply(const Action& action) {
             else if (slot == action.event) slot.reset();
             break;
         }
+        case Kind::HandPose:
+            for (size_t f = 0; f < HAND_FINGER_COUNT; ++f) {
+                if (!e.curls[f]) continue;
+                if (begin) saved.curls[f] = fingers_[h][f].to;
+                MoveFinger(e.hand, static_cast<HandFinger>(f), begin ? *e.curls[f] : saved.curls[f], action.time, e.transition, e.clock);
+            }
+            break;
+        case Kind::RaiseHands:
+        case Kind::LowerHands: break;  // gestures of the hands' tracks
         case Kind::Key: InputDevices::Current().SetKey(e.key, begin); break;
         case Kind::MouseButton: InputDevices::Current().SetMouseButton(e.mouseButton, begin); break;
         case Kind::MouseMove:
@@ -327,6 +349,103 @@ void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
         local = Pose{space->Position(), space->Rotation()}.InverseTransformPoint(local);
     const Vector3 direction = local - pose.position;
     if (direction.SqrMagnitude() > 1e-10f) pose.rotation = Quaternion::LookRotation(direction, Vector3::Up());
+}
+
+Pose ViewerScriptDriver::TrackingSpacePose() const {
+    const Transform* space = trackingSpace_ ? trackingSpace_() : nullptr;
+    return space ? Pose{space->Position(), space->Rotation()} : Pose::Identity();
+}
+
+Vector3 ViewerScriptDriver::RoomToWorld(const Vector3& room) const {
+    return TrackingSpacePose().TransformPoint(Pose::Inverse(origin_).TransformPoint(room));
+}
+
+Vector3 ViewerScriptDriver::WorldToRoom(const Vector3& world) const {
+    return origin_.TransformPoint(TrackingSpacePose().InverseTransformPoint(world));
+}
+
+void ViewerScriptDriver::AimDueGestures(TrackedNode node, double time) {
+    const ViewerPoseTrack& track = *script_.poses[NodeIndex(node)];
+    size_t& next = nextAim_[NodeIndex(node)];
+    for (; next < track.gestures.size() && track.gestures[next].at <= time; ++next)
+        if (track.gestures[next].NeedsAim()) Aim(node, next);
+}
+
+namespace {
+
+// The colliders that stand for an object: its own and its children's, while they take part in physics.
+template <class F>
+void EachCollider(const GameObject& object, F&& f) {
+    for (Collider* c : object.GetComponentsInChildren<Collider>())
+        if (c->IsInPhysicsScene()) f(*c);
+}
+
+Vector3 ObjectCentre(const GameObject& object) {
+    std::optional<Bounds> box;
+    EachCollider(object, [&](const Collider& c) {
+        if (box) box->Encapsulate(c.GetBounds());
+        else box = c.GetBounds();
+    });
+    return box ? box->center : object.GetTransform()->Position();
+}
+
+// Where the way from `from` to `point` first meets the object's colliders; `point` when it meets
+// none of them (no colliders, or `from` already inside one).
+Vector3 SurfaceOnTheWay(const GameObject& object, const Vector3& from, const Vector3& point) {
+    const Vector3 way = point - from;
+    const float length = way.Magnitude();
+    if (length < 1e-6f) return point;
+    const Ray ray(from, way / length);
+    Vector3 nearest = point;
+    float best = length;
+    EachCollider(object, [&](const Collider& c) {
+        RaycastHit hit;
+        if (c.Raycast(ray, hit, best) && hit.distance < best) {
+            best = hit.distance;
+            nearest = hit.point;
+        }
+    });
+    return nearest;
+}
+
+}  // namespace
+
+void ViewerScriptDriver::Aim(TrackedNode node, size_t gesture) {
+    ViewerPoseTrack& track = *script_.poses[NodeIndex(node)];
+    const ViewerGesture& g = track.gestures[gesture];
+    if (g.kind == ViewerGesture::Kind::Raise || g.kind == ViewerGesture::Kind::Lower) {
+        const Handedness hand = HandOf(node).value_or(Handedness::Right);
+        const Pose& head = roomPose_[NodeIndex(TrackedNode::Head)];
+        track.Resolve(gesture, g.kind == ViewerGesture::Kind::Raise ? ViewerScript::RaisedPose(hand, head)
+                                                                    : ViewerScript::LoweredPose(hand, head));
+        return;
+    }
+    const GameObject* object = world_ ? world_->Find(g.target) : nullptr;
+    if (!object) {
+        Log::Error("{0}: {1}: no object \"{2}\" to aim the {3} at; the {4} keeps its pose", script_.file, g.pointer, g.target,
+                   ToString(g.kind), ToString(node));
+        return;
+    }
+    const Transform* t = object->GetTransform();
+    Vector3 point = ObjectCentre(*object) + t->Rotation() * g.targetOffset;
+    if (g.kind == ViewerGesture::Kind::Touch && g.contact == ViewerGesture::Contact::Surface)
+        point = SurfaceOnTheWay(*object, RoomToWorld(track.TracedStart(gesture)), point);
+    track.Resolve(gesture, {WorldToRoom(point), Quaternion::Identity()});
+}
+
+double ViewerScriptDriver::ClockTime(ViewerClock clock, double runTime) const {
+    return clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+}
+
+float ViewerScriptDriver::CurlAt(const FingerMove& move, double runTime) const {
+    if (move.length <= 0.0) return move.to;
+    const double s = (ClockTime(move.clock, runTime) - move.start) / move.length;
+    return Mathf::Lerp(move.from, move.to, Mathf::SmoothStep(0.0f, 1.0f, static_cast<float>(std::clamp(s, 0.0, 1.0))));
+}
+
+void ViewerScriptDriver::MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock) {
+    FingerMove& move = fingers_[HandIndex(hand)][static_cast<size_t>(finger)];
+    move = {CurlAt(move, runTime_), to, start, length, clock};
 }
 
 }  // namespace Engine

@@ -30,6 +30,20 @@
 //    without one) for the event's duration; a missing object is reported once and not pointed at.
 //    The object is looked up by its path when the pointing starts, and again only while none is
 //    found or after the one found is gone, so a frame of pointing allocates nothing.
+//  - Aimed gestures get their aim in the first frame whose clock reads at least their start (a
+//    story track's only once the story clock has a value), in order, each once: the object at the
+//    target path, found in the world as Point finds it, is taken into room space through the same
+//    tracking space and the last recentre's origin. Its point is the centre of its colliders'
+//    bounds (its own and its children's, those taking part in physics), else its position, moved
+//    by the gesture's offset in the object's axes; a touch of the surface stops where the way from
+//    the traced point to that point first meets one of those colliders. A raise or a lower takes
+//    the head's pose of that frame. An object that is not there is reported once (an error naming
+//    the script, the gesture and the path); the node keeps its pose for the gesture's time.
+//  - Hand poses move each finger's curl to its new value over the event's transition (eased in
+//    and out), and back to the value from before the event at its end when it has a duration;
+//    the runtime bends the bones of the tracked hand by them (and by the pinches).
+//  - Input sets the active and connected sets; given side by side, it changes only the sides it
+//    names.
 // Main thread only. Detach (or destroy the driver) before the world goes.
 #pragma once
 
@@ -83,6 +97,13 @@ private:
         float strength = 0.0f;
         Vector2 stick;
         TrackingConfidence confidence = TrackingConfidence::High;
+        std::array<float, HAND_FINGER_COUNT> curls{};
+    };
+    // A finger's curl on its way from one value to another, over `length` seconds of `clock` from `start`.
+    struct FingerMove {
+        float from = 0.0f, to = 0.0f;
+        double start = 0.0, length = 0.0;
+        ViewerClock clock = ViewerClock::Run;
     };
 
     void BuildActions();
@@ -91,6 +112,15 @@ private:
     int KeyOf(const ViewerEvent& e) const;
     Pose TrackingPose(TrackedNode node) const;
     void Point(TrackedNode node, Pose& pose);
+    // The tracking space's world pose (the identity without one).
+    Pose TrackingSpacePose() const;
+    Vector3 RoomToWorld(const Vector3& room) const;
+    Vector3 WorldToRoom(const Vector3& world) const;
+    void AimDueGestures(TrackedNode node, double time);
+    void Aim(TrackedNode node, size_t gesture);
+    double ClockTime(ViewerClock clock, double runTime) const;
+    float CurlAt(const FingerMove& move, double runTime) const;
+    void MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock);
 
     ViewerScript script_;
     World* world_ = nullptr;
@@ -122,6 +152,9 @@ private:
     std::array<std::array<float, HAND_FINGER_COUNT>, 2> restingStrength_{};
     std::array<Vector2, 2> stick_{};
     std::array<std::optional<size_t>, TRACKED_NODE_COUNT> pointing_{};
+    std::array<size_t, TRACKED_NODE_COUNT> nextAim_{};  // by node: the first gesture not yet looked at for its aim
+    std::array<std::array<FingerMove, HAND_FINGER_COUNT>, 2> fingers_{};
+    double runTime_ = 0.0;  // of the frame being applied
 
     // Mouse movements under way: the event, the share of its delta given so far, and whether its
     // end has come.

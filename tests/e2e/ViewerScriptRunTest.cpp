@@ -1,5 +1,6 @@
 // A viewer script keyed to the story, played in the bundled episode as `velmora play --viewer` plays
-// it: its events wait for the story's clock, and a `point` aims where the scene has put the viewer.
+// it: its events wait for the story's clock, and a `point` or a strike aims where the scene has put
+// the viewer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/PlayOptions.h"
 #include "input/MyXRInput.h"
 #include "platform/base/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -112,4 +114,59 @@ TEST(ViewerScriptRun, StoryTimedPressAndPointLandInAPlacedScene) {
     const auto before = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.story > 65.0; });
     ASSERT_NE(before, samples.end());
     EXPECT_GT(before->aimError, 10.0f);
+}
+
+// A strike aimed at the prop by its path, in the lake that has moved and turned the viewer: the hand
+// runs from outside the prop's collider straight through its centre and out the other side.
+TEST(ViewerScriptRun, StrikeAimedAtANamedObjectGoesThroughItInAPlacedScene) {
+    Testing::TempFolder folder;
+    folder.Write("strike.viewer.json", R"({
+        "input": "controllers",
+        "poses": {"rightHand": {"clock": "story", "gestures": [
+            {"at": 70, "kind": "strike", "target": "Story_020_Lake/Environment/Prop2", "speed": 2, "distance": 0.4,
+             "through": 0.9, "windUp": 0.3}]}}
+    })");
+    Engine::CaptureSink log;
+    PlayOptions options;
+    options.console = false;
+    options.progress = false;
+    options.printSummary = false;
+    options.viewer = folder.Path() / "strike.viewer.json";
+    options.seconds = 75.0;
+    Player player(options);
+
+    struct Sample {
+        double story;
+        float fromCentre;  // metres from the hand to the prop's centre
+        bool inside;       // the hand is inside the prop's collider
+    };
+    std::vector<Sample> samples;
+    player.SetFrameObserver([&](const Engine::World& constWorld, const RunRecorder& r) {
+        auto& world = const_cast<Engine::World&>(constWorld);
+        const Engine::GameObject* prop = world.Find(LAKE_PROP);
+        if (!prop || r.StoryTime() < 69.0 || r.StoryTime() > 72.0) return;
+        const auto* box = prop->GetComponent<Engine::BoxCollider>();
+        const Engine::Vector3 hand = XRInput::MyXRInput::RightHand().Position();
+        samples.push_back({r.StoryTime(), Engine::Vector3::Distance(hand, box->GetBounds().center),
+                           Engine::Vector3::Distance(box->ClosestPoint(hand), hand) < 1e-5f});
+    });
+    ASSERT_EQ(player.Run(), 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    ASSERT_FALSE(samples.empty()) << "the lake is playing";
+
+    // Strike: 0.3 s to wind up 0.4 m before the centre, then 1.3 m at 2 m/s (0.65 s).
+    const double runStart = 70.3, end = 70.95;
+    float closest = 1e9f;
+    size_t inside = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(testing::Message() << "story time " << s.story);
+        if (s.story < 70.0 || s.story > end + 0.05) {
+            EXPECT_FALSE(s.inside) << "outside the strike, the hand is elsewhere";
+        }
+        if (s.story >= runStart && s.story <= end) closest = std::min(closest, s.fromCentre);
+        if (s.inside) ++inside;
+    }
+    EXPECT_LT(closest, 2.0f / 72.0f) << "the run passes through the prop's centre";
+    EXPECT_GT(inside, 20u) << "a metre of prop at 2 m/s";
+    EXPECT_GT(samples.back().fromCentre, 0.8f) << "and out the other side";
 }

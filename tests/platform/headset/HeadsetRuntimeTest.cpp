@@ -8,6 +8,7 @@
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HandMeshDrawing.h"
 #include "platform/headset/HandSkeleton.h"
+#include "platform/headset/HandSkeletonDefinition.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/TrackedHand.h"
 #include "platform/headset/TrackedPoseDriver.h"
@@ -180,6 +181,44 @@ TEST_F(RuntimeTest, FoveationAndEyeTextureScale) {
     for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) rt.SetEyeTextureResolutionScale(bad);
     EXPECT_FLOAT_EQ(rt.GetEyeTextureResolutionScale(), 0.6f);
     EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+}
+
+// The simulated hand's poses, for both hands: each finger's pinch brings its tip to the thumb's
+// (half a pinch half-way), a fist closes every finger on the palm, curls of 0 are the rest pose.
+TEST(HandPoseTest, PinchesMeetTheThumbAndAFistClosesOnThePalm) {
+    for (Handedness hand : {Handedness::Left, Handedness::Right}) {
+        SCOPED_TRACE(ToString(hand));
+        const HandSkeletonDefinition& d = HandSkeletonDefinition::Default(hand);
+        const HandBoneRotations rest = d.RestRotations();
+        auto apart = [&](const HandBoneRotations& r, HandFinger f) {
+            return Vector3::Distance(d.HandSpacePose(FingerTip(f), r).position, d.HandSpacePose(HandBoneId::ThumbTip, r).position);
+        };
+        for (HandFinger f : {HandFinger::Index, HandFinger::Middle, HandFinger::Ring, HandFinger::Pinky}) {
+            SCOPED_TRACE(ToString(f));
+            HandPose pose;
+            pose.pinchFinger = f;
+            pose.pinch = 1.0f;
+            EXPECT_LT(apart(d.Posed(pose), f), 0.001f);
+            pose.pinch = 0.5f;
+            EXPECT_GT(apart(d.Posed(pose), f), 0.2f * apart(rest, f));
+            EXPECT_LT(apart(d.Posed(pose), f), 0.8f * apart(rest, f));
+            // Only the thumb and the pinching finger move.
+            const HandFinger other = f == HandFinger::Index ? HandFinger::Ring : HandFinger::Index;
+            EXPECT_EQ(d.Posed(pose)[static_cast<size_t>(FingerBase(other))], rest[static_cast<size_t>(FingerBase(other))]);
+        }
+        HandPose fist;
+        fist.curl = {1, 1, 1, 1, 1};
+        const HandBoneRotations r = d.Posed(fist);
+        const Vector3 palm = d.HandSpacePose(HandBoneId::Palm).position;
+        for (int f = 0; f < HAND_FINGER_COUNT; ++f) {
+            const HandBoneId tip = FingerTip(static_cast<HandFinger>(f));
+            EXPECT_LT(Vector3::Distance(d.HandSpacePose(tip, r).position, palm), f == 0 ? 0.08f : 0.05f) << ToString(tip);
+            EXPECT_LT(d.HandSpacePose(tip, r).position.y, palm.y) << "curled towards the palm's side";
+        }
+        EXPECT_EQ(d.Posed(HandPose{}), rest);
+        for (int b = 0; b < HAND_BONE_COUNT; ++b)
+            EXPECT_EQ(d.HandSpacePose(static_cast<HandBoneId>(b), rest), d.HandSpacePose(static_cast<HandBoneId>(b)));
+    }
 }
 
 // A small rig: a tracking space with a head and one tracked hand carrying the runtime's components.

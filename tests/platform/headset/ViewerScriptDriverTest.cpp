@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/headset/HandSkeleton.h"
+#include "platform/headset/HandSkeletonDefinition.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/headset/TrackedPoseDriver.h"
 #include "platform/headset/ViewerScriptDriver.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/World.h"
 
 using namespace Engine;
@@ -253,6 +257,181 @@ TEST_F(DriverTest, PointTurnsTheHandTowardsTheObjectForItsDuration) {
     EXPECT_EQ(log.Messages(LogLevel::Warning),
               (std::vector<std::string>{"viewers/test.viewer.json: /events/1: no object \"Menu/Nothing\" to point at; the leftHand "
                                         "keeps its pose"}));
+}
+
+// Where the scene has put the viewer: the tracking space moved and turned, and the viewer has
+// recentred with the head turned. A strike aimed at an object by its path goes through the centre
+// of its collider where it stands in the world when the strike starts.
+TEST_F(DriverTest, StrikeAimedAtANamedObjectGoesThroughItWhereTheSceneHasPutIt) {
+    CaptureSink log;
+    GameObject* space = world.CreateGameObject("TrackingSpace");
+    space->GetTransform()->SetPosition(Vector3(3, 0, 1));
+    space->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    GameObject* club = world.CreateGameObject("Club");
+    GameObject* drums = world.CreateGameObject("Drums", nullptr, club->GetTransform());
+    GameObject* drum = world.CreateGameObject("Drum_2", nullptr, drums->GetTransform());
+    drum->GetTransform()->SetPosition(Vector3(3.6f, 0.9f, 0.7f));
+    auto* box = drum->AddComponent<BoxCollider>();
+    box->size = Vector3(0.3f, 0.1f, 0.3f);
+    box->center = Vector3(0, 0.1f, 0);  // the drum's skin, above its pivot
+    Play(R"({"poses": {
+        "head": {"keys": [{"at": 0, "position": [0.4, 1.6, 0.1], "rotation": [0, 30, 0]}]},
+        "rightHand": {"gestures": [{"at": 0.35, "kind": "strike", "target": "Club/Drums/Drum_2", "anchor": "Palm",
+                                    "direction": [0, -1, 0], "speed": 2, "distance": 0.3, "through": 0.2, "windUp": 0.2}]},
+        "leftHand": {"gestures": [{"at": 0.35, "kind": "touch", "target": "Club/Drums/Nothing", "duration": 0.3}]}},
+        "events": [{"at": 0.05, "kind": "recentre"}]})");
+    driver->SetTrackingSpace([space] { return space->GetTransform(); });
+    const Vector3 palm = HandSkeletonDefinition::Default(Handedness::Right).HandSpacePose(HandBoneId::Palm).position;
+    const Pose spacePose{space->GetTransform()->Position(), space->GetTransform()->Rotation()};
+    auto palmInWorld = [&] { return spacePose.TransformPoint(rt.GetNodePose(TrackedNode::RightHand).TransformPoint(palm)); };
+    const Vector3 skin = drum->GetTransform()->Position() + Vector3(0, 0.1f, 0);
+
+    const auto frames = Run<Vector3>(5, palmInWorld);  // to 0.5: the strike has begun winding up
+    const Pose leftAtStart = rt.GetNodePose(TrackedNode::LeftHand);
+    drum->GetTransform()->SetPosition(Vector3(9, 9, 9));  // moving it now changes nothing: the aim was taken at the start
+    const auto later = Run<Vector3>(4, palmInWorld);  // 0.6 … 0.9
+    EXPECT_GT(Vector3::Distance(frames[3], skin), 0.4f) << "before the strike the hand is elsewhere";
+    // Wound up 0.3 m above the skin by 0.55, it runs down at 2 m/s.
+    EXPECT_LT(Vector3::Distance(later[0], skin + Vector3(0, 0.2f, 0)), 1e-4f);
+    EXPECT_LT(Vector3::Distance(later[1], skin), 1e-4f) << "through the skin's centre";
+    EXPECT_LT(Vector3::Distance(later[2], skin - Vector3(0, 0.2f, 0)), 1e-4f) << "and 0.2 m on";
+    EXPECT_EQ(later[3], later[2]) << "then it stays";
+    // A path that names nothing: said once, and the hand keeps its pose.
+    EXPECT_EQ(rt.GetNodePose(TrackedNode::LeftHand), leftAtStart);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"viewers/test.viewer.json: /poses/leftHand/gestures/0: no object \"Club/Drums/Nothing\" to aim "
+                                        "the touch at; the leftHand keeps its pose"}));
+}
+
+TEST_F(DriverTest, TouchStopsAtTheSurfaceOnTheWayOrGoesToTheCentre) {
+    GameObject* ball = world.CreateGameObject("Ball");
+    ball->GetTransform()->SetPosition(Vector3(0.2f, 1.3f, 1.0f));
+    ball->AddComponent<BoxCollider>()->size = Vector3(0.2f, 0.2f, 0.2f);
+    GameObject* plain = world.CreateGameObject("Plain");  // no collider: its position is its centre and its surface
+    plain->GetTransform()->SetPosition(Vector3(0.5f, 1.5f, 0.6f));
+    Play(R"({"poses": {"rightHand": {"gestures": [
+        {"at": 0.05, "kind": "touch", "target": "Ball", "duration": 0.2},
+        {"at": 0.45, "kind": "touch", "target": "Ball", "contact": "centre", "duration": 0.2},
+        {"at": 0.85, "kind": "touch", "target": "Plain", "offset": [0, 0.1, 0], "duration": 0.1}]}}})");
+    const auto frames = Run<Vector3>(10, [&] { return rt.GetNodePose(TrackedNode::RightHand).position; });
+    EXPECT_LT(Vector3::Distance(frames[0], Vector3(0.2f, 1.3f, 0.4875f)), 1e-4f) << "a quarter of the way to the near face";
+    EXPECT_LT(Vector3::Distance(frames[2], Vector3(0.2f, 1.3f, 0.9f)), 1e-4f) << "on the near face";
+    EXPECT_LT(Vector3::Distance(frames[6], Vector3(0.2f, 1.3f, 1.0f)), 1e-4f) << "in the centre";
+    EXPECT_LT(Vector3::Distance(frames[9], Vector3(0.5f, 1.6f, 0.6f)), 1e-4f) << "the plain object's position, offset";
+}
+
+TEST_F(DriverTest, RaiseBringsTheHandsIntoTheHeadsViewAndLowerTakesThemOut) {
+    Play(R"({"poses": {"head": {"keys": [{"at": 0, "position": [0.3, 1.7, -0.2], "rotation": [10, 40, 0]}]}},
+        "events": [{"at": 0.05, "kind": "raiseHands", "duration": 0.3},
+                   {"at": 0.65, "kind": "lowerHands", "duration": 0.3}]})");
+    // How far a hand is from the head's line of sight: the cosine an in-sight test compares.
+    auto sight = [&](TrackedNode hand) {
+        const Pose head = rt.GetNodePose(TrackedNode::Head);
+        return Vector3::Dot(head.Forward(), (rt.GetNodePose(hand).position - head.position).Normalized());
+    };
+    struct Frame {
+        float left, right;
+        Pose leftPose, rightPose;
+    };
+    const auto frames = Run<Frame>(10, [&] {
+        return Frame{sight(TrackedNode::LeftHand), sight(TrackedNode::RightHand), rt.GetNodePose(TrackedNode::LeftHand),
+                     rt.GetNodePose(TrackedNode::RightHand)};
+    });
+    EXPECT_LT(frames[0].right, 0.75f) << "at the default pose the hands are not in sight of a turned head";
+    EXPECT_GT(frames[1].right, frames[0].right);
+    const Pose head = rt.GetNodePose(TrackedNode::Head);
+    for (int f : {3, 4, 5}) {
+        SCOPED_TRACE(f + 1);
+        EXPECT_GT(frames[static_cast<size_t>(f)].left, 0.85f);
+        EXPECT_GT(frames[static_cast<size_t>(f)].right, 0.85f);
+        EXPECT_EQ(frames[static_cast<size_t>(f)].rightPose, ViewerScript::RaisedPose(Handedness::Right, head));
+        EXPECT_LT(head.InverseTransformPoint(frames[static_cast<size_t>(f)].leftPose.position).x, -0.1f) << "the left on the left";
+        EXPECT_GT(head.InverseTransformPoint(frames[static_cast<size_t>(f)].rightPose.position).x, 0.1f);
+    }
+    EXPECT_LT(frames[9].left, 0.4f) << "far out of sight";
+    EXPECT_LT(frames[9].right, 0.4f);
+    EXPECT_EQ(frames[9].leftPose, ViewerScript::LoweredPose(Handedness::Left, head));
+    EXPECT_LT(frames[9].leftPose.position.y, 1.1f) << "down at the side";
+    EXPECT_GT(Vector3::Dot(frames[9].rightPose.Forward(), Vector3::Down()), 0.9f) << "fingers down";
+}
+
+// A tracked hand's skeleton bends as the script says: a pinch brings the thumb's and the finger's
+// tips together, a hand pose curls the fingers over its transition and back at its end.
+TEST_F(DriverTest, FingerPosesBendTheTrackedHandsBones) {
+    GameObject* hand = world.CreateGameObject("RightHand");
+    hand->AddComponent<TrackedPoseDriver>()->node = TrackedNode::RightHand;
+    auto* skeleton = hand->AddComponent<HandSkeleton>();
+    skeleton->hand = Handedness::Right;
+    Play(R"({"input": "hands", "events": [
+        {"at": 0.15, "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.2},
+        {"at": 0.45, "kind": "handPose", "hand": "right", "pose": "fist", "transition": 0.2, "duration": 0.5},
+        {"at": 1.25, "kind": "pinchStrength", "hand": "right", "finger": "middle", "strength": 0.5, "duration": 0.2}]})");
+    auto tips = [&](HandBoneId a, HandBoneId b) {
+        return Vector3::Distance(skeleton->GetBone(a)->Position(), skeleton->GetBone(b)->Position());
+    };
+    struct Frame {
+        float index, middle, fist;  // thumb tip to index tip, to middle tip; index tip to palm
+    };
+    const auto frames = Run<Frame>(15, [&] {
+        return Frame{tips(HandBoneId::ThumbTip, HandBoneId::IndexTip), tips(HandBoneId::ThumbTip, HandBoneId::MiddleTip),
+                     tips(HandBoneId::IndexTip, HandBoneId::Palm)};
+    });
+    const Frame open = frames[0];
+    EXPECT_GT(open.index, 0.05f);
+    EXPECT_LT(frames[1].index, 0.002f) << "pinching: the tips touch";
+    EXPECT_EQ(frames[3].index, open.index) << "released: open again";
+    EXPECT_LT(frames[4].fist, open.fist) << "curling";
+    EXPECT_GT(frames[4].fist, frames[6].fist) << "still on its way";
+    EXPECT_LT(frames[6].fist, 0.05f) << "a fist";
+    EXPECT_EQ(frames[6].fist, frames[8].fist);
+    EXPECT_NEAR(frames[11].fist, open.fist, 1e-5f) << "back open after its duration and transition";
+    EXPECT_LT(frames[12].middle, open.middle * 0.75f) << "closing by its strength, without pinching";
+    EXPECT_GT(frames[12].middle, 0.01f);
+    EXPECT_NEAR(frames[14].middle, open.middle, 1e-5f);
+}
+
+// A controller in the left hand and a bare hand on the right; input given side by side changes
+// only the sides it names.
+TEST_F(DriverTest, EachSideHasItsOwnInput) {
+    Play(R"({"events": [
+        {"at": 0.05, "kind": "input", "right": "hands"},
+        {"at": 0.05, "kind": "press", "hand": "left", "button": "trigger", "duration": 0.3},
+        {"at": 0.15, "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.2},
+        {"at": 0.45, "kind": "input", "left": {"use": "none", "connected": "controllers"}},
+        {"at": 0.65, "kind": "input", "use": "hands"}]})");
+    struct Frame {
+        Controller active, connected;
+        std::string left, right;
+        bool leftTrigger, rightTrigger, rightHandState;
+    };
+    const auto frames = Run<Frame>(7, [&] {
+        HandState state;
+        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), std::string(rt.GetDevice(TrackedNode::LeftHand).name),
+                     std::string(rt.GetDevice(TrackedNode::RightHand).name), rt.GetButton(ControllerButton::IndexTrigger, Controller::LeftController),
+                     rt.GetButton(ControllerButton::IndexTrigger, Controller::RightHand), rt.GetHandState(Handedness::Right, state)};
+    });
+    const Controller mixed = Controller::LeftController | Controller::RightHand;
+    const std::vector<Frame> expected = {
+        {mixed, mixed, "Simulated Controller - Left", "Simulated Hand - Right", true, false, true},
+        {mixed, mixed, "Simulated Controller - Left", "Simulated Hand - Right", true, true, true},
+        {mixed, mixed, "Simulated Controller - Left", "Simulated Hand - Right", true, true, true},
+        {mixed, mixed, "Simulated Controller - Left", "Simulated Hand - Right", false, false, true},
+        // The left controller put down but still connected: the right hand goes on as it was.
+        {Controller::RightHand, mixed, "Simulated Controller - Left", "Simulated Hand - Right", false, false, true},
+        {Controller::RightHand, mixed, "Simulated Controller - Left", "Simulated Hand - Right", false, false, true},
+        {Controller::BothHands, Controller::BothHands, "Simulated Hand - Left", "Simulated Hand - Right", false, false, true},
+    };
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(frames[i].active, expected[i].active);
+        EXPECT_EQ(frames[i].connected, expected[i].connected);
+        EXPECT_EQ(frames[i].left, expected[i].left);
+        EXPECT_EQ(frames[i].right, expected[i].right);
+        EXPECT_EQ(frames[i].leftTrigger, expected[i].leftTrigger);
+        EXPECT_EQ(frames[i].rightTrigger, expected[i].rightTrigger);
+        EXPECT_EQ(frames[i].rightHandState, expected[i].rightHandState);
+    }
 }
 
 }  // namespace

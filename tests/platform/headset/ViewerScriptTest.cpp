@@ -138,6 +138,99 @@ TEST(ViewerPoseTrackTest, StrikeAndHoldStartFromTheTrackThenTravelToTheNextKey) 
     EXPECT_NEAR(speed, 2.0f, 1e-3);
 }
 
+// An aimed gesture holds the node until it is given its aim; then it moves from where the track
+// had the node to the aimed point, and what follows starts from where it left the node.
+TEST(ViewerPoseTrackTest, AimedReachHoldsUntilResolvedThenTakesTheAnchorToThePoint) {
+    ViewerScript s = ParseOk(R"({"poses": {"rightHand": {"keys": [{"at": 0, "position": [0.2, 1.3, 0.3]}],
+        "gestures": [{"at": 1, "kind": "reach", "target": "Club/Drum", "duration": 0.5, "anchor": "Palm"},
+                     {"at": 2, "kind": "strike", "direction": [0, -1, 0], "speed": 1, "distance": 0.2},
+                     {"at": 3, "kind": "reach", "position": [0.2, 1.0, 0.5], "duration": 1}]}}})");
+    ViewerPoseTrack& t = *s.poses[static_cast<size_t>(TrackedNode::RightHand)];
+    const Vector3 palm = HandSkeletonDefinition::Default(Handedness::Right).HandSpacePose(HandBoneId::Palm).position;
+    const Vector3 start(0.2f, 1.3f, 0.3f);
+    ASSERT_FALSE(t.IsResolved(0));
+    EXPECT_TRUE(t.IsResolved(1)) << "only aimed gestures wait for their aim";
+    EXPECT_TRUE(t.IsResolved(2)) << "a reach to a position needs no aim";
+    EXPECT_EQ(t.Evaluate(1.4).position, start) << "unresolved, it holds";
+    EXPECT_EQ(t.TracedStart(0), start + palm);
+
+    const Vector3 drum(0.5f, 1.0f, 0.8f);
+    t.Resolve(0, {drum, Quaternion::Identity()});
+    EXPECT_EQ(t.Evaluate(1.0).position, start);
+    EXPECT_EQ(t.Evaluate(1.25).TransformPoint(palm), Vector3::Lerp(start + palm, drum, 0.5f)) << "linear: a steady rate";
+    EXPECT_EQ(t.Evaluate(1.5).TransformPoint(palm), drum);
+    EXPECT_EQ(t.Evaluate(1.5).rotation, Quaternion::Identity());
+    // The strike after it starts where the reach left the hand.
+    EXPECT_EQ(t.Evaluate(2.1).position, drum - palm + Vector3(0, -0.1f, 0));
+    // A reach to a position takes the node itself there (no anchor), then it stays.
+    EXPECT_EQ(t.Evaluate(4.0).position, Vector3(0.2f, 1.0f, 0.5f));
+    t.Resolve(0, {Vector3::Zero(), Quaternion::Identity()});
+    EXPECT_EQ(t.Evaluate(1.5).TransformPoint(palm), drum) << "a gesture is resolved once";
+}
+
+TEST(ViewerPoseTrackTest, AimedStrikeWindsUpThenRunsThroughThePointAtItsSpeed) {
+    ViewerScript s = ParseOk(R"({"poses": {"rightHand": {"interpolation": "smooth", "keys": [{"at": 0, "position": [0, 1, 0]}],
+        "gestures": [{"at": 1, "kind": "strike", "target": "A", "direction": [0, -1, 0], "speed": 2, "distance": 0.3,
+                      "through": 0.1, "windUp": 0.2},
+                     {"at": 2, "kind": "strike", "target": "B", "speed": 4}]}}})");
+    ViewerPoseTrack& t = *s.poses[static_cast<size_t>(TrackedNode::RightHand)];
+    EXPECT_DOUBLE_EQ(t.gestures[0].duration, 0.2 + 0.4 / 2);
+    EXPECT_DOUBLE_EQ(t.gestures[1].duration, 0.25 + (0.3 + 0.15) / 4) << "the defaults: 0.25 s wind-up, 0.3 m run-up, 0.15 m through";
+    const Vector3 a(0.3f, 0.8f, 0.4f);
+    t.Resolve(0, {a, Quaternion::Identity()});
+    struct Case {
+        double t;
+        Vector3 position;
+    };
+    const std::vector<Case> cases = {
+        {1.0, {0, 1, 0}},
+        {1.1, Vector3::Lerp(Vector3(0, 1, 0), a + Vector3(0, 0.3f, 0), 0.5f)},  // the wind-up eases (smooth track)
+        {1.2, a + Vector3(0, 0.3f, 0)},                                        // the run-up starts above the point
+        {1.35, a},                                                             // and passes through it at 2 m/s
+        {1.4, a - Vector3(0, 0.1f, 0)},                                        // 0.1 m through
+        {1.9, a - Vector3(0, 0.1f, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_LT(Vector3::Distance(t.Evaluate(c.t).position, c.position), 1e-5f);
+    }
+    const float speed = (t.Evaluate(1.3).position - t.Evaluate(1.25).position).Magnitude() / 0.05f;
+    EXPECT_NEAR(speed, 2.0f, 1e-3);
+    // Without a direction it runs from where the hand is towards the point, through it.
+    const Vector3 b = a + Vector3(0, 0, 1);
+    t.Resolve(1, {b, Quaternion::Identity()});
+    const Vector3 towards = (b - t.TracedStart(1)).Normalized();
+    EXPECT_LT(Vector3::Distance(t.Evaluate(2.25).position, b - towards * 0.3f), 1e-5f);
+    EXPECT_LT(Vector3::Distance(t.Evaluate(2.25 + 0.3 / 4).position, b), 1e-5f);
+    EXPECT_LT(Vector3::Distance(t.Evaluate(3.0).position, b + towards * 0.15f), 1e-5f);
+}
+
+TEST(ViewerScriptTest, RaiseAndLowerBecomeGesturesOfTheHandsTracksOnTheirClock) {
+    const ViewerScript s = ParseOk(R"({
+        "poses": {"rightHand": {"clock": "story", "gestures": [{"at": 10, "kind": "hold", "duration": 1}]}},
+        "events": [{"at": 12, "clock": "story", "kind": "raiseHands"},
+                   {"at": 20, "clock": "story", "kind": "lowerHands", "hands": "right", "duration": 1.5},
+                   {"at": 1, "kind": "handPose", "hand": "left", "pose": "point", "curl": {"thumb": 0.5}, "transition": 0.3}]})");
+    ASSERT_EQ(s.events.size(), 1u) << "raises and lowers are not events of the script any more";
+    const ViewerPoseTrack& right = Track(s, TrackedNode::RightHand);
+    const ViewerPoseTrack& left = Track(s, TrackedNode::LeftHand);
+    ASSERT_EQ(right.gestures.size(), 3u);
+    EXPECT_EQ(right.gestures[1].kind, ViewerGesture::Kind::Raise);
+    EXPECT_DOUBLE_EQ(right.gestures[1].duration, ViewerEvent::DEFAULT_RAISE_DURATION);
+    EXPECT_EQ(right.gestures[1].pointer, "/events/0");
+    EXPECT_EQ(right.gestures[2].kind, ViewerGesture::Kind::Lower);
+    EXPECT_DOUBLE_EQ(right.gestures[2].duration, 1.5);
+    ASSERT_EQ(left.gestures.size(), 1u) << "the lower moves only the right hand";
+    EXPECT_EQ(left.clock, ViewerClock::Story) << "a hand without a track gets one on the event's clock";
+    EXPECT_EQ(left.defaultPose, ViewerScript::DefaultPose(TrackedNode::LeftHand));
+    EXPECT_FALSE(left.IsResolved(0));
+
+    const ViewerEvent& pose = s.events[0];
+    EXPECT_EQ(pose.kind, ViewerEvent::Kind::HandPose);
+    EXPECT_EQ(pose.curls, (std::array<std::optional<float>, HAND_FINGER_COUNT>{0.5f, 0.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_DOUBLE_EQ(pose.transition, 0.3);
+}
+
 // Every class of bad script names the file and the place, and the script is refused.
 TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
     struct Case {
@@ -154,7 +247,8 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
         {"not an object", "[1, 2]", "viewers/bad.viewer.json: expected a viewer script (a JSON object), got an array of 2"},
         {"unknown event kind", R"({"events": [{"at": 1, "kind": "jump"}]})",
          "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, stick, input, "
-         "tracking, confidence, pointerPose, focus, presence, recentre, point, key, mouseButton or mouseMove"},
+         "tracking, confidence, pointerPose, focus, presence, recentre, point, raiseHands, lowerHands, handPose, key, mouseButton or "
+         "mouseMove"},
         {"wrong type", R"({"events": [{"at": "soon", "kind": "recentre"}]})",
          "viewers/bad.viewer.json: /events/0/at: expected a time in seconds, 0 or more, got a string \"soon\""},
         {"negative duration", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": -1}]})",
@@ -201,6 +295,36 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
          "viewers/bad.viewer.json: /events/0/connected: the sides in use must be connected; expected both or the sides in use"},
         {"focus without a value", R"({"events": [{"at": 0, "kind": "focus", "duration": 1}]})",
          "viewers/bad.viewer.json: /events/0: missing \"focused\" (or \"input\" and / or \"display\"): true or false"},
+        {"strike without direction", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "speed": 1, "distance": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0: missing \"direction\" ([x, y, z])"},
+        {"run past nothing", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "direction": [0, 0, 1], "speed": 1, "distance": 1, "through": 0.2}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/through: only a strike aimed at an object (\"target\") takes \"through\""},
+        {"empty target", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "target": "", "speed": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/target: expected an object path \"Root/Child\", got an empty string"},
+        {"reach to nowhere", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "reach", "duration": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"target\" (the path of an object) or \"position\" ([x, y, z])"},
+        {"touch without target", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "duration": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"target\" (the path of an object)"},
+        {"unknown contact", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "target": "A", "duration": 1, "contact": "edge"}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0/contact: unknown contact \"edge\"; expected surface or centre"},
+        {"offset of a circle about a point", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "circle", "radius": 1, "period": 1, "centre": [0, 0, 0], "offset": [0, 1, 0]}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/offset: only a circle aimed at an object (\"centre\") takes \"offset\""},
+        {"raise over a gesture", R"({"poses": {"leftHand": {"gestures": [{"at": 1, "kind": "hold", "duration": 2}]}}, "events": [{"at": 2.5, "kind": "raiseHands"}]})",
+         "viewers/bad.viewer.json: /events/0: the raise of the leftHand (2.5 to 3.1) overlaps the gesture at /poses/leftHand/gestures/0 "
+         "(1 to 3); a node's gestures do not overlap"},
+        {"raise on another clock", R"({"poses": {"rightHand": {"clock": "story"}}, "events": [{"at": 2, "kind": "lowerHands", "hands": "right"}]})",
+         "viewers/bad.viewer.json: /events/0: a lower on the run clock moves the rightHand, whose pose track runs on the story clock; "
+         "give the event its hand's clock"},
+        {"both forms of input", R"({"events": [{"at": 0, "kind": "input", "use": "hands", "left": "controllers"}]})",
+         "viewers/bad.viewer.json: /events/0/left: give \"use\" (with \"sides\" and \"connected\"), or \"left\" and / or \"right\", not both"},
+        {"no input named", R"({"events": [{"at": 0, "kind": "input", "sides": "left"}]})",
+         "viewers/bad.viewer.json: /events/0: missing \"use\" (controllers, hands or none), or \"left\" and / or \"right\""},
+        {"side in use not connected", R"({"events": [{"at": 0, "kind": "input", "right": {"use": "hands", "connected": "controllers"}}]})",
+         "viewers/bad.viewer.json: /events/0/right/connected: the device in use must be connected; expected it among what is connected"},
+        {"hand pose without fingers", R"({"events": [{"at": 0, "kind": "handPose", "hand": "left"}]})",
+         "viewers/bad.viewer.json: /events/0: missing \"pose\" (open, relaxed, fist or point) and / or \"curl\" (by finger, 0 to 1)"},
+        {"curl of no finger", R"({"events": [{"at": 0, "kind": "handPose", "hand": "left", "curl": {"index": 1, "sixth": 1}}]})",
+         "viewers/bad.viewer.json: /events/0/curl/sixth: unknown finger \"sixth\"; expected thumb, index, middle, ring or pinky"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +361,9 @@ TEST(ViewerScriptTest, ReadsEveryEventKindWithItsValues) {
         {"at": 0, "kind": "focus", "display": false, "duration": 2},
         {"at": 0, "kind": "presence", "user": false},
         {"at": 5, "clock": "story", "kind": "point", "node": "rightHand", "target": "Menu/Button", "duration": 1},
-        {"at": 6, "clock": "story", "kind": "confidence", "hand": "left", "level": "low"}]})");
-    ASSERT_EQ(s.events.size(), 7u + 1u);
+        {"at": 6, "clock": "story", "kind": "confidence", "hand": "left", "level": "low"},
+        {"at": 0, "kind": "input", "right": {"use": "hands", "connected": ["hands", "controllers"]}, "left": "controllers"}]})");
+    ASSERT_EQ(s.events.size(), 8u + 1u);
     EXPECT_EQ(s.headset, HeadsetModel::Quest);
     EXPECT_EQ(s.input, InputUse::Hands);
     EXPECT_FLOAT_EQ(s.events[0].value, 0.95f);
@@ -254,6 +379,11 @@ TEST(ViewerScriptTest, ReadsEveryEventKindWithItsValues) {
     EXPECT_EQ(s.events[6].target, "Menu/Button");
     EXPECT_EQ(s.events[6].pointer, "/events/6");
     EXPECT_TRUE(s.UsesStoryClock());
+    // Input as a whole sets both sides; side by side, only the sides it names.
+    EXPECT_EQ(s.events[3].sides, Controller::All);
+    EXPECT_EQ(s.events[8].sides, Controller::All);
+    EXPECT_EQ(s.events[8].active, Controller::LeftController | Controller::RightHand);
+    EXPECT_EQ(s.events[8].connected, Controller::LeftController | Controller::RightHand | Controller::RightController);
 }
 
 }  // namespace
@@ -273,6 +403,14 @@ TEST(ViewerScriptTest, TheDocumentedExampleReads) {
     EXPECT_EQ(s.name, "controllers, then hands");
     EXPECT_EQ(s.events.size(), 8u);
     EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 3u);
+
+    // So must the example of aimed gestures.
+    const size_t drummer = md.find("{\n  \"name\": \"drummer\"");
+    ASSERT_NE(drummer, std::string::npos);
+    const ViewerScript d = ParseOk(md.substr(drummer, md.find("```", drummer) - drummer));
+    EXPECT_EQ(Track(d, TrackedNode::RightHand).gestures.size(), 3u + 2u) << "its own three, the raise and the lower";
+    EXPECT_EQ(Track(d, TrackedNode::LeftHand).gestures.size(), 2u);
+    EXPECT_EQ(d.events.size(), 2u);
 }
 
 }  // namespace
