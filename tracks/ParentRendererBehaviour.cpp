@@ -67,9 +67,7 @@ void ParentMaterialFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
 // ---------------------------------------------------------------- texture offset
 
 void ParentMaterialTextureOffsetBehaviour::OnGraphStart() {
-    if (valueID != -1) return;
-    textureID = Engine::Shader::PropertyToID(textureName);
-    valueID = Engine::Shader::TextureScaleOffsetID(textureID);
+    if (valueID == -1) valueID = Engine::Shader::TextureScaleOffsetID(Engine::Shader::PropertyToID(textureName));
 }
 
 void ParentMaterialTextureOffsetBehaviour::Interpolate(float t) {
@@ -78,7 +76,8 @@ void ParentMaterialTextureOffsetBehaviour::Interpolate(float t) {
     for (size_t i = 0; i < renderers.size(); ++i)
         if (const Engine::Renderer* r = renderers[i].Get()) {
             const Engine::Material* material = r->GetSharedMaterial();
-            originalTilings[i] = material ? material->GetTextureScale(textureID) : Vector2::One();
+            const Engine::Vector4* st = material ? material->Properties().FindVector(valueID) : nullptr;
+            originalTilings[i] = st ? Vector2(st->x, st->y) : Vector2::One();
         }
     ParentRendererBehaviour::Interpolate(t);
 }

@@ -93,7 +93,6 @@ public:
     Engine::Vector2 endValue{1.0f, 1.0f};
     std::string textureName = "_Value";
     int valueID = -1;    // of "<textureName>_ST"
-    int textureID = -1;  // of textureName
     std::vector<Engine::Vector2> originalTilings;  // one per renderer
     Engine::Vector4 resultingST;
 

@@ -65,15 +65,15 @@ void RendererFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
 // ---------------------------------------------------------------- texture offset
 
 void RendererTextureOffsetBehaviour::OnGraphStart() {
-    if (valueID != -1) return;
-    textureID = Engine::Shader::PropertyToID(textureName);
-    valueID = Engine::Shader::TextureScaleOffsetID(textureID);
+    if (valueID == -1) valueID = Engine::Shader::TextureScaleOffsetID(Engine::Shader::PropertyToID(textureName));
 }
 
 void RendererTextureOffsetBehaviour::Interpolate(float t) {
     if (const Engine::Renderer* r = renderer.Get()) {
         const Engine::Material* material = r->GetSharedMaterial();
-        originalTiling = material ? material->GetTextureScale(textureID) : Vector2::One();
+        // The tiling is the scale half of the material's "<texture>_ST", (1, 1) when it has none.
+        const Engine::Vector4* st = material ? material->Properties().FindVector(valueID) : nullptr;
+        originalTiling = st ? Vector2(st->x, st->y) : Vector2::One();
     }
     ChangeMaterialPropertyBlock(t);
     RendererBehaviour::Interpolate(t);

@@ -86,7 +86,6 @@ public:
     std::string textureName = "_Value";
     Engine::Vector2 originalTiling{1.0f, 1.0f};
     int valueID = -1;    // of "<textureName>_ST"
-    int textureID = -1;  // of textureName, to read the material's tiling by
     Engine::Vector4 resultingST;
 
     void OnGraphStart() override;
