@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/reflect/IContentChecked.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
@@ -287,6 +288,10 @@ void BuildObjects(World& world, Scene* scene, Transform* parent, const ObjectTre
         if (!r.resolve(r.field, made[static_cast<size_t>(it->second)], r.component, error))
             diagnostics.Error(data.file, r.pointer, error);
     }
+    // What only the resolved fields together can tell.
+    for (const Made& m : components)
+        if (const auto* checked = dynamic_cast<const IContentChecked*>(m.data->type->asObject(m.object)))
+            checked->CheckContent(data.file, m.data->pointer, diagnostics);
 }
 
 namespace {
