@@ -8,13 +8,12 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "camera/CameraRotator.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -53,11 +52,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class CameraRotationTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(CameraRotationAsset);
-    }
-};
+class CameraRotationTrack : public Engine::TrackKind<void, CameraRotationAsset> {};
 
 }  // namespace Velmora::Tracks

@@ -7,13 +7,12 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/ClipBehaviour.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 
 namespace Velmora::Tracks {
 
@@ -30,11 +29,6 @@ public:
     void OnLeave(const Engine::FrameInfo& info, bool stillPlaying) override;
 };
 
-class ComponentTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(ComponentAsset);
-    }
-};
+class ComponentTrack : public Engine::TrackKind<Engine::Component, ComponentAsset> {};
 
 }  // namespace Velmora::Tracks

@@ -6,13 +6,12 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/Gradient.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/TimeBasedBehaviour.h"
 
 namespace Velmora::Tracks {
@@ -40,11 +39,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class LightColorTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(LightColorAsset);
-    }
-};
+class LightColorTrack : public Engine::TrackKind<Engine::Light, LightColorAsset> {};
 
 }  // namespace Velmora::Tracks

@@ -11,11 +11,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/LightTrack.h"
 
@@ -50,11 +49,6 @@ public:
     void Interpolate(float t) override;
 };
 
-class LightFlickerTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(LightIntensityFlickerAsset);
-    }
-};
+class LightFlickerTrack : public Engine::TrackKind<Engine::Light, LightIntensityFlickerAsset> {};
 
 }  // namespace Velmora::Tracks

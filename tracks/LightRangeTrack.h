@@ -5,13 +5,12 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -46,11 +45,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class LightRangeTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(LightRangeAsset);
-    }
-};
+class LightRangeTrack : public Engine::TrackKind<Engine::Light, LightRangeAsset> {};
 
 }  // namespace Velmora::Tracks

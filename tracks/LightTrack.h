@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -51,12 +50,7 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class LightTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(LightIntensityAsset);
-    }
-};
+class LightTrack : public Engine::TrackKind<Engine::Light, LightIntensityAsset> {};
 
 // Caches the bound light while none is cached (shared by the light behaviours).
 inline void BindLight(Engine::Ref<Engine::Light>& light, Engine::Object* binding) {

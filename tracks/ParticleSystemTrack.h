@@ -8,13 +8,12 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -54,11 +53,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class ParticleSystemTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(ParticleSystemBurstAsset);
-    }
-};
+class ParticleSystemTrack : public Engine::TrackKind<Engine::ParticleSystem, ParticleSystemBurstAsset> {};
 
 }  // namespace Velmora::Tracks

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/ReflectionProbe.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -49,11 +48,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class ReflectionProbeTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(ReflectionProbeAsset);
-    }
-};
+class ReflectionProbeTrack : public Engine::TrackKind<Engine::ReflectionProbe, ReflectionProbeAsset> {};
 
 }  // namespace Velmora::Tracks

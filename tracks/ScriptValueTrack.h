@@ -5,12 +5,11 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/ScriptValueReceiver.h"
 #include "tracks/TimeBasedBehaviour.h"
@@ -40,11 +39,6 @@ protected:
     void BindTarget(Engine::Object* binding) override;
 };
 
-class ScriptValueTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return typeid(asset) == typeid(ScriptValueAsset);
-    }
-};
+class ScriptValueTrack : public Engine::TrackKind<ScriptValueReceiver, ScriptValueAsset> {};
 
 }  // namespace Velmora::Tracks

@@ -17,13 +17,12 @@
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/headset/FoveationLevel.h"
 #include "platform/sequencer/ClipBehaviour.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 
@@ -115,13 +114,7 @@ public:
     }
 };
 
-class UnbindedTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        const std::type_info& kind = typeid(asset);
-        return kind == typeid(PixelLightCountAsset) || kind == typeid(ShaderGlobalFloatFeederAsset) ||
-               kind == typeid(PixelDensityAsset) || kind == typeid(FixedFoveatedRenderingAsset);
-    }
-};
+class UnbindedTrack : public Engine::TrackKind<void, PixelLightCountAsset, ShaderGlobalFloatFeederAsset, PixelDensityAsset,
+                                               FixedFoveatedRenderingAsset> {};
 
 }  // namespace Velmora::Tracks

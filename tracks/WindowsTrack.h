@@ -13,14 +13,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/ClipBehaviour.h"
 #include "platform/sequencer/PlayableAsset.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
 #include "tracks/TimeBasedBehaviour.h"
 #include "tracks/WindowsManager.h"
@@ -105,12 +104,6 @@ public:
     void ProcessFrame(const Engine::FrameInfo& info, Engine::Object* binding) override;
 };
 
-class WindowsTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        const std::type_info& kind = typeid(asset);
-        return kind == typeid(WindowsAsset) || kind == typeid(WindowsFlickerAsset) || kind == typeid(WindowsResetAsset);
-    }
-};
+class WindowsTrack : public Engine::TrackKind<WindowsManager, WindowsAsset, WindowsFlickerAsset, WindowsResetAsset> {};
 
 }  // namespace Velmora::Tracks

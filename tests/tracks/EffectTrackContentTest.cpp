@@ -151,5 +151,24 @@ TEST(EffectTrackContent, WindowNumbersOutsideTheTableAndClipsOnTheWrongTrackAreR
         << "the bad numbers are left out, not read as window 0";
 }
 
+TEST(EffectTrackContent, ATrackBoundToAnotherKindOfObjectIsReportedWithFileAndPlace) {
+    Content content;
+    content.episode.Write("scenes/Wrong.scene.json", R"({"objects": [
+      {"name": "Director", "components": [
+        {"type": "TimelinePlayer", "timeline": {"asset": "timelines/Effects"}, "playOnAwake": false, "bindings": [
+          {"track": "Windows", "value": {"ref": "Probe", "component": "ReflectionProbe"}},
+          {"track": "Probe", "value": {"ref": "Probe", "component": "ReflectionProbe"}}]}]},
+      {"name": "Probe", "components": [{"type": "ReflectionProbe"}]}]})");
+    Velmora::App::RunSession session{Velmora::App::RunServices{content.episode.Path(), 0.25, {}}};
+    ContentDiagnostics diagnostics;
+    SceneLoader::Load(session.World(), "scenes/Wrong", &diagnostics);
+    ASSERT_EQ(diagnostics.ErrorCount(), 1u);
+    const std::string message = diagnostics.All().front().ToString();
+    EXPECT_NE(message.find("scenes/Wrong.scene.json: /objects/0/components/0/bindings/0/value: the track 'Windows' "
+                           "(a WindowsTrack) is bound to a WindowsManager, not to the ReflectionProbe on 'Probe'"),
+              std::string::npos)
+        << message;
+}
+
 }  // namespace
 }  // namespace EffectTrackTest
