@@ -10,13 +10,9 @@ namespace Velmora::Tracks {
 
 WindowsManager::WindowsManager() : visibilityID(Engine::Shader::PropertyToID(VISIBILITY)) {}
 
-void WindowsManager::SetWindowsVisibility(int index, float value) {
-    if (index < 0 || index >= WINDOW_COUNT) {
-        Engine::Log::Error(Engine::LogContext(this), "There is no window {0}: windows are numbered 0 to {1}", index,
-                           WINDOW_COUNT - 1);
-        return;
-    }
-    windowsVisibility[static_cast<size_t>(index)] = value;
+void WindowsManager::RefuseWindow(int index) const {
+    Engine::Log::Error(Engine::LogContext(this), "There is no window {0}: windows are numbered 0 to {1}", index,
+                       WINDOW_COUNT - 1);
 }
 
 void WindowsManager::ResetWindowsVisibility(bool visibility) { windowsVisibility.fill(visibility ? 1.0f : 0.0f); }

@@ -54,7 +54,10 @@ public:
 
     WindowsManager();
 
-    void SetWindowsVisibility(int index, float value);
+    void SetWindowsVisibility(int index, float value) {
+        if (index < 0 || index >= WINDOW_COUNT) return RefuseWindow(index);
+        windowsVisibility[static_cast<size_t>(index)] = value;
+    }
     // Every window lit (true) or dark (false).
     void ResetWindowsVisibility(bool visibility);
     float GetWindowVisibility(int index) const {
@@ -71,6 +74,10 @@ public:
         v("skinnedMeshRenderersData", skinnedMeshRenderersData);
         v("style", style);
     }
+
+private:
+    // Logs the refusal of a number outside the table.
+    void RefuseWindow(int index) const;
 };
 
 }  // namespace Velmora::Tracks
