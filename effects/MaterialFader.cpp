@@ -22,8 +22,13 @@ void MaterialFader::SetFader(float newTime, const Engine::Color& color0) {
     colorFade0 = color0;
 }
 
+int MaterialFader::ColorID() {
+    if (colorID_ == -1) colorID_ = Engine::Shader::PropertyToID(COLOR);
+    return colorID_;
+}
+
 void MaterialFader::ResetMaterials() {
-    const int id = Engine::Shader::PropertyToID(COLOR);
+    const int id = ColorID();
     for (const Engine::Ref<Engine::Material>& m : materials)
         if (Engine::Material* material = m.Get()) material->SetColor(id, colorFade0);
 }
@@ -39,7 +44,7 @@ void MaterialFader::Fade(bool fadein) {
 }
 
 void MaterialFader::SetColor(float t) {
-    const int id = Engine::Shader::PropertyToID(COLOR);
+    const int id = ColorID();
     const Engine::Color color = Engine::Color::Lerp(colorFade0, colorFade1, t);
     for (const Engine::Ref<Engine::Material>& m : materials)
         if (Engine::Material* material = m.Get()) material->SetColor(id, color);

@@ -53,8 +53,10 @@ public:
 private:
     Engine::Routine FadeRoutine(bool fadein);
     void SetColor(float t);
+    int ColorID();  // of COLOR, resolved once
 
     Engine::RoutineHandle fade_;
+    int colorID_ = -1;
 };
 
 }  // namespace Velmora
