@@ -65,13 +65,18 @@ protected:
 // times the period, and the difference, are exact in double precision, so the remainder is the
 // exact one that fmod gives; anything else goes to fmod.
 inline float ClipTimeRemainder(float time, float period) {
-    if (!(time >= 0.0f) || !(period > 0.0f) || !(time / period < 16777216.0f)) return std::fmod(time, period);
-    if (time < period) return time;
-    const double t = time, p = period;
-    double r = t - std::floor(t / p) * p;
-    if (r < 0.0) r += p;
-    else if (r >= p) r -= p;
-    return static_cast<float>(r);
+    if (time >= 0.0f && period > 0.0f) {
+        if (time < period) return time;
+        const double t = time, p = period;
+        const double q = std::floor(t / p);  // may be one off; the remainder is put right below
+        if (q < 16777216.0) {
+            double r = t - q * p;
+            if (r < 0.0) r += p;
+            else if (r >= p) r -= p;
+            return static_cast<float>(r);
+        }
+    }
+    return std::fmod(time, period);
 }
 
 // The flicker factor of a flicker clip at clip time `time`: the flicker curve evaluated at the
