@@ -53,6 +53,13 @@ Error Dt(const std::string* v, PlayOptions& out) {
     return std::nullopt;
 }
 
+Error Seed(const std::string* v, PlayOptions& out) {
+    uint32_t n = 0;
+    if (!v || !ParseNumber(*v, n)) return "--seed expects a whole number from 0 to 4294967295";
+    out.seed = n;
+    return std::nullopt;
+}
+
 Error LogLevel(const std::string* v, PlayOptions& out) {
     if (!v) return "--log-level expects info, warning or error";
     if (*v == "info") out.logLevel = Engine::LogLevel::Info;
@@ -137,6 +144,10 @@ constexpr Option OPTIONS[] = {
     {"--frames", "N", "stop after N frames", Frames},
     {"--seconds", "S", "stop after S seconds of game time", Seconds},
     {"--dt", "SECONDS", "frame time of the headless run (default: the episode's frame rate, 1/72)", Dt},
+    {"--seed", "N",
+     "seed of the run's random source, which everything that flickers or varies\ndraws from (default 1): the same "
+     "seed, content and viewer give the same run",
+     Seed},
     {"--log-level", "L", "info | warning | error (default info)", LogLevel},
     {"--quiet", nullptr, "only warnings and errors",
      [](const std::string*, PlayOptions& out) -> Error {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/math/Random.h"
 
 namespace Velmora::App {
 
@@ -20,6 +21,7 @@ struct PlayOptions {
     std::optional<int64_t> frames;         // stop after this many frames
     std::optional<double> seconds;         // stop after this much game time
     std::optional<double> dt;              // frame time; the episode's frame rate when not given
+    uint32_t seed = Engine::Random::DEFAULT_SEED;  // the run's random source
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool strict = false;
     std::string headset;                   // headset model name; the episode's when empty

@@ -219,7 +219,8 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
     session.Open(RunServices{
         plan.episode, options_.dt ? *options_.dt : 1.0 / settings.frameRate,
         Engine::AddressablesOptions{options_.realIo ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic,
-                                    settings.loadLatencyFrames, 2}});
+                                    settings.loadLatencyFrames, 2},
+        options_.seed});
     Engine::World& world = session.World();
     recorder_ = std::make_unique<RunRecorder>(world);
     if (plan.script) {
@@ -303,6 +304,7 @@ bool Player::Ended(const Engine::World& world, const Plan& plan, Played& played)
 void Player::Summarise(RunSession& session, const Plan& plan, const Played& played) {
     const Engine::Clock& clock = session.World().GetClock();
     summary_.episode = plan.settings.name;
+    summary_.seed = options_.seed;
     summary_.hitEpisodeLimit = played.hitEpisodeLimit;
     summary_.timed = options_.timing;
     summary_.frames = clock.FrameCount();
@@ -373,8 +375,8 @@ void Player::PrintSummary() const {
         fmt::print(out, "{}: interrupted by {}\n", s.episode, SignalName(s.interruptedBy));
     else
         fmt::print(out, "{}: {}\n", s.episode, EndOf(s).words);
-    fmt::print(out, "  {} frames, {:.2f} s simulated ({:.2f} s of story time)\n", s.frames, s.simulatedSeconds,
-               s.storySeconds);
+    fmt::print(out, "  {} frames, {:.2f} s simulated ({:.2f} s of story time), seed {}\n", s.frames, s.simulatedSeconds,
+               s.storySeconds, s.seed);
     if (!r.Scenes().empty()) {
         fmt::print(out, "  scenes in the order they played (run seconds; slack: loaded this long before its start signal,\n"
                         "  negative when it arrived late):\n");

@@ -28,6 +28,7 @@ class RunSession;
 
 struct RunSummary {
     std::string episode;  // the episode's name
+    uint32_t seed = 0;    // of the run's random source
     int64_t frames = 0;
     double simulatedSeconds = 0.0;  // unscaled game time
     double storySeconds = 0.0;      // game time

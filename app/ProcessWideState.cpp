@@ -13,6 +13,7 @@
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
+#include "core/MaterialPropertyBlockDictionary.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/pause/PauseManager.h"
 #include "core/PersistentSceneCleaner.h"
@@ -22,6 +23,7 @@
 #include "input/MyXRInput.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
+#include "platform/math/Random.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/QualitySettings.h"
@@ -54,8 +56,11 @@ constexpr ProcessWidePiece PIECES[] = {
     // Global textures would point at assets of a database that is gone.
     {"Shader globals", &Engine::Shader::ClearGlobals},
     {"ParticleSystem auto seeds", &Engine::ParticleSystem::RestartAutoRandomSeeds},
+    // The run's random source; a session that is opened seeds it again with the run's seed.
+    {"Random", &Engine::Random::Reset},
 
     // ---- core
+    {"MaterialPropertyBlockDictionary", &MaterialPropertyBlockDictionary::Reset},
     {"ApplicationEvents", &ApplicationEvents::Reset},
     {"StateChanges",
      [] {

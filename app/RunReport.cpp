@@ -116,6 +116,7 @@ std::string RunReportJson(const RunRecorder& record, const RunSummary& summary) 
     report["format"] = "velmora-run-report";
     report["version"] = RUN_REPORT_VERSION;
     report["episode"] = summary.episode;
+    report["seed"] = summary.seed;
     report["end"] = EndOf(summary).key;
     report["signal"] = summary.interruptedBy != 0 ? json(SignalName(summary.interruptedBy)) : json(nullptr);
     report["exitCode"] = summary.exitCode;

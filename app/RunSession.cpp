@@ -60,6 +60,7 @@ void RunSession::Open(const RunServices& services) {
         Engine::Log::Error("RunSession: the session is open already");
         std::abort();
     }
+    Engine::Random::InitState(services.seed);
     services_ = std::make_unique<Services>(services);
 }
 

@@ -2,7 +2,8 @@
 // that needs a world — goes through one, so two runs in one process start from the same state.
 //  - Starting a session (constructing it) puts every process-wide piece of the system back as a
 //    fresh process has it (ProcessWideState).
-//  - Opening it builds the run's engine services, each made current for the session: the headset
+//  - Opening it seeds the run's random source and builds the run's engine services, each made
+//    current for the session: the headset
 //    runtime and the input devices, then — for a session over an episode — the asset database and
 //    the sound engine, which outlive the world (components still reach them while being
 //    destroyed), then the world, then the addressable system over the world and the database. The
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "platform/assets/Addressables.h"
+#include "platform/math/Random.h"
 
 namespace Engine {
 class AssetDatabase;
@@ -41,6 +43,8 @@ struct RunServices {
     std::filesystem::path episode;
     double frameTime = 1.0 / 72.0;
     Engine::AddressablesOptions loading;
+    // The run's random source starts from it (Engine::Random).
+    uint32_t seed = Engine::Random::DEFAULT_SEED;
 };
 
 class RunSession {

@@ -4,16 +4,11 @@
 //   {"type": "TimelinePlayerTrack", "name": "Story_010_TownSchool", "clips": [...]}
 #pragma once
 
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 #include "timeline/TimelinePlayerAsset.h"
 
 namespace Velmora {
 
-class TimelinePlayerTrack : public Engine::TrackAsset {
-public:
-    bool AcceptsClip(const Engine::PlayableAsset& asset) const override {
-        return dynamic_cast<const TimelinePlayerAsset*>(&asset) != nullptr;
-    }
-};
+class TimelinePlayerTrack : public Engine::TrackKind<void, TimelinePlayerAsset> {};
 
 }  // namespace Velmora

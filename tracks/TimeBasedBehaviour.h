@@ -60,13 +60,32 @@ protected:
     virtual void BindTarget(Engine::Object* binding) { (void)binding; }
 };
 
+// std::fmod(time, period), bit for bit, without the library's general loop (flicker clips take it
+// every frame). For clip times and periods (0 or more, and a quotient below 2^24) the quotient
+// times the period, and the difference, are exact in double precision, so the remainder is the
+// exact one that fmod gives; anything else goes to fmod.
+inline float ClipTimeRemainder(float time, float period) {
+    if (time >= 0.0f && period > 0.0f) {
+        if (time < period) return time;
+        const double t = time, p = period;
+        const double q = std::floor(t / p);  // may be one off; the remainder is put right below
+        if (q < 16777216.0) {
+            double r = t - q * p;
+            if (r < 0.0) r += p;
+            else if (r >= p) r -= p;
+            return static_cast<float>(r);
+        }
+    }
+    return std::fmod(time, period);
+}
+
 // The flicker factor of a flicker clip at clip time `time`: the flicker curve evaluated at the
 // time's remainder by the curve's period (the time of its last key), so the pattern repeats every
 // period. A curve without a period (no keys, or its last key at 0 or before) is read at `time`.
 inline float FlickerFactor(const Engine::AnimationCurve& flickerCurve, float time) {
     const auto& keys = flickerCurve.keys();
     const float period = keys.empty() ? 0.0f : keys.back().time;
-    return flickerCurve.Evaluate(period > 0.0f ? std::fmod(time, period) : time);
+    return flickerCurve.Evaluate(period > 0.0f ? ClipTimeRemainder(time, period) : time);
 }
 
 }  // namespace Velmora::Tracks

@@ -48,8 +48,10 @@ float AnimationCurve::Evaluate(float time) const noexcept {
     // first.time <= time < last.time: the segment's right key is the first key later than time
     // and its left key the last one at or before it. So of several keys at one time the last
     // counts, and the segment's length is strictly positive.
-    const auto right = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                        [](float t, const Keyframe& k) { return Earlier(t, k.time); });
+    // Most curves have two keys: then the segment is the only one (no search).
+    const auto right = keys_.size() == 2 ? keys_.begin() + 1
+                                         : std::upper_bound(keys_.begin(), keys_.end(), time,
+                                                            [](float t, const Keyframe& k) { return Earlier(t, k.time); });
     const Keyframe& r = *right;
     const Keyframe& l = *std::prev(right);
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/reflect/IContentChecked.h"
 #include "platform/scene/World.h"
 
 namespace Engine {
@@ -92,6 +93,10 @@ int ObjectTreeBuilder::Step(int steps) {
                 --taken;
             }
             if (cursor_ < references_.size()) continue;
+            // What only the resolved fields together can tell (a track bound to the wrong kind).
+            for (const Pending& p : fields_)
+                if (const auto* checked = dynamic_cast<const IContentChecked*>(p.data->type->asObject(p.object)))
+                    checked->CheckContent(data_.file, p.data->pointer, diagnostics_);
             pass_ = Pass::Done;
         }
         cursor_ = 0;

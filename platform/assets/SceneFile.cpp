@@ -6,6 +6,7 @@
 
 #include "platform/assets/ObjectTreeBuilder.h"
 #include "platform/reflect/JsonChecker.h"
+#include "platform/reflect/IContentChecked.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 

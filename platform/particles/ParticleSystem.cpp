@@ -6,6 +6,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/Random.h"
 #include "platform/particles/EmissionShape.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
@@ -30,13 +31,11 @@ enum Purpose : uint32_t {
     NOISE_STRENGTH,
 };
 
-constexpr uint32_t AUTO_SEED_START = 0x5EEDu;
-uint32_t gAutoSeed = AUTO_SEED_START;
+// Auto seeds are the run's: the n-th auto seed of a run comes from the run's seed alone.
+constexpr uint32_t AUTO_SEED_PURPOSE = 0x5EEDu;
+uint32_t gAutoSeedCount = 0;
 
-uint32_t NextAutoSeed() {
-    gAutoSeed = gAutoSeed * 1664525u + 1013904223u;
-    return gAutoSeed;
-}
+uint32_t NextAutoSeed() { return Random::Hash(AUTO_SEED_PURPOSE, ++gAutoSeedCount); }
 
 bool NeedsRandom(const MinMaxCurve& c) {
     return c.mode == ParticleSystemCurveMode::TwoConstants || c.mode == ParticleSystemCurveMode::TwoCurves;
@@ -125,7 +124,7 @@ void ParticleSystem::ClearSelf() {
     if (!emitting_) state_ = State::Stopped;
 }
 
-void ParticleSystem::RestartAutoRandomSeeds() { gAutoSeed = AUTO_SEED_START; }
+void ParticleSystem::RestartAutoRandomSeeds() { gAutoSeedCount = 0; }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& ps) { ps.SimulateSelf(t, restart); });

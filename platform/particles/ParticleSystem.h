@@ -46,8 +46,9 @@
 // Random
 //  - Every random pick comes from the system's own generator, seeded each time a run starts (Play
 //    from stopped, Emit while stopped, Simulate with restart): with randomSeed, or, when
-//    useAutoRandomSeed is set, with the next seed of a run-wide sequence (so a run still repeats;
-//    RestartAutoRandomSeeds starts it over when a process plays another run).
+//    useAutoRandomSeed is set, with the next seed of a run-wide sequence drawn from the run's seed
+//    (Engine::Random), so a run still repeats; RestartAutoRandomSeeds starts it over when a process
+//    plays another run.
 //    The same seed and settings and the same steps give the same particles, bit for bit.
 //  - Each particle draws its randomSeed at birth; its per-particle picks (ranges, curve blends over
 //    its life) derive from that seed alone.

@@ -23,7 +23,8 @@
 //   AddressableKey            "key" (must name content under the episode root)
 //   AuthoredEvent             see AuthoredEvent.h
 //   Ref<T>                    {"ref": "Path/To/Object", "component": "Type"}, {"asset": "key or name"}, null
-//   std::vector<T>, std::array<T, N>   [ … ] (an array must have exactly N elements)
+//   std::vector<T>, std::array<T, N>   [ … ] (an array must have exactly N elements; in a list of
+//                             numbers, flags or enums a bad element is reported and left out)
 //   std::map / std::unordered_map      {"key": value, …}; keys are texts, enum names or whole numbers
 //   std::unique_ptr<T>, std::shared_ptr<T>   {"type": "Name", fields…} (T itself when "type" is left
 //                             out and T can be made), or null
@@ -129,6 +130,8 @@ public:
     void Expected(std::string_view what, const Json& got);
     // The JSON pointer of the value being read.
     std::string Pointer() const;
+    // Errors reported so far through the context's diagnostics.
+    size_t ErrorCount() const { return context_.diagnostics ? context_.diagnostics->ErrorCount() : 0; }
 
     // The scope helpers the templates use (also for loaders that read their own members).
     void Push(std::string_view name) { path_.push_back({name, 0, false}); }
@@ -345,17 +348,26 @@ void JsonReader::Read(const Json& json, T& out) {
             return;
         }
         out.clear();
-        out.resize(json.size());
-        for (size_t i = 0; i < json.size(); ++i) {
-            PushIndex(i);
-            if constexpr (std::is_same_v<D, std::vector<bool>>) {
-                bool b = false;
-                Read(json[i], b);
-                out[i] = b;
-            } else {
-                Read(json[i], out[i]);
+        using E = typename D::value_type;
+        if constexpr (std::is_arithmetic_v<E> || std::is_enum_v<E>) {
+            // A bad number or name is reported and left out: a default-made stand-in would be a
+            // value nobody wrote (a 0 where the author wrote 300 into a list of bytes, say).
+            out.reserve(json.size());
+            for (size_t i = 0; i < json.size(); ++i) {
+                PushIndex(i);
+                const size_t errorsBefore = ErrorCount();
+                E value{};
+                Read(json[i], value);
+                if (ErrorCount() == errorsBefore) out.push_back(value);
+                Pop();
             }
-            Pop();
+        } else {
+            out.resize(json.size());
+            for (size_t i = 0; i < json.size(); ++i) {
+                PushIndex(i);
+                Read(json[i], out[i]);
+                Pop();
+            }
         }
     } else if constexpr (Detail::IsStdArray<D>::value) {
         if (!json.is_array() || json.size() != out.size()) {

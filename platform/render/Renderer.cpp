@@ -1,8 +1,13 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/base/Log.h"
+#include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+
+// Registered so that content can refer to whichever renderer an object has ({"ref": "Lamp",
+// "component": "Renderer"}) and messages can name the kind; it is never made by name.
+VELMORA_COMPONENT(Engine::Renderer);
 
 namespace Engine {
 

@@ -23,6 +23,7 @@ struct Registry {
     std::vector<int> scaleOffsetIds;  // by texture id; -1 until asked
     std::unordered_map<std::string, std::unique_ptr<Shader>, NameHash, std::equal_to<>> shaders;
     ShaderPropertySheet globals;
+    uint64_t lookups = 0;
 };
 
 // Made on first use so that static initialisers elsewhere may resolve names.
@@ -37,12 +38,15 @@ const std::string EMPTY;
 
 int Shader::PropertyToID(std::string_view name) {
     Registry& r = Reg();
+    ++r.lookups;
     if (auto it = r.ids.find(name); it != r.ids.end()) return it->second;
     const int id = static_cast<int>(r.names.size());
     r.names.emplace_back(name);
     r.ids.emplace(std::string(name), id);
     return id;
 }
+
+uint64_t Shader::NameLookupCount() { return Reg().lookups; }
 
 const std::string& Shader::PropertyName(int id) {
     const Registry& r = Reg();

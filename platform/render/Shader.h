@@ -13,6 +13,7 @@
 //  - Main thread only; nothing is locked.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     static const std::string& PropertyName(int id);
     // The id of "<texture name>_ST", the scale (xy) and offset (zw) of a texture property.
     static int TextureScaleOffsetID(int textureId);
+    // How many names PropertyToID has looked up so far in the process (for checking that code
+    // resolves its names once rather than every frame).
+    static uint64_t NameLookupCount();
 
     // ---- shaders by name
     // The shader of that name, or null when no such shader was declared.

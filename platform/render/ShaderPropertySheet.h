@@ -28,17 +28,38 @@ enum class ShaderPropertyKind : uint8_t { Float, Vector, Color, Matrix, Texture,
 
 class ShaderPropertySheet {
 public:
-    void SetFloat(int id, float value) { *Slot(floats_, id) = value; }
-    void SetVector(int id, const Vector4& value) { *Slot(vectors_, id) = {value, false}; }
-    void SetColor(int id, const Color& value) { *Slot(vectors_, id) = {{value.r, value.g, value.b, value.a}, true}; }
-    void SetMatrix(int id, const Matrix4x4& value) { *Slot(matrices_, id) = value; }
-    void SetTexture(int id, Texture* value) { *Slot(textures_, id) = value; }
+    ShaderPropertySheet() = default;
+    ShaderPropertySheet(const ShaderPropertySheet&) = default;
+    ShaderPropertySheet(ShaderPropertySheet&&) noexcept = default;
+    ShaderPropertySheet& operator=(ShaderPropertySheet&&) noexcept = default;
+    // Reuses this sheet's storage: applying a block to a renderer every frame allocates nothing.
+    ShaderPropertySheet& operator=(const ShaderPropertySheet& other) {
+        if (this == &other) return *this;
+        // Only the kinds that either sheet holds: a block usually holds one or two of the six.
+        const unsigned kinds = held_ | other.held_;
+        if (kinds & FLOATS) CopyEntries(floats_, other.floats_);
+        if (kinds & VECTORS) CopyEntries(vectors_, other.vectors_);
+        if (kinds & MATRICES) CopyEntries(matrices_, other.matrices_);
+        if (kinds & TEXTURES) CopyEntries(textures_, other.textures_);
+        if (kinds & FLOAT_ARRAYS) CopyEntries(floatArrays_, other.floatArrays_);
+        if (kinds & VECTOR_ARRAYS) CopyEntries(vectorArrays_, other.vectorArrays_);
+        held_ = other.held_;
+        return *this;
+    }
+
+    void SetFloat(int id, float value) { *Slot(floats_, id, FLOATS) = value; }
+    void SetVector(int id, const Vector4& value) { *Slot(vectors_, id, VECTORS) = {value, false}; }
+    void SetColor(int id, const Color& value) {
+        *Slot(vectors_, id, VECTORS) = {{value.r, value.g, value.b, value.a}, true};
+    }
+    void SetMatrix(int id, const Matrix4x4& value) { *Slot(matrices_, id, MATRICES) = value; }
+    void SetTexture(int id, Texture* value) { *Slot(textures_, id, TEXTURES) = value; }
     void SetFloatArray(int id, std::span<const float> values) {
-        auto* slot = Slot(floatArrays_, id);
+        auto* slot = Slot(floatArrays_, id, FLOAT_ARRAYS);
         slot->assign(values.begin(), values.end());
     }
     void SetVectorArray(int id, std::span<const Vector4> values) {
-        auto* slot = Slot(vectorArrays_, id);
+        auto* slot = Slot(vectorArrays_, id, VECTOR_ARRAYS);
         slot->assign(values.begin(), values.end());
     }
 
@@ -111,6 +132,7 @@ public:
         textures_.clear();
         floatArrays_.clear();
         vectorArrays_.clear();
+        held_ = 0;
     }
 
     // Calls fn(id, kind) for every value, kind by kind, each in id order (for reports and inspection).
@@ -134,22 +156,62 @@ private:
 
     template <class T>
     static auto LowerBound(Entries<T>& entries, int id) {
-        return std::lower_bound(entries.begin(), entries.end(), id,
-                                [](const std::pair<int, T>& e, int key) { return e.first < key; });
+        return LowerBoundIn(entries.begin(), entries.end(), id);
     }
     template <class T>
     static const T* Find(const Entries<T>& entries, int id) {
-        auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                   [](const std::pair<int, T>& e, int key) { return e.first < key; });
+        auto it = LowerBoundIn(entries.begin(), entries.end(), id);
         return it != entries.end() && it->first == id ? &it->second : nullptr;
     }
-    // The value of id, inserted (default made) in id order when absent.
+    // The first entry whose id is not below id. A sheet holds a few values of a kind, mostly: a
+    // short walk is cheaper than a binary search then.
+    template <class It>
+    static It LowerBoundIn(It first, It last, int id) {
+        constexpr std::ptrdiff_t SHORT = 8;
+        if (last - first > SHORT)
+            return std::lower_bound(first, last, id, [](const auto& e, int key) { return e.first < key; });
+        while (first != last && first->first < id) ++first;
+        return first;
+    }
+    // Element by element when the sizes agree (a pair's assignment is not trivial, so the vector's
+    // own copy would go through the general path), else the vector's copy.
+    // Most kinds hold nothing in a sheet, so an empty one costs a test.
     template <class T>
-    static T* Slot(Entries<T>& entries, int id) {
+    static void CopyEntries(Entries<T>& to, const Entries<T>& from) {
+        if (from.empty()) {
+            to.clear();
+            return;
+        }
+        if (to.size() != from.size()) {
+            to = from;
+            return;
+        }
+        auto out = to.begin();
+        for (auto in = from.begin(); in != from.end(); ++in, ++out) {
+            out->first = in->first;
+            out->second = in->second;
+        }
+    }
+    // The value of id, inserted (default made) in id order when absent; the kind is then held.
+    template <class T>
+    T* Slot(Entries<T>& entries, int id, unsigned kind) {
         auto it = LowerBound(entries, id);
-        if (it == entries.end() || it->first != id) it = entries.insert(it, {id, T{}});
+        if (it == entries.end() || it->first != id) {
+            it = entries.insert(it, {id, T{}});
+            held_ |= kind;
+        }
         return &it->second;
     }
+
+    // The kinds a sheet holds values of (a kind is held from its first value until Clear).
+    enum Kind : unsigned {
+        FLOATS = 1u << 0,
+        VECTORS = 1u << 1,
+        MATRICES = 1u << 2,
+        TEXTURES = 1u << 3,
+        FLOAT_ARRAYS = 1u << 4,
+        VECTOR_ARRAYS = 1u << 5,
+    };
 
     Entries<float> floats_;
     Entries<VectorValue> vectors_;
@@ -157,6 +219,7 @@ private:
     Entries<Ref<Texture>> textures_;
     Entries<std::vector<float>> floatArrays_;
     Entries<std::vector<Vector4>> vectorArrays_;
+    unsigned held_ = 0;
 };
 
 }  // namespace Engine

@@ -13,6 +13,8 @@ class GroupTrack : public TrackAsset {
 public:
     bool IsGroup() const override { return true; }
     bool AcceptsClip(const PlayableAsset&) const override { return false; }
+    std::string DescribeClipKinds() const override { return "no clips"; }
+    TrackBinding GetBinding() const override { return TrackBinding::Nothing(); }
     const std::vector<std::unique_ptr<TrackAsset>>& GetChildTracks() const { return children_; }
 
     template <class V>

@@ -2,15 +2,10 @@
 #pragma once
 
 #include "platform/sequencer/NestedPlayerClip.h"
-#include "platform/sequencer/TrackAsset.h"
+#include "platform/sequencer/TrackKind.h"
 
 namespace Engine {
 
-class NestedPlayerTrack : public TrackAsset {
-public:
-    bool AcceptsClip(const PlayableAsset& asset) const override {
-        return dynamic_cast<const NestedPlayerClip*>(&asset) != nullptr;
-    }
-};
+class NestedPlayerTrack : public TrackKind<void, NestedPlayerClip> {};
 
 }  // namespace Engine

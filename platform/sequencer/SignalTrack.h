@@ -9,6 +9,7 @@ namespace Engine {
 class SignalTrack : public TrackAsset {
 public:
     bool AcceptsClip(const PlayableAsset&) const override { return false; }
+    std::string DescribeClipKinds() const override { return "no clips"; }
 };
 
 }  // namespace Engine

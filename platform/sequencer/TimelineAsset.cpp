@@ -142,8 +142,11 @@ void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, G
                 continue;
             }
             if (clip->asset && !track.AcceptsClip(*clip->asset)) {
+                const PlayableAsset& refused = *clip->asset;
                 report(clipAt + "/asset",
-                       fmt::format("track '{0}' does not take this kind of clip; the clip is left out", track.GetPath()));
+                       fmt::format("track '{0}' (a {1}) does not take {2} clips (it takes {3}); the clip is left out",
+                                   track.GetPath(), TypeDisplayName(typeid(track)), TypeDisplayName(typeid(refused)),
+                                   track.DescribeClipKinds()));
                 clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(c));
                 continue;
             }

@@ -66,6 +66,48 @@ void TimelinePlayer::ApplyAuthoredTables() {
     }
 }
 
+namespace {
+
+// "the GameObject 'Lamp'", "the Light on 'Lamp'".
+std::string Describe(const Object& o) {
+    const TypeInfo* type = TypeRegistry::Instance().FindFor(&o);
+    const std::string kind = type ? type->name : TypeDisplayName(typeid(o));
+    if (const auto* c = dynamic_cast<const Component*>(&o); c && c->GetGameObject())
+        return fmt::format("the {0} on '{1}'", kind, c->GetGameObject()->GetName());
+    return fmt::format("the {0} '{1}'", kind, o.GetName());
+}
+
+}  // namespace
+
+void TimelinePlayer::CheckContent(const std::string& file, const std::string& pointer, ContentDiagnostics& diagnostics) const {
+    const TimelineAsset* timeline = timeline_.Get();
+    if (!timeline) return;
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const Object* value = bindings[i].value.Get();
+        const TrackAsset* track = timeline->FindTrack(bindings[i].track);
+        if (!value || !track) continue;  // an unresolved reference is reported where it is read
+        const TrackBinding kind = track->GetBinding();
+        if (kind.Accepts(*value)) continue;
+        const std::string at = fmt::format("{0}/bindings/{1}/value", pointer, i);
+        const std::string trackName = fmt::format("the track '{0}' (a {1})", track->GetPath(), TypeDisplayName(typeid(*track)));
+        if (kind.TakesNothing()) {
+            diagnostics.Warning(file, at, fmt::format("{0} is bound to nothing; this binding is not used", trackName));
+            continue;
+        }
+        std::string hint;
+        if (const auto* go = dynamic_cast<const GameObject*>(value))
+            for (const auto& c : go->Components())
+                if (kind.Accepts(*c))
+                    if (const TypeInfo* type = TypeRegistry::Instance().FindFor(c.get())) {
+                        hint = fmt::format(" (it has one: name it with \"component\": \"{0}\")", type->name);
+                        break;
+                    }
+        diagnostics.Error(file, at,
+                          fmt::format("{0} is bound to {1}, not to {2}; its clips would do nothing{3}", trackName,
+                                      kind.Describe(), Describe(*value), hint));
+    }
+}
+
 bool TimelinePlayer::HasTimeline() {
     if (timeline_) return true;
     if (graph_) {

@@ -21,6 +21,9 @@
 //    "wrapMode": "Hold" | "None",
 //    "references": [{"key": "scene", "value": {"ref": "SceneRoot"}}],
 //    "bindings": [{"track": "Signal Track", "value": {"ref": "Master", "component": "SignalReceiver"}}]}
+// A binding to an object of another kind than its track is bound to (TrackAsset::GetBinding) is an
+// error of the scene file, reported at its place when the scene is built; one for a track bound to
+// nothing is a warning (the binding is not used).
 // Authored methods: Play, Pause, Resume, Stop, Evaluate, SetTime(float).
 //
 // Operations:
@@ -54,6 +57,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/reflect/IContentChecked.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/ExposedReference.h"
@@ -67,7 +71,7 @@ class World;
 enum class PlayState { Stopped, Paused, Playing };
 enum class WrapMode { Hold, None };
 
-class TimelinePlayer : public Component, public IReferenceTable {
+class TimelinePlayer : public Component, public IReferenceTable, public IContentChecked {
 public:
     TimelinePlayer();
     ~TimelinePlayer() override;
@@ -156,6 +160,8 @@ public:
         v("references", references);
         v("bindings", bindings);
     }
+
+    void CheckContent(const std::string& file, const std::string& pointer, ContentDiagnostics& diagnostics) const override;
 
     void Awake() override;
     void OnEnable() override;

@@ -3,12 +3,44 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/sequencer/GroupTrack.h"
 
 namespace Engine {
 
 namespace {
 uint64_t gNextTrackId = 0;
+}
+
+bool TrackBinding::Accepts(const Object& object) const {
+    switch (rule_) {
+        case Rule::Anything: return true;
+        case Rule::Nothing: return false;
+        case Rule::Kinds: break;
+    }
+    for (const Kind& k : kinds_)
+        if (k.isA(object)) return true;
+    return false;
+}
+
+std::string TrackBinding::Describe() const {
+    switch (rule_) {
+        case Rule::Anything: return "anything";
+        case Rule::Nothing: return "nothing";
+        case Rule::Kinds: break;
+    }
+    std::string out;
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+        if (i > 0) out += i + 1 == kinds_.size() ? " or " : ", ";
+        out += "a " + TypeDisplayName(kinds_[i].type);
+    }
+    return out;
+}
+
+std::string DescribeKinds(std::span<const std::type_index> kinds) {
+    std::string out;
+    for (const std::type_index& k : kinds) out += (out.empty() ? "" : ", ") + TypeDisplayName(k);
+    return out;
 }
 
 TrackAsset::TrackAsset() : id_(++gNextTrackId) {}
@@ -23,7 +55,9 @@ bool TrackAsset::IsEffectivelyMuted() const {
 ClipInfo* TrackAsset::CreateClip(std::shared_ptr<PlayableAsset> asset, double start, double duration,
                                  std::string displayName) {
     if (asset && !AcceptsClip(*asset)) {
-        Log::Error("Track '{0}' does not accept this kind of clip ('{1}')", GetPath(), displayName);
+        const PlayableAsset& refused = *asset;
+        Log::Error("Track '{0}' does not accept this kind of clip ('{1}', a {2}; it takes {3})", GetPath(), displayName,
+                   TypeDisplayName(typeid(refused)), DescribeClipKinds());
         return nullptr;
     }
     auto clip = std::make_unique<ClipInfo>();

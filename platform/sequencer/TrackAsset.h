@@ -4,11 +4,15 @@
 // accepts and makes the mixer of its node in the graph (the generic TrackMixer by default).
 // Tracks are created through their timeline (TimelineAsset::CreateTrack) or read with it from
 // content, and owned by it. Each track has an id unique for the run: players bind by it.
+// A track kind also says what it is bound to (GetBinding): content checks report a binding of
+// another kind with its file and place (see TrackKind.h for declaring both at once).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/sequencer/ClipInfo.h"
@@ -21,6 +25,39 @@ namespace Engine {
 class GroupTrack;
 class Object;
 class TimelineAsset;
+
+// What the objects bound to a track kind must be: anything, nothing (the track's clips find their
+// targets themselves), or one of a few kinds (a class and everything derived from it).
+class TrackBinding {
+public:
+    static TrackBinding Anything() { return TrackBinding(Rule::Anything); }
+    static TrackBinding Nothing() { return TrackBinding(Rule::Nothing); }
+    template <class... T>
+    static TrackBinding Of() {
+        TrackBinding b(Rule::Kinds);
+        b.kinds_ = {Kind{typeid(T), [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; }}...};
+        return b;
+    }
+
+    bool TakesAnything() const { return rule_ == Rule::Anything; }
+    bool TakesNothing() const { return rule_ == Rule::Nothing; }
+    bool Accepts(const Object& object) const;
+    // "a Renderer", "a SignalReceiver or a GameObject", "nothing", "anything".
+    std::string Describe() const;
+
+private:
+    enum class Rule { Anything, Nothing, Kinds };
+    struct Kind {
+        std::type_index type;
+        bool (*isA)(const Object&);
+    };
+    explicit TrackBinding(Rule rule) : rule_(rule) {}
+    Rule rule_;
+    std::vector<Kind> kinds_;
+};
+
+// "MaterialColorAsset, MaterialFloatAsset" (registered names where there are some), for messages.
+std::string DescribeKinds(std::span<const std::type_index> kinds);
 
 class TrackAsset {
 public:
@@ -59,6 +96,9 @@ public:
         (void)asset;
         return true;
     }
+    // The clip kinds AcceptsClip takes, for messages: "any clip", "no clips" or the kinds' names.
+    virtual std::string DescribeClipKinds() const { return "any clip"; }
+    virtual TrackBinding GetBinding() const { return TrackBinding::Anything(); }
     virtual std::unique_ptr<TrackMixer> CreateMixer(const BehaviourContext& context) const;
     // What the track's clips work on, given the object bound to the track: the object itself by
     // default. A track kind bound to one kind of object gives it as that kind (or the part of it

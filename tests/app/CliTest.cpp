@@ -46,7 +46,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions o;
     EXPECT_FALSE(ParsePlayOptions({"ep", "--frames", "10", "--seconds", "2.5", "--dt", "0.02", "--log-level", "error",
                                    "--strict", "--headset", "Quest", "--io", "real", "--trace", "t.json", "--keep-playing",
-                                   "--no-progress", "--start", "Story_020_Lake@4.5", "--open", "Story_030_TotoHouse,Story_020_Lake"},
+                                   "--no-progress", "--start", "Story_020_Lake@4.5", "--open", "Story_030_TotoHouse,Story_020_Lake",
+                                   "--seed", "4294967295"},
                                   o));
     EXPECT_EQ(o.episode, "ep");
     EXPECT_EQ(*o.frames, 10);
@@ -63,6 +64,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_DOUBLE_EQ(o.startOffset, 4.5);
     EXPECT_EQ(o.openScenes, (std::vector<std::string>{"Story_030_TotoHouse", "Story_020_Lake"}));
     EXPECT_FALSE(o.openAllScenes);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(PlayOptions().seed, Engine::Random::DEFAULT_SEED) << "a fixed default";
     PlayOptions all;
     EXPECT_FALSE(ParsePlayOptions({"--open", "all"}, all));
     EXPECT_TRUE(all.openAllScenes);
@@ -78,6 +81,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         {{"--start", "Lake"}, "--start"},    {{"--start", "Story_020_Lake@soon"}, "--start"},
         {{"--open"}, "--open"},              {{"--open", "Story_020_Lake,"}, "--open"},
         {{"--open", "Story_020_Lake,Lake"}, "--open"},
+        {{"--seed"}, "--seed"},              {{"--seed", "-1"}, "--seed"},     {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "0x10"}, "--seed"},
     };
     for (const auto& c : cases) {
         PlayOptions p;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "app/PlayOptions.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/math/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
 using namespace Velmora::App;
@@ -182,4 +186,73 @@ TEST(Episode, StartsAtALaterSceneAndOffsetWhenSetSo) {
     EXPECT_NEAR(firstStoryTime, 370.0 + 12.5, 0.1);
     EXPECT_EQ(r.ChapterFinishCount(), 1);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+}
+
+// The effect clips of the story scenes' timelines write their renderers as the timelines author,
+// and the run draws from the seed it was given.
+TEST(Episode, StoryScenesEffectClipsWriteTheirRenderersAlongTheStory) {
+    PlayOptions options = Quiet();
+    options.seed = 1234;
+    options.seconds = 130.0;
+    options.keepPlaying = true;
+    Player player(options);
+    struct Seen {
+        double at = -1;  // story time of the sample
+        std::optional<Engine::Vector4> canal;
+        std::optional<float> kitchen, skylight, hall, study, porch;
+    };
+    Seen town, house;
+    uint32_t seed = 0;
+    player.SetFrameObserver([&](const Engine::World& world, const RunRecorder& r) {
+        seed = Engine::Random::GetSeed();
+        auto renderer = [&](const char* path) {
+            Engine::GameObject* go = world.Find(path);
+            return go ? go->GetComponent<Engine::Renderer>() : nullptr;
+        };
+        if (town.at < 0 && r.StoryTime() >= 20.0) {
+            town.at = r.StoryTime();
+            if (auto* canal = renderer("Story_010_TownSchool/Town/Canal")) town.canal = canal->GetEffectiveVector("_MainTex_ST");
+        }
+        if (house.at < 0 && r.StoryTime() >= 110.0) {
+            house.at = r.StoryTime();
+            const std::string h = "Story_030_TotoHouse/House/";
+            auto intensity = [&](const std::string& path) -> std::optional<float> {
+                auto* found = renderer(path.c_str());
+                return found ? found->GetEffectiveFloat("_ColorIntensity") : std::nullopt;
+            };
+            house.kitchen = intensity(h + "Windows/Kitchen");
+            // Under an inactive object, so not found by its path.
+            if (Engine::GameObject* windows = world.Find(h + "Windows")) {
+                const auto all = windows->GetComponentsInChildren<Engine::Renderer>(true);
+                if (all.size() == 3) house.skylight = all[2]->GetEffectiveFloat("_ColorIntensity");
+            }
+            house.hall = intensity(h + "Lamps/Hall");
+            house.study = intensity(h + "Lamps/Study");
+            house.porch = intensity(h + "Porch/Left");
+        }
+    });
+    ASSERT_EQ(player.Run(), 0);
+    EXPECT_EQ(seed, 1234u);
+    EXPECT_EQ(Engine::Random::GetSeed(), Engine::Random::DEFAULT_SEED) << "the run's end puts the source back";
+
+    // The canal's texture flows along a linear curve over the scene's 40 seconds, keeping the
+    // material's tiling (2, 3).
+    ASSERT_TRUE(town.canal.has_value());
+    const float flowed = static_cast<float>(town.at / 40.0);
+    EXPECT_FLOAT_EQ(town.canal->x, 2.0f);
+    EXPECT_FLOAT_EQ(town.canal->y, 3.0f);
+    EXPECT_NEAR(town.canal->z, flowed, 0.002f);
+    EXPECT_NEAR(town.canal->w, 0.5f * flowed, 0.002f);
+
+    // Scene 030 starts at 95 s of story: its windows brighten from 12 to 18 s (ease-in-out, 0 to
+    // 1.5), the inactive skylight too; its lamps come on by position from 2 to 20 s; the porch
+    // group clip runs from 5 to 25 s (ease-in-out, 0 to 1.5).
+    const float local = static_cast<float>(house.at - 95.0);
+    auto ease = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    ASSERT_TRUE(house.kitchen && house.skylight && house.hall && house.study && house.porch);
+    EXPECT_NEAR(*house.kitchen, 1.5f * ease((local - 12.0f) / 6.0f), 0.01f);
+    EXPECT_FLOAT_EQ(*house.skylight, *house.kitchen);
+    EXPECT_NEAR(*house.hall, 1.2f * (local - 2.0f) / 18.0f, 0.01f);
+    EXPECT_NEAR(*house.study, 0.8f * (local - 2.0f) / 18.0f, 0.01f);
+    EXPECT_NEAR(*house.porch, 1.5f * ease((local - 5.0f) / 20.0f), 0.01f);
 }

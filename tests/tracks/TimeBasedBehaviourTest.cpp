@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "platform/math/Random.h"
 #include "tracks/TimeBasedBehaviour.h"
 
 namespace Velmora::Tracks {
@@ -52,6 +54,18 @@ TEST(TimeBasedBehaviour, FlickerRepeatsEveryPeriodOfItsCurve) {
     EXPECT_FLOAT_EQ(FlickerFactor(flicker, 0.75f), 1.0f);
     EXPECT_FLOAT_EQ(FlickerFactor(Engine::AnimationCurve::Constant(0, 1, 0), 3.3f), 0.0f);
     EXPECT_FLOAT_EQ(FlickerFactor(Engine::AnimationCurve(), 3.3f), 0.0f);
+}
+
+TEST(TimeBasedBehaviour, TheClipTimeRemainderIsFmodBitForBit) {
+    Engine::RandomGenerator random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const float period = i % 3 == 0 ? random.Range(0.01f, 2.0f) : static_cast<float>(random.Range(1, 40)) * 0.05f;
+        const float time = i % 5 == 0 ? period * static_cast<float>(random.Range(0, 5000)) : random.Range(0.0f, 20000.0f);
+        ASSERT_EQ(ClipTimeRemainder(time, period), std::fmod(time, period)) << time << " mod " << period;
+    }
+    for (const float time : {-1.5f, 0.0f, 1e9f})
+        EXPECT_EQ(ClipTimeRemainder(time, 0.3f), std::fmod(time, 0.3f)) << time;
+    EXPECT_TRUE(std::isnan(ClipTimeRemainder(1.0f, 0.0f)));
 }
 
 }  // namespace

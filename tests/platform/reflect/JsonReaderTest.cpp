@@ -288,6 +288,16 @@ TEST(JsonReader, EachBadValueIsOneMessageWithItsPointerAndTheFieldKeepsItsValue)
     }
 }
 
+TEST(JsonReader, ABadElementOfAListOfNumbersIsLeftOutNotReadAsZero) {
+    Read r;
+    Everything e;
+    r.Into(R"({"numbers": [4, 2.5, "x", -7], "bits": [true, 0, false]})", e);
+    EXPECT_EQ(e.numbers, (std::vector<int>{4, -7}));
+    EXPECT_EQ(e.bits, (std::vector<bool>{true, false}));
+    EXPECT_EQ(r.diagnostics.ErrorCount(), 3u);
+    EXPECT_TRUE(r.diagnostics.Contains("expected a whole number"));
+}
+
 TEST(Cloner, CopiesRecordsDeeplyWithFreshPolymorphicValues) {
     Read r;
     Everything a;

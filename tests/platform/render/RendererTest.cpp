@@ -125,6 +125,41 @@ TEST_F(RenderFixture, PropertyBlocksAreCopiedInAndOut) {
     EXPECT_EQ(r->GetEffectiveFloat("_Value"), 1.f);
 }
 
+// Copying a sheet onto another that holds other kinds, more or fewer values, or nothing, gives
+// exactly the source's values.
+TEST(MaterialPropertyBlock, ACopyHoldsExactlyTheSourcesValuesWhateverTheDestinationHeld) {
+    auto fill = [](MaterialPropertyBlock& b, unsigned what) {
+        const float table[] = {1.f, 2.f, 3.f};
+        if (what & 1) b.SetFloat("_A", 1.f);
+        if (what & 2) b.SetColor("_B", Color(0.f, 1.f, 0.f, 1.f));
+        if (what & 4) b.SetFloatArray("_C", table);
+        if (what & 8) b.SetFloat("_D", 4.f);
+        if (what & 16) b.SetMatrix("_E", Matrix4x4::Identity());
+    };
+    auto described = [](const MaterialPropertyBlock& b) {
+        std::vector<std::string> out;
+        b.Properties().ForEach([&](int id, ShaderPropertyKind kind) {
+            out.push_back(Shader::PropertyName(id) + ":" + std::to_string(static_cast<int>(kind)));
+        });
+        if (b.HasFloat(Shader::PropertyToID("_A"))) out.push_back(std::to_string(b.GetFloat("_A")));
+        out.push_back(std::to_string(b.GetFloatArray("_C").size()));
+        return out;
+    };
+    for (unsigned from = 0; from < 32; ++from)
+        for (unsigned to : {0u, 1u, 6u, 9u, 31u}) {
+            MaterialPropertyBlock source, copy, expected;
+            fill(source, from);
+            fill(expected, from);
+            fill(copy, to);
+            copy.SetFloat("_A", 99.f);
+            copy.Clear();
+            fill(copy, to);
+            copy = source;
+            EXPECT_EQ(described(copy), described(expected)) << from << " onto " << to;
+            EXPECT_EQ(copy.IsEmpty(), from == 0);
+        }
+}
+
 TEST(MaterialPropertyBlock, GettersHasAndDefaults) {
     MaterialPropertyBlock b;
     EXPECT_TRUE(b.IsEmpty());

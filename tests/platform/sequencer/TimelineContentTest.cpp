@@ -163,7 +163,8 @@ TEST_F(TimelineContent, BadTimelineContentIsReportedByFileAndPlaceAndTheRestLoad
     EXPECT_TRUE(has("/tracks/1/clips/2/asset/sourceGameObject/defaultValue")) << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("/tracks/2/type")) << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("/tracks/3/markers/0/signal")) << ::testing::PrintToString(messages);
-    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset: track 'S' does not take this kind of clip"))
+    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset: track 'S' (a SignalTrack) does not take "
+                    "NestedPlayerClip clips (it takes no clips)"))
         << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/1/clips/0/start: expected a start of 0 or more, got -1"))
         << ::testing::PrintToString(messages);

@@ -1,0 +1,31 @@
+#include "tracks/LightFlickerTrack.h"
+
+#include "platform/math/Mathf.h"
+#include "platform/reflect/Registry.h"
+
+namespace Velmora::Tracks {
+
+std::unique_ptr<Engine::ClipBehaviour> LightIntensityFlickerAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
+    auto behaviour = std::make_unique<LightIntensityFlickerBehaviour>();
+    behaviour->startIntensity = startIntensity;
+    behaviour->endIntensity = endIntensity;
+    behaviour->intensityCurve = ShareCurve(context, *this, curve);
+    behaviour->flickerCurve = ShareCurve(context, *this, flickerCurve);
+    return behaviour;
+}
+
+void LightIntensityFlickerBehaviour::ProcessFrame(const Engine::FrameInfo& info, Engine::Object* binding) {
+    flicker = flickerCurve ? FlickerFactor(*flickerCurve, static_cast<float>(info.localTime)) : 0.0f;
+    LightIntensityBehaviour::ProcessFrame(info, binding);
+}
+
+void LightIntensityFlickerBehaviour::Interpolate(float t) {
+    if (Engine::Light* l = light.Get())
+        l->intensity = Engine::Mathf::Lerp(startIntensity, endIntensity, flicker * Evaluate(intensityCurve, t));
+}
+
+}  // namespace Velmora::Tracks
+
+VELMORA_RECORD(Velmora::Tracks::LightIntensityFlickerAsset);
+VELMORA_RECORD(Velmora::Tracks::LightFlickerTrack);

@@ -1,0 +1,94 @@
+#include "tracks/ParentRendererBehaviour.h"
+
+#include "core/MaterialPropertyBlockDictionary.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "platform/scene/GameObject.h"
+
+namespace Velmora::Tracks {
+
+using Engine::Color;
+using Engine::Vector2;
+
+void ParentRendererBehaviour::BindTarget(Engine::Object* binding) {
+    if (found_) return;
+    const auto* parent = dynamic_cast<Engine::GameObject*>(binding);
+    if (!parent) return;
+    found_ = true;
+    for (Engine::Renderer* r : parent->GetComponentsInChildren<Engine::Renderer>(true)) {
+        renderers.emplace_back(r);
+        props.push_back(&MaterialPropertyBlockDictionary::GetProp(r->GetInstanceID()));
+    }
+}
+
+void ParentRendererBehaviour::Interpolate(float t) {
+    ChangeMaterialPropertyBlock(t);
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (Engine::Renderer* r = renderers[i].Get()) r->SetPropertyBlock(*props[i]);
+}
+
+// ---------------------------------------------------------------- colour
+
+void ParentMaterialColorBehaviour::OnGraphStart() {
+    if (colorID == -1) colorID = Engine::Shader::PropertyToID(colorName);
+}
+
+void ParentMaterialColorBehaviour::WriteColor(float k) {
+    const Color c = Color::Lerp(startColor, endColor, k);
+    for (Engine::MaterialPropertyBlock* block : props) block->SetColor(colorID, c);
+}
+
+void ParentMaterialColorBehaviour::ChangeMaterialPropertyBlock(float t) { WriteColor(Evaluate(curve, t)); }
+
+void ParentMaterialColorFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
+    flicker = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    WriteColor(flicker * Evaluate(curve, t));
+}
+
+// ---------------------------------------------------------------- float
+
+void ParentMaterialFloatBehaviour::OnGraphStart() {
+    if (valueID == -1) valueID = Engine::Shader::PropertyToID(valueName);
+}
+
+void ParentMaterialFloatBehaviour::WriteFloat(float k) {
+    const float value = Engine::Mathf::Lerp(startValue, endValue, k);
+    for (Engine::MaterialPropertyBlock* block : props) block->SetFloat(valueID, value);
+}
+
+void ParentMaterialFloatBehaviour::ChangeMaterialPropertyBlock(float t) { WriteFloat(Evaluate(curve, t)); }
+
+void ParentMaterialFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
+    flicker = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    WriteFloat(flicker * Evaluate(curve, t));
+}
+
+// ---------------------------------------------------------------- texture offset
+
+void ParentMaterialTextureOffsetBehaviour::OnGraphStart() {
+    if (valueID == -1) valueID = Engine::Shader::TextureScaleOffsetID(Engine::Shader::PropertyToID(textureName));
+}
+
+void ParentMaterialTextureOffsetBehaviour::Interpolate(float t) {
+    // Read anew at every write (a material may change its tiling), into storage kept between frames.
+    originalTilings.resize(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (const Engine::Renderer* r = renderers[i].Get()) {
+            const Engine::Material* material = r->GetSharedMaterial();
+            const Engine::Vector4* st = material ? material->Properties().FindVector(valueID) : nullptr;
+            originalTilings[i] = st ? Vector2(st->x, st->y) : Vector2::One();
+        }
+    ParentRendererBehaviour::Interpolate(t);
+}
+
+void ParentMaterialTextureOffsetBehaviour::ChangeMaterialPropertyBlock(float t) {
+    const Vector2 offset = Vector2::Lerp(startValue, endValue, Evaluate(curve, t));
+    for (size_t i = 0; i < props.size(); ++i) {
+        const Vector2 tiling = i < originalTilings.size() ? originalTilings[i] : Vector2::One();
+        resultingST = {tiling.x, tiling.y, offset.x, offset.y};
+        props[i]->SetVector(valueID, resultingST);
+    }
+}
+
+}  // namespace Velmora::Tracks
