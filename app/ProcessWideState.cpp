@@ -13,6 +13,7 @@
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
+#include "core/MaterialPropertyBlockDictionary.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/pause/PauseManager.h"
 #include "core/PersistentSceneCleaner.h"
@@ -20,6 +21,7 @@
 #include "core/flow/StateChanges.h"
 #include "input/MyXRController.h"
 #include "input/MyXRInput.h"
+#include "interactivity/drums/DrumsManager.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
 #include "platform/particles/ParticleSystem.h"
@@ -69,6 +71,8 @@ constexpr ProcessWidePiece PIECES[] = {
      }},
     {"ConfigurationLoader", &ConfigurationLoader::Reset},
     {"EpisodeFlow default settings", &EpisodeFlow::ResetDefaultSettings},
+    // Blocks of renderers that are gone with their world.
+    {"MaterialPropertyBlockDictionary", &MaterialPropertyBlockDictionary::Reset},
 
     // ---- content
     {"AssetManager", &AssetManagement::AssetManager::Reset},
@@ -113,6 +117,7 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<RigReferenceManager>("RigReferenceManager"),
     Owned<CameraController>("CameraController"),
     Owned<VROverlay>("VROverlay"),
+    Owned<DrumsManager>("DrumsManager"),
 };
 
 }  // namespace
