@@ -8,7 +8,7 @@ namespace Velmora::XRInput {
 void GenericTracker::Update() {
     // One query for the four values; an invalid device already reads empty / false / zero / identity.
     const Engine::TrackedDevice device = Engine::HeadsetRuntime::Current().GetDevice(node);
-    name_ = device.valid ? device.name : std::string();
+    name_.assign(device.valid ? device.name : std::string_view());  // keeps its storage
     isTracked_ = device.valid && device.tracked;
     localPosition_ = device.valid ? device.position : Engine::Vector3();
     localRotation_ = device.valid ? device.rotation : Engine::Quaternion::Identity();

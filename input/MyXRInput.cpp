@@ -97,7 +97,7 @@ bool MyXRInput::GetIsTracked(Engine::TrackedNode node) {
 
 std::string MyXRInput::GetName(Engine::TrackedNode node) {
     Engine::TrackedDevice d = Device(node);
-    return d.valid ? std::move(d.name) : std::string();
+    return d.valid ? std::string(d.name) : std::string();
 }
 
 Engine::Vector3 MyXRInput::GetLocalPosition(Engine::TrackedNode node) {

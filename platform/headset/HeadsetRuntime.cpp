@@ -1,5 +1,7 @@
 #include "platform/headset/HeadsetRuntime.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +55,18 @@ Controller HeadsetRuntime::DeviceAt(Handedness hand) const {
     return Controller::None;
 }
 
+namespace {
+// The devices' names, fixed so that a snapshot refers to them instead of building a text.
+constexpr std::string_view HEADSET_NAME = "Simulated Headset";
+constexpr std::string_view LEFT_HAND_NAME = "Simulated Hand - Left";
+constexpr std::string_view RIGHT_HAND_NAME = "Simulated Hand - Right";
+constexpr std::string_view LEFT_CONTROLLER_NAME = "Simulated Controller - Left";
+constexpr std::string_view RIGHT_CONTROLLER_NAME = "Simulated Controller - Right";
+static_assert(HEADSET_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              LEFT_HAND_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              RIGHT_CONTROLLER_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR));
+}  // namespace
+
 TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
     TrackedDevice d;
     d.node = node;
@@ -61,14 +75,14 @@ TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
     Controller kind = Controller::None;
     if (!hand) {
         d.valid = headsetPresent_;
-        if (d.valid) d.name = std::string(DEVICE_VENDOR) + " Headset";
+        if (d.valid) d.name = HEADSET_NAME;
     } else {
         kind = DeviceAt(*hand);
         d.valid = kind != Controller::None;
         if (d.valid) {
             const bool isHand = Any(kind, Controller::BothHands);
-            d.name = std::string(DEVICE_VENDOR) + (isHand ? " Hand - " : " Controller - ") +
-                     (*hand == Handedness::Left ? "Left" : "Right");
+            const bool left = *hand == Handedness::Left;
+            d.name = isHand ? (left ? LEFT_HAND_NAME : RIGHT_HAND_NAME) : (left ? LEFT_CONTROLLER_NAME : RIGHT_CONTROLLER_NAME);
         }
     }
     if (!d.valid) return d;
@@ -96,7 +110,11 @@ void HeadsetRuntime::ClearFeatures(TrackedNode node) {
 }
 
 bool HeadsetRuntime::GetHandState(Handedness hand, HandState& out) const {
+    // Reset, keeping the list's storage: the hands are read every frame.
+    std::vector<float> strengths = std::move(out.pinchStrength);
+    strengths.clear();
     out = HandState{};
+    out.pinchStrength = std::move(strengths);
     if (!IsHandTrackingConnected(hand)) return false;
     const NodeState& node = nodes_[Index(NodeOf(hand))];
     const HandTracking& h = Hand(hand);

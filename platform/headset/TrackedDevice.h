@@ -1,10 +1,12 @@
 // TrackedDevice: a snapshot of the device at one body node, as the generic tracked-device query
 // reports it (HeadsetRuntime::GetDevice). Without a valid device the snapshot reads an empty name,
-// not tracked, zero position, identity rotation, and every feature released / 0 / zero.
+// not tracked, zero position, identity rotation, and every feature released / 0 / zero. The name
+// is one of the runtime's fixed device names (valid for the process), so a snapshot allocates
+// nothing.
 #pragma once
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "platform/headset/InputFeature.h"
 #include "platform/headset/TrackedNode.h"
@@ -17,7 +19,7 @@ namespace Engine {
 struct TrackedDevice {
     TrackedNode node = TrackedNode::Head;
     bool valid = false;
-    std::string name;
+    std::string_view name;
     bool tracked = false;
     Vector3 position;     // tracking space
     Quaternion rotation;  // tracking space

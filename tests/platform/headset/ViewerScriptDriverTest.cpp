@@ -108,7 +108,7 @@ TEST_F(DriverTest, ControllersToHandsSwitchUpdatesActiveAndConnectedSets) {
     };
     const auto frames = Run<Frame>(7, [&] {
         HandState s;
-        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), rt.GetDevice(TrackedNode::RightHand).name,
+        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), std::string(rt.GetDevice(TrackedNode::RightHand).name),
                      rt.GetHandState(Handedness::Right, s), rt.GetDevice(TrackedNode::RightHand).GetButton(ButtonFeature::GripButton)};
     });
     const std::vector<Frame> expected = {
