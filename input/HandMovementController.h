@@ -11,8 +11,7 @@
 // not grow the history.
 #pragma once
 
-#include <deque>
-
+#include "platform/base/RingBuffer.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -40,7 +39,7 @@ public:
     float HandPositionsSpeed() const { return handPositionsSpeed_; }
     float CurrentFrameSpeed() const { return currentFrameSpeed_; }
     // Oldest first.
-    const std::deque<TimedPosition>& handPosistions() const { return handPosistions_; }
+    const Engine::RingBuffer<TimedPosition>& handPosistions() const { return handPosistions_; }
 
     // Zero with fewer than two samples; else the nearest earlier position that differs from the
     // newest one (the oldest position when none differs).
@@ -66,7 +65,7 @@ private:
     bool IsFollowed() const;
     void Follow(double time);
 
-    std::deque<TimedPosition> handPosistions_;
+    Engine::RingBuffer<TimedPosition> handPosistions_;  // grows to the history's length, then reused
     float handPositionsSpeed_ = 0.0f;
     float currentFrameSpeed_ = 0.0f;
 };
