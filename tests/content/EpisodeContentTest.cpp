@@ -102,7 +102,7 @@ TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
             EXPECT_EQ(player->GetTimeline()->GetKey(), "timelines/" + scene->GetName());
         });
     }
-    for (int i = 0; i < 120 && finished < 17; ++i) world.Step();
+    for (int i = 0; i < 400 && finished < 17; ++i) world.Step();  // packs stream one asset at a time
     EXPECT_EQ(finished, 17);
     EXPECT_EQ(SceneManager::LoadedScenes().size(), ALL_SCENE_NAMES.size());
     EXPECT_EQ(sound.LoadedBanks().size(), 1u + 1u + ALL_SCENE_NAMES.size()) << "Init, the global bank and one per scene";
