@@ -1,15 +1,28 @@
 // Coroutine frames of routines, recycled by size class. Routines start and end all the time (a
 // cool-down per drum hit, a fade per effect), so frames come back to a free list instead of the
 // heap. Each thread has its own lists; the blocks stay reachable from them for the life of the
-// thread. Frames larger than the biggest class go to the heap as usual.
+// thread. Frames larger than the biggest class go to the heap as usual. Under AddressSanitizer
+// every frame goes to the heap, so a use of a finished routine's frame is still caught.
 #include <array>
 #include <cstddef>
 #include <new>
 
 #include "platform/routines/Routine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_RECYCLE_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_RECYCLE_FRAMES 0
+#endif
+#endif
+#ifndef VELMORA_RECYCLE_FRAMES
+#define VELMORA_RECYCLE_FRAMES 1
+#endif
+
 namespace Engine::detail {
 
+#if VELMORA_RECYCLE_FRAMES
 namespace {
 
 constexpr std::size_t GRANULE = 64;
@@ -48,5 +61,10 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
     node->next = freeLists[c];
     freeLists[c] = node;
 }
+
+#else
+void* AllocateFrame(std::size_t size) { return ::operator new(size); }
+void FreeFrame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#endif
 
 }  // namespace Engine::detail
