@@ -21,6 +21,7 @@
 #include "core/flow/StateChanges.h"
 #include "input/MyXRController.h"
 #include "input/MyXRInput.h"
+#include "interactivity/drums/DrumsManager.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
 #include "platform/math/Random.h"
@@ -74,6 +75,8 @@ constexpr ProcessWidePiece PIECES[] = {
      }},
     {"ConfigurationLoader", &ConfigurationLoader::Reset},
     {"EpisodeFlow default settings", &EpisodeFlow::ResetDefaultSettings},
+    // Blocks of renderers that are gone with their world.
+    {"MaterialPropertyBlockDictionary", &MaterialPropertyBlockDictionary::Reset},
 
     // ---- content
     {"AssetManager", &AssetManagement::AssetManager::Reset},
@@ -118,6 +121,7 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<RigReferenceManager>("RigReferenceManager"),
     Owned<CameraController>("CameraController"),
     Owned<VROverlay>("VROverlay"),
+    Owned<DrumsManager>("DrumsManager"),
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "input/HandColliderController.h"
 
+#include "input/HandSpeedProxy.h"
 #include "input/PositionTracker.h"
 #include "platform/headset/HandSkeleton.h"
 #include "platform/scene/GameObject.h"
@@ -33,6 +34,8 @@ void HandColliderController::Initialize(Engine::HandSkeleton* skeleton, Engine::
                 collider->direction = Engine::CapsuleCollider::Z_AXIS;
             }
             GetOrAdd<PositionTracker>(go);
+            if (!go->GetComponent<HandSpeedProxy>())
+                go->AddComponent<HandSpeedProxy>()->handType = static_cast<Hand>(skeleton->hand);
             handColliders_.emplace_back(collider);
         }
     }

@@ -1,7 +1,8 @@
 // HandColliderController: the two sets of colliders of a hand — one capsule per bone of the tracked
 // hand's skeleton, and the controller model's colliders — switched on and off as a set. The
 // headset's skeleton gives each capsule an object but no collider, so Initialize puts a capsule
-// collider there (unless one is already there) covering the bone. Every collider object gets a
+// collider there (unless one is already there) covering the bone, and a HandSpeedProxy of the
+// skeleton's hand (the rig authors the controller colliders' own). Every collider object gets a
 // PositionTracker; the controller's colliders become triggers and start disabled. Toggles before
 // Initialize do nothing.
 #pragma once

@@ -1,5 +1,7 @@
 #include "platform/headset/HeadsetRuntime.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,18 @@ Controller HeadsetRuntime::DeviceAt(Handedness hand) const {
     if (connectedHere != Controller::None) return TrackedHandOf(hand);
     return Controller::None;
 }
+
+namespace {
+// The devices' names, fixed so that a snapshot refers to them instead of building a text.
+constexpr std::string_view HEADSET_NAME = "Simulated Headset";
+constexpr std::string_view LEFT_HAND_NAME = "Simulated Hand - Left";
+constexpr std::string_view RIGHT_HAND_NAME = "Simulated Hand - Right";
+constexpr std::string_view LEFT_CONTROLLER_NAME = "Simulated Controller - Left";
+constexpr std::string_view RIGHT_CONTROLLER_NAME = "Simulated Controller - Right";
+static_assert(HEADSET_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              LEFT_HAND_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              RIGHT_CONTROLLER_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR));
+}  // namespace
 
 TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
     TrackedDevice d;

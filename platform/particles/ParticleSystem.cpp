@@ -196,14 +196,21 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::OnEnable() {
     GameObject* go = GetGameObject();
     world_ = go ? go->GetWorld() : nullptr;
-    if (world_) world_->onFixedStep.Subscribe(this, &ParticleSystem::RunTriggerPass);
+    // Subscribed once, from the first enable to destruction (the pass skips a disabled system):
+    // systems shown and hidden often (pooled effects) would otherwise copy the world's list each time.
+    if (world_ && !fixedStepWorld_) {
+        fixedStepWorld_ = world_;
+        world_->onFixedStep.Subscribe(this, &ParticleSystem::RunTriggerPass);
+    }
     if (Transform* t = GetTransform()) lastEmitterPosition_ = t->Position();
     if (main.playOnAwake && state_ == State::Stopped && !timeControlled_) Play(false);
 }
 
-void ParticleSystem::OnDisable() {
-    if (world_) world_->onFixedStep.Unsubscribe(this, &ParticleSystem::RunTriggerPass);
-    world_ = nullptr;
+void ParticleSystem::OnDisable() { world_ = nullptr; }
+
+void ParticleSystem::OnDestroy() {
+    if (fixedStepWorld_) fixedStepWorld_->onFixedStep.Unsubscribe(this, &ParticleSystem::RunTriggerPass);
+    fixedStepWorld_ = nullptr;
 }
 
 void ParticleSystem::Update() {
@@ -631,6 +638,7 @@ void ParticleSystem::RemoveDead() {
 // ---------------------------------------------------------------- triggers
 
 void ParticleSystem::RunTriggerPass() {
+    if (!IsActiveAndEnabled()) return;  // frozen, its last pass's lists kept
     for (auto& list : triggerLists_) list.clear();
     if (!trigger.enabled) {
         std::fill(insideMasks_.begin(), insideMasks_.end(), 0);

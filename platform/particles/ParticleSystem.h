@@ -161,6 +161,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
     void OnControlTimeStart() override;
@@ -238,6 +239,7 @@ private:
     Vector3 lastEmitterPosition_;
     ParticleRandom random_;
     World* world_ = nullptr;
+    World* fixedStepWorld_ = nullptr;  // whose fixed steps run the trigger pass
 
     std::vector<Particle> particles_;
     std::vector<uint64_t> insideMasks_;  // per particle: the trigger colliders it was inside at the last pass

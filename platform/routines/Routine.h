@@ -12,9 +12,13 @@
 // - An exception escaping a routine is logged as an error and ends that routine only.
 // - Write routines as member functions (or free functions taking their data by value): a lambda
 //   coroutine reads its captures from the closure object, which must outlive the routine.
+// - Coroutine frames are recycled: a finished routine's frame goes to a free list of its size class
+//   (per thread) and the next routine of that class takes it, so starting routines in a steady
+//   state allocates nothing.
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -24,6 +28,12 @@ namespace Engine {
 
 class Component;
 struct RoutineState;
+
+namespace detail {
+// The recycling store of coroutine frames (RoutineFrames.cpp).
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 struct RoutineHandle {
     uint32_t slot = 0;
@@ -40,6 +50,9 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;  // the parent when run nested
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

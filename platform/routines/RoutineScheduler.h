@@ -1,6 +1,7 @@
 // The scheduler of one world's routines. The world resumes due routines after the frame's updates
 // (ResumeDue) and end-of-frame routines after late updates (ResumeEndOfFrame). Nothing is allocated
-// while resuming; starting a routine allocates its coroutine frame.
+// while resuming; starting a routine takes a recycled coroutine frame (see Routine.h) once one of its
+// size has been freed, and allocates it otherwise.
 #pragma once
 
 #include <deque>

@@ -507,12 +507,17 @@ void World::SetSubtreeActive(GameObject* go, bool active) {
             }
         }
     }
-    auto children = go->transform_->children_;
-    for (Transform* t : children) {
-        GameObject* child = t->GetGameObject();
+    // The calls above may reparent or add children: walk a copy, kept per depth so that showing and
+    // hiding objects (pooled effects) allocates nothing once the copies have grown.
+    const size_t depth = activationDepth_++;
+    if (depth == activationChildren_.size()) activationChildren_.emplace_back();
+    activationChildren_[depth].assign(go->transform_->children_.begin(), go->transform_->children_.end());
+    for (size_t i = 0; i < activationChildren_[depth].size(); ++i) {
+        GameObject* child = activationChildren_[depth][i]->GetGameObject();
         bool childNow = child->activeSelf_ && go->activeInHierarchy_;
         if (childNow != child->activeInHierarchy_) SetSubtreeActive(child, childNow);
     }
+    --activationDepth_;
 }
 
 // ---------------------------------------------------------------- update lists

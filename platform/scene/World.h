@@ -205,6 +205,8 @@ private:
     EntryList updates_;
     EntryList lateUpdates_;
     std::vector<Component*> startQueue_;
+    std::vector<std::vector<Transform*>> activationChildren_;  // SetSubtreeActive's copies, by depth
+    size_t activationDepth_ = 0;
     std::vector<Component*> deferred_;
     int deferAwake_ = 0;
 

@@ -13,6 +13,7 @@
 #include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/ConfigurationLoader.h"
+#include "core/MaterialPropertyBlockDictionary.h"
 #include "core/pause/PauseManager.h"
 #include "core/PersistentSceneCleaner.h"
 #include "core/flow/StateChanges.h"
@@ -85,6 +86,8 @@ const std::vector<Dirt>& Dirts() {
          [] { return Engine::Physics::QueriesHitTriggers(); }},
         {"Shader globals", [] { Engine::Shader::SetGlobalFloat("_LeftOver", 2.0f); },
          [] { return !Engine::Shader::HasGlobal("_LeftOver"); }},
+        {"MaterialPropertyBlockDictionary", [] { MaterialPropertyBlockDictionary::GetProp(7).SetFloat("_Left", 1.0f); },
+         [] { return MaterialPropertyBlockDictionary::Count() == 0; }},
         {"Log counts", [] { Engine::Log::Warning("left over"); },
          [] { return Engine::Log::Count(Engine::LogLevel::Warning) == 0; }},
     };

@@ -102,7 +102,7 @@ TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
             EXPECT_EQ(player->GetTimeline()->GetKey(), "timelines/" + scene->GetName());
         });
     }
-    for (int i = 0; i < 120 && finished < 17; ++i) world.Step();
+    for (int i = 0; i < 400 && finished < 17; ++i) world.Step();  // packs stream one asset at a time
     EXPECT_EQ(finished, 17);
     EXPECT_EQ(SceneManager::LoadedScenes().size(), ALL_SCENE_NAMES.size());
     EXPECT_EQ(sound.LoadedBanks().size(), 1u + 1u + ALL_SCENE_NAMES.size()) << "Init, the global bank and one per scene";
@@ -112,8 +112,7 @@ TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
     int unloaded = 0;
     SceneManager::UnloadAllScenes([&] { ++unloaded; });
     AssetManager::UnloadAllAssetPacksExceptGlobal([&] { ++unloaded; });
-    world.Step();
-    world.Step();
+    for (int i = 0; i < 100 && unloaded < 2; ++i) world.Step();  // unloads are spread over frames
     EXPECT_EQ(unloaded, 2);
     ASSERT_EQ(world.LoadedScenes().size(), 1u);
     EXPECT_EQ(world.LoadedScenes()[0]->GetName(), "Untitled") << "only the test's own scene is left";

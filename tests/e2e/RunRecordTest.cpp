@@ -83,7 +83,15 @@ TEST(RunRecord, TheTraceDrawsEveryTrackInOrderAndTheReportHoldsTheSameRecord) {
 
     const Testing::TraceFile trace = Testing::TraceFile::Load(out.trace);
     ASSERT_TRUE(trace.Problems().empty()) << trace.Problems().front();
-    const std::vector<std::string> tracks = trace.Tracks();
+    std::vector<std::string> tracks = trace.Tracks();
+    // The run journal's tracks (one per subsystem that noted something) follow the counters.
+    std::set<std::string> subsystems;
+    const nlohmann::json notes = out.Report()["notes"];
+    for (const auto& n : notes) subsystems.insert(n["subsystem"].get<std::string>());
+    ASSERT_GE(tracks.size(), 4u + subsystems.size());
+    EXPECT_EQ(std::set<std::string>(tracks.begin() + 4, tracks.begin() + 4 + static_cast<long>(subsystems.size())),
+              subsystems);
+    tracks.erase(tracks.begin() + 4, tracks.begin() + 4 + static_cast<long>(subsystems.size()));
     ASSERT_EQ(tracks.size(), 4u + 16 + 17);
     EXPECT_EQ(std::vector<std::string>(tracks.begin(), tracks.begin() + 5),
               (std::vector<std::string>{"Application states", "Chapter states", "Signals", "Counters", "Story_010_TownSchool"}));
