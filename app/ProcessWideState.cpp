@@ -19,6 +19,8 @@
 #include "core/RepeatableManager.h"
 #include "core/flow/StateChanges.h"
 #include "input/MyXRController.h"
+#include "interactivity/FakeHandsController.h"
+#include "interactivity/InteractivityManager.h"
 #include "input/MyXRInput.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
@@ -93,6 +95,11 @@ constexpr ProcessWidePiece PIECES[] = {
     // ---- camera
     {"GlobalAttachmentsManager", &GlobalAttachmentsManager::Reset},
     {"CameraRecenterFeeder", [] { CameraRecenterFeeder::SetInstance(nullptr); }},
+
+    // ---- interactivity
+    // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
+    // finished run clears it.
+    {"InteractivityManager", &InteractivityManager::ResetInstance},
 };
 
 template <class T>
@@ -113,6 +120,7 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<RigReferenceManager>("RigReferenceManager"),
     Owned<CameraController>("CameraController"),
     Owned<VROverlay>("VROverlay"),
+    Owned<FakeHandsController>("FakeHandsController"),
 };
 
 }  // namespace
