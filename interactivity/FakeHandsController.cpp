@@ -22,15 +22,10 @@ void FakeHandsController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// A second controller is on its way out; until the frame ends it must not move the hands.
-void FakeHandsController::Start() {
-    if (instance == this) FollowCamera(true);
-}
-
 void FakeHandsController::Update() {
-    if (instance != this) return;
+    if (instance != this) return;  // a second controller, on its way out
     FollowPause();
-    FollowCamera(false);
+    FollowCamera();
     NoteFaded();
 }
 
@@ -93,7 +88,7 @@ void FakeHandsController::FollowPause() {
     }
 }
 
-void FakeHandsController::FollowCamera(bool snap) {
+void FakeHandsController::FollowCamera() {
     const CameraController* controller = CameraController::Instance();
     const Engine::Camera* camera = controller ? controller->MainCamera() : nullptr;
     if (!camera) return;
@@ -101,9 +96,8 @@ void FakeHandsController::FollowCamera(bool snap) {
     Engine::Vector3 flatForward = eye->Forward();
     flatForward.y = 0.0f;
     const Engine::Vector3 target = eye->LocalPosition() + offset;
-    // The first frame starts on the target, so the hands do not glide in from the rig's origin.
-    positionLerped = snap ? target : Engine::Vector3::Lerp(positionLerped, target, positionLerpSmooth);
-    rotationLerped = snap ? flatForward : Engine::Vector3::Lerp(rotationLerped, flatForward, rotationLerpSmooth);
+    positionLerped = Engine::Vector3::Lerp(positionLerped, target, positionLerpSmooth);
+    rotationLerped = Engine::Vector3::Lerp(rotationLerped, flatForward, rotationLerpSmooth);
     Engine::Transform* own = GetTransform();
     own->SetLocalPosition(positionLerped);
     own->SetRotation(Engine::Quaternion::LookRotation(rotationLerped));

@@ -49,7 +49,6 @@ public:
     void ModifyOffset(const Engine::Vector3& newOffset) { offset = newOffset; }
 
     void Awake() override;
-    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -65,7 +64,7 @@ public:
 private:
     void Demonstrate(FakeHandsAnimations kind, void (FakeHand::*play)());
     void FollowPause();
-    void FollowCamera(bool snap);
+    void FollowCamera();
     void NoteFaded();
     // The component whose scene notes go under: the current moment's manager, else this one.
     const Engine::Component& NoteSource() const;
