@@ -376,10 +376,10 @@ void Animator::TryTransition(size_t layer) {
             }
     run.checkedTo = run.current.time;
     run.checkFresh = false;
-    if (chosen) Start(layer, *chosen);
+    if (chosen) StartTransition(layer, *chosen);
 }
 
-void Animator::Start(size_t layer, const AnimatorStateTransition& t) {
+void Animator::StartTransition(size_t layer, const AnimatorStateTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
         if (builtFor_->parameters[static_cast<size_t>(c.parameterIndex)].type == AnimatorControllerParameterType::Trigger)
             values_[static_cast<size_t>(c.parameterIndex)].b = false;

@@ -198,7 +198,7 @@ private:
     Fired FireEvents(size_t layer, bool source);
     void TryTransition(size_t layer);
     bool Ready(const AnimatorStateTransition& t, const AnimatorState& state, const LayerRun& run) const;
-    void Start(size_t layer, const AnimatorStateTransition& t);
+    void StartTransition(size_t layer, const AnimatorStateTransition& t);
 
     mutable const AnimatorController* builtFor_ = nullptr;  // compared only, never read through
     mutable std::vector<LayerRun> layers_;
