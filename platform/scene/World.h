@@ -2,8 +2,8 @@
 // frames in a fixed order (one function, World::Step, top to bottom):
 //   1 advance the clocks            2 deliver due load completions   3 apply the viewer to the headset
 //   4 fixed physics steps           5 first-frame calls, then updates 6 routines due by frame or time
-//   7 sequencer evaluation, then animators                            8 late updates
-//   9 end-of-frame routines        10 deferred destruction, then scene unloads that are due
+//   7 sequencer evaluation, then the animators      8 late updates    9 end-of-frame routines
+//  10 deferred destruction, then scene unloads that are due
 // Stages 2, 3, 4, 7 and 10 are registration points that the modules owning them subscribe to.
 // A world makes itself the current one while it lives (the newest world is current).
 #pragma once
