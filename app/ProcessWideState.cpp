@@ -20,6 +20,8 @@
 #include "core/RepeatableManager.h"
 #include "core/flow/StateChanges.h"
 #include "input/MyXRController.h"
+#include "interactivity/FakeHandsController.h"
+#include "interactivity/InteractivityManager.h"
 #include "input/MyXRInput.h"
 #include "interactivity/drums/DrumsManager.h"
 #include "platform/assets/ApplicationPaths.h"
@@ -101,6 +103,11 @@ constexpr ProcessWidePiece PIECES[] = {
     // ---- camera
     {"GlobalAttachmentsManager", &GlobalAttachmentsManager::Reset},
     {"CameraRecenterFeeder", [] { CameraRecenterFeeder::SetInstance(nullptr); }},
+
+    // ---- interactivity
+    // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
+    // finished run clears it.
+    {"InteractivityManager", &InteractivityManager::ResetInstance},
 };
 
 template <class T>
@@ -122,6 +129,7 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<CameraController>("CameraController"),
     Owned<VROverlay>("VROverlay"),
     Owned<DrumsManager>("DrumsManager"),
+    Owned<FakeHandsController>("FakeHandsController"),
 };
 
 }  // namespace

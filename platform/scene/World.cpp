@@ -692,6 +692,7 @@ void World::Step() {
     RunUpdates();
     routines_.ResumeDue(clock_.GameTime(), clock_.RealtimeSinceStartup());  // 6
     onEvaluateSequencer.Raise();                             // 7
+    onEvaluateAnimation.Raise();                             //   then the animators
     RunLateUpdates();                                        // 8
     routines_.ResumeEndOfFrame();                            // 9
     FlushDestroyed();                                        // 10

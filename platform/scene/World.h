@@ -2,7 +2,7 @@
 // frames in a fixed order (one function, World::Step, top to bottom):
 //   1 advance the clocks            2 deliver due load completions   3 apply the viewer to the headset
 //   4 fixed physics steps           5 first-frame calls, then updates 6 routines due by frame or time
-//   7 sequencer evaluation          8 late updates                    9 end-of-frame routines
+//   7 sequencer evaluation, then the animators      8 late updates    9 end-of-frame routines
 //  10 deferred destruction, then scene unloads that are due
 // Scene unloads may be spread over frames (SetUnloadStepsPerFrame): a scene that is due leaves the
 // loaded scenes at once, and its objects are then destroyed, root by root in order, within the
@@ -143,6 +143,7 @@ public:
     Event<> onApplyInput;          // stage 3
     Event<> onFixedStep;           // stage 4, once per fixed step due
     Event<> onEvaluateSequencer;   // stage 7
+    Event<> onEvaluateAnimation;   // stage 7, after the sequencer: animators advance
     Event<> onFrameEnd;            // stage 10, after deferred destruction
     // A scene has left the world (however it was unloaded); raised once its objects are gone,
     // while the scene itself can still be read.

@@ -1,0 +1,34 @@
+// HandLookAtRotationAttachment: turns its object with a hand. On its first frame it takes the hand
+// of handType; every frame while attached and the hand is initialised, its world rotation is the
+// hand's HandLookAtRotation. Losing the hand's tracking detaches it, gaining it attaches it again.
+#pragma once
+
+#include "input/Hand.h"
+#include "input/HandController.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace Velmora {
+
+class HandLookAtRotationAttachment final : public Engine::Component {
+public:
+    Hand handType = Hand::Left;
+    Engine::Ref<HandController> hand;  // taken on the first frame
+    bool attached = true;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("handType", handType);
+        v("attached", attached);
+    }
+
+private:
+    void Attach() { attached = true; }
+    void Detach() { attached = false; }
+};
+
+}  // namespace Velmora
