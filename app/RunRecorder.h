@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/base/Event.h"
 #include "platform/base/Log.h"
+#include "platform/base/Subscription.h"
 
 namespace Engine {
 class Scene;
@@ -173,7 +173,7 @@ private:
 
     Engine::World& world_;
     bool attached_ = true;
-    Engine::EventToken unloadToken_ = 0;
+    std::vector<Engine::Subscription> subscriptions_;
     const IFSM* topMachine_ = nullptr;
     std::vector<StateRecord> states_;
     std::vector<SceneRecord> scenes_;

@@ -39,17 +39,13 @@ void SceneDataDrawer::Awake() {
 }
 
 void SceneDataDrawer::Start() {
-    ApplicationEvents::OnSceneLoaded.Subscribe(this, &SceneDataDrawer::OnSceneLoaded);
-    ApplicationEvents::onSceneUnloaded.Subscribe(this, &SceneDataDrawer::OnSceneUnloaded);
-    listening_ = true;
+    sceneLoaded_ = Engine::Subscription(ApplicationEvents::OnSceneLoaded, this, &SceneDataDrawer::OnSceneLoaded);
+    sceneUnloaded_ = Engine::Subscription(ApplicationEvents::onSceneUnloaded, this, &SceneDataDrawer::OnSceneUnloaded);
 }
 
 void SceneDataDrawer::OnDestroy() {
-    if (listening_) {
-        ApplicationEvents::OnSceneLoaded.Unsubscribe(this, &SceneDataDrawer::OnSceneLoaded);
-        ApplicationEvents::onSceneUnloaded.Unsubscribe(this, &SceneDataDrawer::OnSceneUnloaded);
-        listening_ = false;
-    }
+    sceneLoaded_.Reset();
+    sceneUnloaded_.Reset();
     ISceneRegistry::ClearInstance(this);
     if (instance == this) instance = nullptr;
 }

@@ -67,19 +67,15 @@ void SoundEngine::Attach(World& world)
 {
     Detach();
     world_ = &world;
-    deliverToken_ = world.onDeliverCompletions.Subscribe([this] { DeliverCompletions(); });
-    renderToken_ = world.onFrameEnd.Subscribe([this] { Render(world_->GetClock().UnscaledDeltaTime()); });
+    deliver_ = Subscription(world.onDeliverCompletions, [this] { DeliverCompletions(); });
+    render_ = Subscription(world.onFrameEnd, [this] { Render(world_->GetClock().UnscaledDeltaTime()); });
 }
 
 void SoundEngine::Detach()
 {
-    if (world_) {
-        world_->onDeliverCompletions.Unsubscribe(deliverToken_);
-        world_->onFrameEnd.Unsubscribe(renderToken_);
-    }
+    deliver_.Reset();
+    render_.Reset();
     world_ = nullptr;
-    deliverToken_ = 0;
-    renderToken_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

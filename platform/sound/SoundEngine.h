@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/base/Event.h"
+#include "platform/base/Subscription.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
 #include "platform/sound/SoundPackage.h"
@@ -303,8 +304,8 @@ private:
     SoundDiagnosticSink sink_;
 
     World* world_ = nullptr;
-    EventToken deliverToken_ = 0;
-    EventToken renderToken_ = 0;
+    Subscription deliver_;
+    Subscription render_;
 };
 
 // Makes an engine the process-current one for its lifetime (system components reach the engine

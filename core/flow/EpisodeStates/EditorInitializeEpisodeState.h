@@ -20,6 +20,7 @@
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/RoutinesStarter.h"
 #include "core/flow/State.h"
+#include "platform/base/Subscription.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
 
@@ -31,7 +32,6 @@ public:
     static constexpr float SCENE_LOOKAHEAD = 1.0f;
 
     EditorInitializeEpisodeState(RoutinesStarter* routineHost, std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets);
-    ~EditorInitializeEpisodeState() override;
 
     SceneNames firstSceneName = static_cast<SceneNames>(std::numeric_limits<int32_t>::max());
     Engine::Ref<RoutinesStarter> routinesStarter;
@@ -51,7 +51,7 @@ private:
 
     StayGuard stay_;
     StateRoutines routines_;
-    bool subscribed_ = false;
+    Engine::Subscription sceneFinish_;
 };
 
 }  // namespace Velmora
