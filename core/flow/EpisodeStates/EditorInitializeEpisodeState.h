@@ -20,6 +20,7 @@
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/RoutinesStarter.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
 #include "platform/base/Subscription.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
@@ -49,7 +50,7 @@ private:
     void OnAssetLoaded();
     Engine::Routine Play();
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     StateRoutines routines_;
     Engine::Subscription sceneFinish_;
 };

@@ -14,6 +14,7 @@
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
 #include "platform/base/Subscription.h"
 
 namespace Velmora {
@@ -34,7 +35,7 @@ public:
 private:
     void OnAssetsLoaded();
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     Engine::Subscription loadNextScene_;
 };
 

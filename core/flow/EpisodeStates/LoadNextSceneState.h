@@ -12,6 +12,7 @@
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
 #include "platform/base/Subscription.h"
 #include "platform/scene/Scene.h"
 
@@ -35,7 +36,7 @@ private:
     void LoadScene();
     void OnSceneLoaded(Engine::Scene* scene);
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     Engine::Subscription loadNextScene_;
     bool loadStarted_ = false;
 };
