@@ -16,8 +16,6 @@ namespace Engine::Sound {
 
 namespace {
 
-SoundEngine* currentEngine = nullptr;
-
 // Both paths canonical: is `child` the root itself or below it? Compared by components, so
 // "/a/bc" is not inside "/a/b".
 bool IsInside(const fs::path& child, const fs::path& root)
@@ -54,13 +52,12 @@ SoundEngine::SoundEngine(const fs::path& contentRoot)
 SoundEngine::~SoundEngine()
 {
     Detach();
-    if (currentEngine == this)
-        currentEngine = nullptr;
+    SoundEngineScope::Forget(this);
 }
 
 SoundEngine* SoundEngine::Current() noexcept
 {
-    return currentEngine;
+    return SoundEngineScope::Current();
 }
 
 void SoundEngine::Attach(World& world)
@@ -631,20 +628,6 @@ void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::stri
     // The sink gets its own copy: it may clear the list while it looks.
     if (sink_)
         sink_(diagnostic);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-SoundEngineScope::SoundEngineScope(SoundEngine& engine) noexcept
-    : engine_(&engine), previous_(currentEngine)
-{
-    currentEngine = engine_;
-}
-
-SoundEngineScope::~SoundEngineScope()
-{
-    if (currentEngine == engine_)
-        currentEngine = previous_;
 }
 
 } // namespace Engine::Sound

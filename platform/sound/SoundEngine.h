@@ -23,6 +23,7 @@
 // - Main thread only; nothing is locked.
 #pragma once
 
+#include "platform/base/CurrentInstanceScope.h"
 #include "platform/base/Event.h"
 #include "platform/base/Subscription.h"
 #include "platform/sound/SoundBank.h"
@@ -310,16 +311,6 @@ private:
 
 // Makes an engine the process-current one for its lifetime (system components reach the engine
 // statically); the previous current engine comes back when the scope ends.
-class SoundEngineScope {
-public:
-    explicit SoundEngineScope(SoundEngine& engine) noexcept;
-    ~SoundEngineScope();
-    SoundEngineScope(const SoundEngineScope&) = delete;
-    SoundEngineScope& operator=(const SoundEngineScope&) = delete;
-
-private:
-    SoundEngine* engine_;
-    SoundEngine* previous_;
-};
+using SoundEngineScope = CurrentInstanceScope<SoundEngine>;
 
 } // namespace Engine::Sound
