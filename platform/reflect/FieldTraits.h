@@ -12,7 +12,7 @@
 
 #include "platform/scene/Ref.h"
 
-namespace Engine::Detail {
+namespace Engine::detail {
 
 // Accepts any field; only used to ask whether T::Visit can be called.
 struct AnyVisitor {
@@ -43,15 +43,20 @@ struct RefTarget<Ref<T>> {
     using type = T;
 };
 
+}  // namespace Engine::detail
+
+// The earlier spelling, for the JSON readers until they use the one above; then this goes.
+namespace Engine::Detail {
+using namespace Engine::detail;
 }  // namespace Engine::Detail
 
 namespace Engine {
 
 // A type that lists its authored fields: template <class V> void Visit(V& v) { v("speed", speed); }
 template <class T>
-concept HasVisit = requires(T& t, Detail::AnyVisitor& v) { t.Visit(v); };
+concept HasVisit = requires(T& t, detail::AnyVisitor& v) { t.Visit(v); };
 
 template <class T>
-concept IsRef = Detail::IsSpecialization<std::remove_cv_t<T>, Ref>::value;
+concept IsRef = detail::IsSpecialization<std::remove_cv_t<T>, Ref>::value;
 
 }  // namespace Engine
