@@ -1,3 +1,4 @@
+// Internal to platform/reflect: the field visitors (reader, writer, cloner) share it.
 // What the visitors need to know about field types: whether a type lists fields through a Visit
 // member, and which container or pointer kind a field is.
 #pragma once
