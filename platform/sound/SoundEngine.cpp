@@ -226,7 +226,7 @@ SoundResult SoundEngine::LoadInitBank()
 SoundResult SoundEngine::LoadBank(const std::string& name, bool decodeBank, bool saveDecodedBank)
 {
     PerformAllPending();
-    return PerformLoad(name, decodeBank, saveDecodedBank, false);
+    return PerformLoad(name, {.decodeBank = decodeBank, .saveDecodedBank = saveDecodedBank, .async = false});
 }
 
 void SoundEngine::LoadBankAsync(const std::string& name, BankLoadCallback onDone)
@@ -267,7 +267,7 @@ SoundResult SoundEngine::UnloadBank(const std::string& name)
     return SoundResult::Success;
 }
 
-SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, bool saveDecodedBank, bool async)
+SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how)
 {
     if (!IsValidBankName(name)) {
         Report(SoundDiagnosticLevel::Error, SoundResult::InvalidName,
@@ -308,9 +308,9 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, b
         bank->definition = std::move(*definition);
         bank->source = path.string();
     }
-    bank->decodeBank = decodeBank;
-    bank->saveDecodedBank = saveDecodedBank;
-    bank->loadedAsync = async;
+    bank->decodeBank = how.decodeBank;
+    bank->saveDecodedBank = how.saveDecodedBank;
+    bank->loadedAsync = how.async;
     Register(std::move(bank));
     return SoundResult::Success;
 }
@@ -330,7 +330,7 @@ void SoundEngine::PerformPendingThrough(std::list<PendingLoad>::iterator last)
 {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (!it->performed) {
-            it->result = PerformLoad(it->name, false, false, true);
+            it->result = PerformLoad(it->name, {.decodeBank = false, .saveDecodedBank = false, .async = true});
             it->performed = true;
         }
         if (it == last)

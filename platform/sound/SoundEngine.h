@@ -257,7 +257,13 @@ private:
     std::string_view Intern(std::string_view name);
     void Report(SoundDiagnosticLevel level, SoundResult code, std::string message);
     SoundResult FindFile(const std::string& fileName, const char* what, std::filesystem::path& found);
-    SoundResult PerformLoad(const std::string& name, bool decodeBank, bool saveDecodedBank, bool async);
+    // How a bank load was asked for (recorded on the bank).
+    struct BankLoad {
+        bool decodeBank = false;
+        bool saveDecodedBank = false;
+        bool async = false;
+    };
+    SoundResult PerformLoad(const std::string& name, BankLoad how);
     void Register(std::unique_ptr<LoadedBank> bank);
     void PerformPendingThrough(std::list<PendingLoad>::iterator last);
     void PerformAllPending();
