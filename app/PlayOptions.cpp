@@ -8,6 +8,7 @@
 
 #include "app/Suggest.h"
 #include "core/SceneNames.h"
+#include "platform/base/Strings.h"
 
 namespace Velmora::App {
 
@@ -119,7 +120,7 @@ Error Start(const std::string* v, PlayOptions& out) {
 
 Error Open(const std::string* v, PlayOptions& out) {
     const std::string text = v ? *v : "";
-    if (SameIgnoringCase(text, "all")) {
+    if (Engine::EqualsIgnoringCase(text, "all")) {
         out.openAllScenes = true;
         return std::nullopt;
     }
@@ -215,15 +216,15 @@ std::optional<std::string> MatchStoryScene(const std::string& text, std::string&
     std::vector<std::string> names;
     for (SceneNames scene : ALL_SCENE_NAMES) names.push_back(ToString(scene));
     for (const std::string& name : names)
-        if (SameIgnoringCase(name, text)) return name;
+        if (Engine::EqualsIgnoringCase(name, text)) return name;
     std::optional<std::string> meant = ClosestMatch(text, names);
     if (!meant) {
         // "lake" or "020" for Story_020_Lake: a part of exactly one name.
         std::vector<std::string> holding;
         for (const std::string& name : names) {
             const size_t number = name.find('_'), place = name.find('_', number + 1);
-            if (SameIgnoringCase(name.substr(number + 1, place - number - 1), text) ||
-                SameIgnoringCase(name.substr(place + 1), text))
+            if (Engine::EqualsIgnoringCase(name.substr(number + 1, place - number - 1), text) ||
+                Engine::EqualsIgnoringCase(name.substr(place + 1), text))
                 holding.push_back(name);
         }
         if (holding.size() == 1) meant = holding.front();

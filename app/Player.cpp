@@ -25,6 +25,7 @@
 #include "platform/assets/ContentCheck.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/base/Log.h"
+#include "platform/base/Subscription.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScript.h"
 #include "platform/scene/World.h"
@@ -244,8 +245,7 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
 Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar) {
     Engine::World& world = session.World();
     Played played;
-    const Engine::EventToken finishToken =
-        ApplicationEvents::OnChapterFinish.Subscribe([&played] { played.chapterFinished = true; });
+    Engine::Subscription chapterFinish(ApplicationEvents::OnChapterFinish, [&played] { played.chapterFinished = true; });
     // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
     // story has played to the master timeline's end.
     constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
@@ -270,7 +270,7 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
     if (summary_.interruptedBy != 0)
         Engine::Log::Info("Interrupted by {0} after {1:.2f} s; the run so far is reported",
                           SignalName(summary_.interruptedBy), world.GetClock().UnscaledTime());
-    ApplicationEvents::OnChapterFinish.Unsubscribe(finishToken);
+    chapterFinish.Reset();
     // Torn down while loaders and the sound engine still run, so what leaving states give back
     // reaches them, as when the application quits on a headset.
     session.Shutdown();

@@ -27,14 +27,14 @@ bool Contains(const List& list, const T& value) {
 RunRecorder::RunRecorder(Engine::World& world) : world_(world) {
     Engine::Log::AddSink(this);
     Engine::Journal::SetSink(this);
-    unloadToken_ = world_.onSceneUnloaded.Subscribe([this](Engine::Scene* scene) { OnSceneUnloaded(scene); });
-    StateChanges::OnStateEntered.Subscribe(this, &RunRecorder::OnStateEntered);
-    StateChanges::OnStateExited.Subscribe(this, &RunRecorder::OnStateExited);
-    SceneManagment::SceneManager::OnLoadStarted.Subscribe(this, &RunRecorder::OnLoadStarted);
-    ApplicationEvents::OnSceneLoaded.Subscribe(this, &RunRecorder::OnSceneLoaded);
-    ApplicationEvents::OnSceneFinish.Subscribe(this, &RunRecorder::OnSceneFinish);
-    ApplicationEvents::OnChapterFinish.Subscribe(this, &RunRecorder::OnChapterFinish);
-    ApplicationEvents::LoadNextScene.Subscribe(this, &RunRecorder::OnLoadNextScene);
+    subscriptions_.emplace_back(world_.onSceneUnloaded, [this](Engine::Scene* scene) { OnSceneUnloaded(scene); });
+    subscriptions_.emplace_back(StateChanges::OnStateEntered, this, &RunRecorder::OnStateEntered);
+    subscriptions_.emplace_back(StateChanges::OnStateExited, this, &RunRecorder::OnStateExited);
+    subscriptions_.emplace_back(SceneManagment::SceneManager::OnLoadStarted, this, &RunRecorder::OnLoadStarted);
+    subscriptions_.emplace_back(ApplicationEvents::OnSceneLoaded, this, &RunRecorder::OnSceneLoaded);
+    subscriptions_.emplace_back(ApplicationEvents::OnSceneFinish, this, &RunRecorder::OnSceneFinish);
+    subscriptions_.emplace_back(ApplicationEvents::OnChapterFinish, this, &RunRecorder::OnChapterFinish);
+    subscriptions_.emplace_back(ApplicationEvents::LoadNextScene, this, &RunRecorder::OnLoadNextScene);
 }
 
 RunRecorder::~RunRecorder() { Detach(); }
@@ -44,14 +44,7 @@ void RunRecorder::Detach() {
     attached_ = false;
     Engine::Log::RemoveSink(this);
     if (Engine::Journal::Sink() == this) Engine::Journal::SetSink(nullptr);
-    world_.onSceneUnloaded.Unsubscribe(unloadToken_);
-    StateChanges::OnStateEntered.Unsubscribe(this, &RunRecorder::OnStateEntered);
-    StateChanges::OnStateExited.Unsubscribe(this, &RunRecorder::OnStateExited);
-    SceneManagment::SceneManager::OnLoadStarted.Unsubscribe(this, &RunRecorder::OnLoadStarted);
-    ApplicationEvents::OnSceneLoaded.Unsubscribe(this, &RunRecorder::OnSceneLoaded);
-    ApplicationEvents::OnSceneFinish.Unsubscribe(this, &RunRecorder::OnSceneFinish);
-    ApplicationEvents::OnChapterFinish.Unsubscribe(this, &RunRecorder::OnChapterFinish);
-    ApplicationEvents::LoadNextScene.Unsubscribe(this, &RunRecorder::OnLoadNextScene);
+    subscriptions_.clear();
 }
 
 double RunRecorder::Now() const { return world_.GetClock().UnscaledTime(); }

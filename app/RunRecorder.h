@@ -16,9 +16,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/base/Event.h"
 #include "platform/base/Log.h"
 #include "platform/scene/Journal.h"
+#include "platform/base/Subscription.h"
 
 namespace Engine {
 class Scene;
@@ -178,7 +178,7 @@ private:
 
     Engine::World& world_;
     bool attached_ = true;
-    Engine::EventToken unloadToken_ = 0;
+    std::vector<Engine::Subscription> subscriptions_;
     const IFSM* topMachine_ = nullptr;
     std::vector<StateRecord> states_;
     std::vector<SceneRecord> scenes_;

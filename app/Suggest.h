@@ -16,7 +16,4 @@ size_t EditDistance(std::string_view a, std::string_view b);
 // length in edits (at least one), the nearest winning and the earlier of equals.
 std::optional<std::string> ClosestMatch(std::string_view text, const std::vector<std::string>& candidates);
 
-// Case-blind equality.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace Velmora::App

@@ -8,18 +8,15 @@ namespace Velmora {
 void GlobalAttachment::AttemptToAttach() { attachedTo = GlobalAttachmentsManager::GetAttachment(objectToAttach); }
 
 void GlobalAttachment::Start() {
-    GlobalAttachmentsManager::OnFillAttachments.Subscribe(this, &GlobalAttachment::AttemptToAttach);
-    subscribed_ = true;
+    onFillAttachments_ =
+        Engine::Subscription(GlobalAttachmentsManager::OnFillAttachments, this, &GlobalAttachment::AttemptToAttach);
 }
 
 void GlobalAttachment::LateUpdate() {
     if (Engine::Transform* t = attachedTo.Get()) GetTransform()->SetPositionAndRotation(t->Position(), t->Rotation());
 }
 
-void GlobalAttachment::OnDestroy() {
-    if (subscribed_) GlobalAttachmentsManager::OnFillAttachments.Unsubscribe(this, &GlobalAttachment::AttemptToAttach);
-    subscribed_ = false;
-}
+void GlobalAttachment::OnDestroy() { onFillAttachments_.Reset(); }
 
 }  // namespace Velmora
 

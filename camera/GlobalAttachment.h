@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/base/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
@@ -31,7 +32,7 @@ public:
     }
 
 private:
-    bool subscribed_ = false;
+    Engine::Subscription onFillAttachments_;
 };
 
 }  // namespace Velmora

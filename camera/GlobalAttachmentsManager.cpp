@@ -1,16 +1,11 @@
 #include "camera/GlobalAttachmentsManager.h"
 
-#include <cctype>
-
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 
 namespace Velmora {
 
-std::string GlobalAttachmentsManager::ToKey(std::string_view sceneObject) {
-    std::string key(sceneObject);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
+std::string GlobalAttachmentsManager::ToKey(std::string_view sceneObject) { return Engine::ToLower(sceneObject); }
 
 void GlobalAttachmentsManager::AddAttachments(const std::vector<AttachmentData>& attachments) {
     for (const AttachmentData& a : attachments) {

@@ -5,16 +5,11 @@
 
 namespace Velmora {
 
-HandParticlesController::~HandParticlesController() {
-    if (tracking_) tracking_->OnTypeChange.Unsubscribe(this, &HandParticlesController::OnControllerTypeChange);
-}
-
 void HandParticlesController::Initialize(const ExternalRef& externalRef, HandTrackingController& tracking,
                                          HandRendererController& meshController) {
     externalRef_ = externalRef;
     meshController_ = &meshController;
-    tracking_ = &tracking;
-    tracking.OnTypeChange.Subscribe(this, &HandParticlesController::OnControllerTypeChange);
+    typeChange_ = Engine::Subscription(tracking.OnTypeChange, this, &HandParticlesController::OnControllerTypeChange);
 }
 
 void HandParticlesController::OnControllerTypeChange(ControllerType type) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "input/ControllerType.h"
+#include "platform/base/Subscription.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Ref.h"
@@ -24,8 +25,6 @@ public:
         }
     };
 
-    ~HandParticlesController();
-
     void Initialize(const ExternalRef& externalRef, HandTrackingController& tracking, HandRendererController& meshController);
     void OnControllerTypeChange(ControllerType type);
     // Makes the renderer's surface the emission shape; none leaves the system without a mesh.
@@ -36,7 +35,7 @@ public:
 private:
     ExternalRef externalRef_;
     HandRendererController* meshController_ = nullptr;
-    HandTrackingController* tracking_ = nullptr;
+    Engine::Subscription typeChange_;
 };
 
 }  // namespace Velmora

@@ -5,18 +5,13 @@
 
 namespace Velmora {
 
-HandRendererController::~HandRendererController() {
-    if (tracking_) tracking_->OnTypeChange.Unsubscribe(this, &HandRendererController::SetControllerType);
-}
-
 void HandRendererController::Initialize(HandTrackingController& tracking, Engine::SkinnedMeshRenderer* handsRenderer,
                                         Engine::SkinnedMeshRenderer* touchsRenderer) {
     handsRenderer_ = handsRenderer;
     touchsRenderer_ = touchsRenderer;
     block_.Clear();
     propertyId_ = Engine::Shader::PropertyToID(MATERIAL_PROPERTY);
-    tracking_ = &tracking;
-    tracking.OnTypeChange.Subscribe(this, &HandRendererController::SetControllerType);
+    typeChange_ = Engine::Subscription(tracking.OnTypeChange, this, &HandRendererController::SetControllerType);
     SetControllerType(tracking.CurrentType());
 }
 

@@ -7,6 +7,7 @@
 
 #include "input/ControllerType.h"
 #include "platform/base/Event.h"
+#include "platform/base/Subscription.h"
 #include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Ref.h"
@@ -21,8 +22,6 @@ public:
 
     Engine::Event<float> OnFadeChange;
     Engine::Event<bool> OnStateChange;
-
-    ~HandRendererController();
 
     // Stores the renderers, resolves the property, follows tracking's kind changes and drives its
     // current kind.
@@ -48,7 +47,7 @@ private:
     Engine::Ref<Engine::SkinnedMeshRenderer> touchsRenderer_;
     Engine::MaterialPropertyBlock block_;
     int propertyId_ = -1;
-    HandTrackingController* tracking_ = nullptr;
+    Engine::Subscription typeChange_;
 };
 
 }  // namespace Velmora

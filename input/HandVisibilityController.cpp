@@ -18,10 +18,6 @@ float UnscaledDeltaTime() {
 }
 }  // namespace
 
-HandVisibilityController::~HandVisibilityController() {
-    if (controllers_) controllers_->Tracking.OnTypeChange.Unsubscribe(this, &HandVisibilityController::SetControllerType);
-}
-
 void HandVisibilityController::Initialize(AllControllers& controllers, const Config& config, Hand hand,
                                           Engine::HandSkeleton* skeleton, Engine::HandMesh* mesh,
                                           Engine::HandMeshDrawing* meshDrawing) {
@@ -35,7 +31,8 @@ void HandVisibilityController::Initialize(AllControllers& controllers, const Con
     currentFadeCurve_ = nullptr;
     fadeInCurveInverse_ = AnimationCurveExtensions::GetInverted(config_.fadeInCurve);
     fadeOutCurveInverse_ = AnimationCurveExtensions::GetInverted(config_.fadeOutCurve);
-    controllers.Tracking.OnTypeChange.Subscribe(this, &HandVisibilityController::SetControllerType);
+    typeChange_ =
+        Engine::Subscription(controllers.Tracking.OnTypeChange, this, &HandVisibilityController::SetControllerType);
     SetControllerType(controllers.Tracking.CurrentType());
 }
 

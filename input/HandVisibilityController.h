@@ -21,6 +21,7 @@
 #include "input/Hand.h"
 #include "input/HandVisibilityState.h"
 #include "platform/anim/AnimationCurve.h"
+#include "platform/base/Subscription.h"
 #include "platform/scene/Ref.h"
 
 namespace Engine {
@@ -48,8 +49,6 @@ public:
         }
     };
 
-    ~HandVisibilityController();
-
     void Initialize(AllControllers& controllers, const Config& config, Hand hand, Engine::HandSkeleton* skeleton,
                     Engine::HandMesh* mesh, Engine::HandMeshDrawing* meshDrawing);
     void SetVisibility(HandVisibilityState state);
@@ -70,6 +69,7 @@ private:
     void UpdateFade();
 
     AllControllers* controllers_ = nullptr;
+    Engine::Subscription typeChange_;
     Config config_;
     Hand hand_ = Hand::Left;
     HandVisibilityState currentState_ = HandVisibilityState::NotVisible;

@@ -1,12 +1,12 @@
 #include "timeline/MasterTimeline.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <limits>
 
 #include "content/catalogue/MasterTimelineSource.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -23,24 +23,6 @@ constexpr int32_t SCENE_VALUE_LIMIT = 1000;
 std::vector<Velmora::SceneNames>& SceneValues() {
     static std::vector<Velmora::SceneNames> values;
     return values;
-}
-
-std::string ToLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    for (;;) {
-        const size_t end = text.find(separator, begin);
-        parts.emplace_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
-    }
-    return parts;
 }
 
 }  // namespace
@@ -69,13 +51,7 @@ std::optional<Velmora::SceneNames> MasterTimeline::TryParseSceneName(std::string
     return std::nullopt;
 }
 
-bool MasterTimeline::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool MasterTimeline::IsAudioTrackName(std::string_view name) { return EqualsIgnoreCase(name, AUDIO_TRACK_NAME); }
+bool MasterTimeline::IsAudioTrackName(std::string_view name) { return Engine::EqualsIgnoringCase(name, AUDIO_TRACK_NAME); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -187,7 +163,7 @@ void MasterTimeline::Evaluate() {
 Engine::TrackAsset* MasterTimeline::GetSceneTrack(std::string_view sceneName) {
     if (Engine::TimelineAsset* timeline = MasterTimelineAsset())
         for (const auto& track : timeline->GetRootTracks())
-            if (EqualsIgnoreCase(track->GetName(), sceneName)) return track.get();
+            if (Engine::EqualsIgnoringCase(track->GetName(), sceneName)) return track.get();
     const Engine::LogContext context(GetGameObject());
     Engine::Log::Error(context, "No track found for scene {0}.", sceneName);
     return nullptr;
@@ -225,12 +201,12 @@ std::vector<std::pair<std::string, Engine::TimelinePlayer*>> MasterTimeline::Get
     if (!world) return directors;
     const std::vector<Engine::TimelinePlayer*> players = world->FindObjectsOfType<Engine::TimelinePlayer>(true);
     for (const std::string& sceneName : SceneNames()) {
-        const std::vector<std::string> parts = SplitAt(ToLower(sceneName), '_');
+        const std::vector<std::string> parts = Engine::Split(Engine::ToLower(sceneName), '_');
         for (Engine::TimelinePlayer* player : players) {
             const Engine::Scene* scene = player->GetGameObject()->GetScene();
             const Engine::TimelineAsset* timeline = player->GetTimeline();
             if (!scene || !scene->IsLoaded() || !timeline) continue;
-            const std::string timelineName = ToLower(timeline->GetName());
+            const std::string timelineName = Engine::ToLower(timeline->GetName());
             const bool matches = std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
                 return timelineName.find(part) != std::string::npos;
             });

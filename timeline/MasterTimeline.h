@@ -53,7 +53,6 @@ public:
     // The scene whose name is exactly this text (letter case counts), or nothing.
     static std::optional<Velmora::SceneNames> TryParseSceneName(std::string_view name);
     static bool IsAudioTrackName(std::string_view name);
-    static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
     // The cached player / receiver of this scene object, fetched again when missing.
     Engine::TimelinePlayer* masterDirector();

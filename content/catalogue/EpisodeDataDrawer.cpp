@@ -1,10 +1,10 @@
 #include "content/catalogue/EpisodeDataDrawer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "content/catalogue/MasterTimelineSource.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/reflect/Registry.h"
 #include "platform/sequencer/TimelineAsset.h"
 
@@ -23,13 +23,6 @@ std::string SecondPart(const std::string& text) {
     if (first == std::string::npos) return {};
     const size_t second = text.find('_', first + 1);
     return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 constexpr const char* AUDIO_TRACK_NAME = "Audio_Track";
@@ -58,7 +51,7 @@ void EpisodeDataDrawer::CacheScenes(const Engine::TimelineAsset* masterTimeline)
     Engine::Log::Info("EpisodeDataDrawer.CacheScenes");
     std::vector<Engine::Ref<SceneRepresentation>> ordered;
     for (const Engine::TrackAsset* track : masterTimeline->GetOutputTracks()) {
-        if (EqualsIgnoreCase(track->GetName(), AUDIO_TRACK_NAME)) continue;
+        if (Engine::EqualsIgnoringCase(track->GetName(), AUDIO_TRACK_NAME)) continue;
         const std::optional<SceneNames> scene = ParseSceneName(track->GetName());
         if (!scene) continue;
         if (SceneRepresentation* found = GetSceneRepresentation(SecondPart(ToString(*scene)))) ordered.emplace_back(found);

@@ -6,6 +6,7 @@
 #include "content/catalogue/MasterTimelineSource.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/reflect/Registry.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
@@ -15,13 +16,6 @@ namespace Velmora {
 namespace {
 
 constexpr const char* AUDIO_TRACK_NAME = "Audio_Track";
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 // A whole number written with digits only (an optional sign), within 32 bits.
 std::optional<int32_t> WholeNumber(const std::string& text) {
@@ -45,17 +39,13 @@ void SceneDataDrawer::Awake() {
 }
 
 void SceneDataDrawer::Start() {
-    ApplicationEvents::OnSceneLoaded.Subscribe(this, &SceneDataDrawer::OnSceneLoaded);
-    ApplicationEvents::onSceneUnloaded.Subscribe(this, &SceneDataDrawer::OnSceneUnloaded);
-    listening_ = true;
+    sceneLoaded_ = Engine::Subscription(ApplicationEvents::OnSceneLoaded, this, &SceneDataDrawer::OnSceneLoaded);
+    sceneUnloaded_ = Engine::Subscription(ApplicationEvents::onSceneUnloaded, this, &SceneDataDrawer::OnSceneUnloaded);
 }
 
 void SceneDataDrawer::OnDestroy() {
-    if (listening_) {
-        ApplicationEvents::OnSceneLoaded.Unsubscribe(this, &SceneDataDrawer::OnSceneLoaded);
-        ApplicationEvents::onSceneUnloaded.Unsubscribe(this, &SceneDataDrawer::OnSceneUnloaded);
-        listening_ = false;
-    }
+    sceneLoaded_.Reset();
+    sceneUnloaded_.Reset();
     ISceneRegistry::ClearInstance(this);
     if (instance == this) instance = nullptr;
 }
@@ -74,7 +64,7 @@ void SceneDataDrawer::CacheScenesTimes(const Engine::TimelineAsset* masterTimeli
     if (!masterTimeline) return CacheScenesTimes();
     Engine::Log::Info("SceneDataDrawer.CacheScenesTimes");
     for (const Engine::TrackAsset* track : masterTimeline->GetOutputTracks()) {
-        if (EqualsIgnoreCase(track->GetName(), AUDIO_TRACK_NAME)) continue;
+        if (Engine::EqualsIgnoringCase(track->GetName(), AUDIO_TRACK_NAME)) continue;
         const std::optional<SceneNames> scene = ParseSceneName(track->GetName());
         if (!scene) continue;
         SceneTimes times;

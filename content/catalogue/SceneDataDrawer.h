@@ -24,6 +24,7 @@
 #include "content/InsertionOrderedMap.h"
 #include "content/modules/SceneInitializer.h"
 #include "core/SceneNames.h"
+#include "platform/base/Subscription.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -87,7 +88,8 @@ public:
 
 private:
     static inline SceneDataDrawer* instance = nullptr;
-    bool listening_ = false;
+    Engine::Subscription sceneLoaded_;
+    Engine::Subscription sceneUnloaded_;
 };
 
 }  // namespace Velmora

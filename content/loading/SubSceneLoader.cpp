@@ -1,11 +1,10 @@
 #include "content/loading/SubSceneLoader.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/assets/ContentRoot.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequencer/NestedPlayerClip.h"
@@ -14,22 +13,6 @@
 namespace Velmora {
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    for (;;) {
-        const size_t at = text.find(separator, begin);
-        parts.push_back(text.substr(begin, at == std::string::npos ? std::string::npos : at - begin));
-        if (at == std::string::npos) return parts;
-        begin = at + 1;
-    }
-}
 
 Engine::TimelinePlayer* PlayerOnFirstRoot(const Engine::SceneHandle& scene) {
     const auto& roots = scene.GetRootGameObjects();
@@ -72,10 +55,10 @@ void SubSceneLoader::LinkTimelines(const Engine::SceneLoadHandle& handle) {
     Engine::TimelinePlayer* sub = PlayerOnFirstRoot(loadedScene);
     if (!sub) return;
 
-    const std::vector<std::string> parts = Split(Lower(loadedScene.Name()), '_');
+    const std::vector<std::string> parts = Engine::Split(Engine::ToLower(loadedScene.Name()), '_');
     const Engine::TrackAsset* matched = nullptr;
     for (const auto& track : timeline->GetRootTracks()) {
-        const std::string name = Lower(track->GetName());
+        const std::string name = Engine::ToLower(track->GetName());
         for (const std::string& part : parts)
             if (name.find(part) != std::string::npos) {
                 matched = track.get();

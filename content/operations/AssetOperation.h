@@ -1,3 +1,4 @@
+// Internal to content: the asset manager's operations; only AssetManager makes and runs them.
 // AssetOperation: what every asset operation shares — its two events, and being owned by a shared
 // pointer (the manager keeps it while it runs; completions of the loads it started reach it weakly,
 // so they do nothing once it is gone).

@@ -1,3 +1,4 @@
+// Internal to content: the asset manager's operations; only AssetManager makes and runs them.
 // IAssetOperation: one request of the asset manager (load or unload a pack, unload everything but
 // the global packs, unload what was interrupted). The manager sets it up with the registry, listens
 // to its finished event and performs it; a load may also be interrupted, and then reports through

@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // LoadAssetAllAtOnceOperation: starts the load of every asset of a pack at once (in pack order) and
 // finishes when all have completed. An interruption is only noted: the operation still waits for
 // every load it started, then reports as interrupted instead of finished.

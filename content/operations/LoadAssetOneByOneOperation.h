@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // LoadAssetOneByOneOperation: starts the loads of a pack's assets 0.3 seconds of game time apart
 // (the first at once), without waiting for the previous one to complete, and finishes when every
 // asset has completed. Ticked every frame by the per-frame ticker while it runs. An interruption is

@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // UnloadAllAssetsExceptGlobalOperation: unloads every loaded pack that is not global (all its
 // assets, in pack order), forgets those packs so that only the global ones stay recorded, and
 // finishes — all inside Perform. It cannot be interrupted.

@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // UnloadAssetAllAtOnceOperation: unloads every asset of a pack in pack order, forgets the pack and
 // finishes — all inside Perform. It cannot be interrupted (asking is an error of the caller).
 #pragma once

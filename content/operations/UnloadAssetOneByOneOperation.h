@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // UnloadAssetOneByOneOperation: unloads a pack one asset per frame (ticked by the per-frame ticker
 // from Setup on, working once Perform has been called) and finishes on the frame after the last
 // asset, so a pack of N assets takes N + 1 ticks. It cannot be interrupted.

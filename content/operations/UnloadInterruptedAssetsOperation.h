@@ -1,3 +1,4 @@
+// Internal to content: an asset manager operation; only AssetManager makes and runs it.
 // UnloadInterruptedAssetsOperation: unloads every asset of every pack whose load was interrupted,
 // empties that record and finishes — all inside Perform. Assets still loading when their pack's load
 // was interrupted complete on their own later and stay loaded. It cannot be interrupted.

@@ -7,8 +7,6 @@ namespace Velmora::StepsExecution {
 
 StepsQueue::StepsQueue(std::vector<std::unique_ptr<IStep>> queueSteps) : steps(std::move(queueSteps)) {}
 
-StepsQueue::~StepsQueue() { *alive = false; }
-
 void StepsQueue::ExecuteQueue() {
     if (executing) {
         Engine::Log::Error("Trying to execute the same queue twice at the same time");
@@ -32,9 +30,9 @@ void StepsQueue::Tick(float deltaTime) {
     ++currentStep;
     if (static_cast<size_t>(currentStep) < steps.size()) return;
     if (RepeatableManager* manager = RepeatableManager::InstanceIfAny()) manager->Unregister(this);
-    std::shared_ptr<bool> stillAlive = alive;
+    const Engine::Liveness::Observer stillAlive = alive.Observe();
     onExecutionFinish.Raise();
-    if (*stillAlive) executing = false;
+    if (stillAlive) executing = false;
 }
 
 }  // namespace Velmora::StepsExecution

@@ -11,13 +11,13 @@
 #include "core/IRepeatable.h"
 #include "core/StepsExecution/IStep.h"
 #include "platform/base/Event.h"
+#include "platform/base/Liveness.h"
 
 namespace Velmora::StepsExecution {
 
 class StepsQueue : public IRepeatable {
 public:
     explicit StepsQueue(std::vector<std::unique_ptr<IStep>> queueSteps);
-    ~StepsQueue() override;
     StepsQueue(const StepsQueue&) = delete;
     StepsQueue& operator=(const StepsQueue&) = delete;
 
@@ -36,7 +36,7 @@ private:
     int32_t currentStep = 0;
     bool executing = false;
     // Read after raising onExecutionFinish, whose handlers may destroy the queue.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Engine::Liveness alive;
 };
 
 }  // namespace Velmora::StepsExecution

@@ -19,6 +19,7 @@
 #include "core/flow/InitializationSteps/SetupShadersInitializationStep.h"
 #include "core/flow/InitializationSteps/StepSettings.h"
 #include "platform/base/Log.h"
+#include "platform/base/Strings.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
@@ -111,7 +112,7 @@ bool InitializationState::IsMenuSceneLoaded() const {
     const Engine::World* world = GetGameObject()->GetWorld();
     if (!world) return false;
     for (const Engine::Scene* scene : world->LoadedScenes())
-        if (MasterTimeline::EqualsIgnoreCase(scene->GetName(), menuSceneName)) return true;
+        if (Engine::EqualsIgnoringCase(scene->GetName(), menuSceneName)) return true;
     return false;
 }
 

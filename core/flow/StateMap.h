@@ -1,3 +1,4 @@
+// Internal to core/flow: the state table of FSM and SubFSM.
 // StateMap: the states of one machine by key, in registration order. A key is registered once
 // (a second registration is refused with an error); a state is either owned by the map (plain
 // states, sub-machines) or referred to (component states, which read as absent once destroyed).

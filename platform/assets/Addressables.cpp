@@ -37,12 +37,12 @@ std::string ReasonOf(const ContentDiagnostics& diagnostics, const std::string& f
 
 }  // namespace
 
-struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shared_from_this<AddressableSystem::Impl> {
+struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shared_from_this<AddressableSystem::Impl> {
     World* world = nullptr;
     AssetDatabase* database = nullptr;
     ContentRoot root;
     std::unique_ptr<ILoadLatencyModel> model;
-    std::shared_ptr<Detail::CallbackQueue> queue = std::make_shared<Detail::CallbackQueue>();
+    std::shared_ptr<detail::CallbackQueue> queue = std::make_shared<detail::CallbackQueue>();
     std::vector<std::function<void()>> running;    // this frame's share of the queue (buffer reused)
     std::vector<std::shared_ptr<LoadJob>> due;     // buffer reused
     std::unordered_map<std::string, int> references;
@@ -55,7 +55,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
     // A scene being built and woken; done runs for each operation waiting on it (a load, or
     // activations), in order, once it is woken.
     struct Building {
-        std::shared_ptr<Detail::SceneSlot> slot;
+        std::shared_ptr<detail::SceneSlot> slot;
         std::unique_ptr<SceneBuild> build;
         std::vector<std::function<void(bool built, const std::string& why)>> done;
     };
@@ -64,8 +64,8 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
     BuildBudget left;  // what this frame still allows
 
     template <class T>
-    std::shared_ptr<Detail::Operation<T>> NewOperation(std::string key) {
-        auto op = std::make_shared<Detail::Operation<T>>();
+    std::shared_ptr<detail::Operation<T>> NewOperation(std::string key) {
+        auto op = std::make_shared<detail::Operation<T>>();
         op->id = nextId++;
         op->key = std::move(key);
         op->queue = queue;
@@ -90,13 +90,13 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
     }
 
     template <class T>
-    void Fail(const std::shared_ptr<Detail::Operation<T>>& op, const char* what, std::string why) {
+    void Fail(const std::shared_ptr<detail::Operation<T>>& op, const char* what, std::string why) {
         Log::Error("Addressables: the {0} of '{1}' failed: {2}", what, op->key, why);
         op->Complete(AsyncOperationStatus::Failed, T{}, std::move(why));
     }
 
     template <class T>
-    void Succeed(const std::shared_ptr<Detail::Operation<T>>& op, T value, bool holdsReference) {
+    void Succeed(const std::shared_ptr<detail::Operation<T>>& op, T value, bool holdsReference) {
         if (holdsReference && !op->released) {
             ++references[op->key];
             op->counted = true;
@@ -153,7 +153,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         return ContentRoot::KeyOf(requested);
     }
 
-    void FinishAsset(const std::shared_ptr<Detail::Operation<Ref<Asset>>>& op, const AssetFile& file) {
+    void FinishAsset(const std::shared_ptr<detail::Operation<Ref<Asset>>>& op, const AssetFile& file) {
         if (!file.readable) {
             Fail(op, "load", ReasonOf(file.diagnostics, "the file could not be read"));
             return;
@@ -180,10 +180,10 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
             key = ContentRoot::KeyOf(requested);
         }
         auto op = NewOperation<SceneInstance>(key);
-        auto slot = std::make_shared<Detail::SceneSlot>();
+        auto slot = std::make_shared<detail::SceneSlot>();
         slot->key = key;
         slot->mode = mode;
-        slot->system = std::static_pointer_cast<Detail::ISceneActivator>(shared_from_this());
+        slot->system = std::static_pointer_cast<detail::ISceneActivator>(shared_from_this());
         auto job = NewJob(priority);
         if (!error.empty()) {
             job->finish = [this, op, error] { Fail(op, "load", error); };
@@ -197,8 +197,8 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         return SceneLoadHandle(op);
     }
 
-    void FinishScene(const std::shared_ptr<Detail::Operation<SceneInstance>>& op,
-                     const std::shared_ptr<Detail::SceneSlot>& slot, std::shared_ptr<const SceneData> data,
+    void FinishScene(const std::shared_ptr<detail::Operation<SceneInstance>>& op,
+                     const std::shared_ptr<detail::SceneSlot>& slot, std::shared_ptr<const SceneData> data,
                      bool activateOnLoad) {
         if (!data || !data->readable) {
             Fail(op, "load", data ? ReasonOf(data->diagnostics, "the scene file could not be read") : "nothing was read");
@@ -216,7 +216,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
     }
 
     // The build of a loaded scene begins now and goes on within this frame's budget and the next ones'.
-    void StartBuild(const std::shared_ptr<Detail::SceneSlot>& slot,
+    void StartBuild(const std::shared_ptr<detail::SceneSlot>& slot,
                     std::function<void(bool built, const std::string& why)> done) {
         if (slot->mode == LoadSceneMode::Single)
             for (Scene* other : world->LoadedScenes()) world->UnloadSceneNow(other);
@@ -235,7 +235,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
             if (!building.front().build->Step(left)) return;
             Building b = std::move(building.front());
             building.erase(building.begin());
-            Detail::SceneSlot& slot = *b.slot;
+            detail::SceneSlot& slot = *b.slot;
             slot.building = false;
             // A large parsed scene takes milliseconds to free: the workers do that.
             model->Retire(std::move(slot.data));
@@ -257,7 +257,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
         }
     }
 
-    SceneLoadHandle Activate(const std::shared_ptr<Detail::SceneSlot>& slot) override {
+    SceneLoadHandle Activate(const std::shared_ptr<detail::SceneSlot>& slot) override {
         auto op = NewOperation<SceneInstance>(slot->key);
         NextFrame([this, op, slot] {
             auto done = [this, op, slot](bool built, const std::string& why) {
@@ -290,7 +290,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
             if (autoRelease) ReleaseOperation(load.GetOperation());
             return refuse("its load failed");
         }
-        std::shared_ptr<Detail::SceneSlot> slot = load.Result().Slot();
+        std::shared_ptr<detail::SceneSlot> slot = load.Result().Slot();
         if (slot->unloading) return refuse("it is already being unloaded");
         slot->unloading = true;
         auto finish = [this, op, slot, load, autoRelease] {
@@ -320,7 +320,7 @@ struct AddressableSystem::Impl final : Detail::ISceneActivator, std::enable_shar
 
     // ---- references
 
-    void ReleaseOperation(const std::shared_ptr<Detail::OperationCore>& op) {
+    void ReleaseOperation(const std::shared_ptr<detail::OperationCore>& op) {
         if (!op || op->released) {
             Log::Error("Addressables: cannot release '{0}': the handle is not valid (already released, or never made)",
                        op ? op->key : std::string());

@@ -27,7 +27,7 @@ const char* ToString(AsyncOperationStatus status);
 template <class TResult>
 class AsyncOperationHandle;
 
-namespace Detail {
+namespace detail {
 
 // Callbacks that wait for the next frame's delivery; owned by the addressable system, which runs
 // them at the start of the next frame.
@@ -57,13 +57,13 @@ struct Operation : OperationCore, std::enable_shared_from_this<Operation<TResult
     void Complete(AsyncOperationStatus outcome, TResult value, std::string why);
 };
 
-}  // namespace Detail
+}  // namespace detail
 
 template <class TResult>
 class AsyncOperationHandle {
 public:
     AsyncOperationHandle() = default;
-    explicit AsyncOperationHandle(std::shared_ptr<Detail::Operation<TResult>> operation)
+    explicit AsyncOperationHandle(std::shared_ptr<detail::Operation<TResult>> operation)
         : operation_(std::move(operation)) {}
 
     // Made by an addressable operation and not released.
@@ -86,32 +86,32 @@ public:
     }
     uint64_t Id() const { return operation_ ? operation_->id : 0; }
 
-    void Completed(typename Detail::Operation<TResult>::Callback callback) const {
+    void Completed(typename detail::Operation<TResult>::Callback callback) const {
         if (!IsValid() || !callback) return;
         if (!operation_->done) {
             operation_->callbacks.push_back(std::move(callback));
             return;
         }
         if (auto queue = operation_->queue.lock()) {
-            std::weak_ptr<Detail::Operation<TResult>> weak = operation_;
+            std::weak_ptr<detail::Operation<TResult>> weak = operation_;
             queue->items.push_back([weak, callback = std::move(callback)] {
                 if (auto op = weak.lock(); op && !op->released) callback(AsyncOperationHandle(op));
             });
         }
     }
 
-    const std::shared_ptr<Detail::Operation<TResult>>& GetOperation() const { return operation_; }
+    const std::shared_ptr<detail::Operation<TResult>>& GetOperation() const { return operation_; }
 
     friend bool operator==(const AsyncOperationHandle& a, const AsyncOperationHandle& b) {
         return a.operation_ == b.operation_;
     }
 
 private:
-    std::shared_ptr<Detail::Operation<TResult>> operation_;
+    std::shared_ptr<detail::Operation<TResult>> operation_;
 };
 
 template <class TResult>
-void Detail::Operation<TResult>::Complete(AsyncOperationStatus outcome, TResult value, std::string why) {
+void detail::Operation<TResult>::Complete(AsyncOperationStatus outcome, TResult value, std::string why) {
     done = true;
     status = outcome;
     result = std::move(value);

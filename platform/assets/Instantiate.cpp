@@ -77,7 +77,7 @@ bool MayCopy(const std::vector<std::pair<const GameObject*, int>>& originals) {
 
 }  // namespace
 
-namespace Detail {
+namespace detail {
 
 GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vector3* position,
                         const Quaternion* rotation, RemapTable& remap) {
@@ -143,17 +143,17 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
     return copies[0];
 }
 
-}  // namespace Detail
+}  // namespace detail
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
     RemapTable remap;
-    return Detail::CopySubtree(original, parent, nullptr, nullptr, remap);
+    return detail::CopySubtree(original, parent, nullptr, nullptr, remap);
 }
 
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
     RemapTable remap;
-    return Detail::CopySubtree(original, parent, &position, &rotation, remap);
+    return detail::CopySubtree(original, parent, &position, &rotation, remap);
 }
 
 namespace {

@@ -38,11 +38,11 @@ GameObject* Instantiate(Template* original, Transform* parent = nullptr);
 GameObject* Instantiate(Template* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 
-namespace Detail {
+namespace detail {
 // Copies original's object and gives the copy of each original object and component in remap.
 GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vector3* position,
                         const Quaternion* rotation, RemapTable& remap);
-}  // namespace Detail
+}  // namespace detail
 
 // Copies the component's object; gives the copy's counterpart of the component.
 template <class T>
@@ -50,7 +50,7 @@ template <class T>
 T* Instantiate(const T* original, Transform* parent = nullptr) {
     if (!original) return static_cast<T*>(nullptr);
     RemapTable remap;
-    if (!Detail::CopySubtree(original->GetGameObject(), parent, nullptr, nullptr, remap)) return nullptr;
+    if (!detail::CopySubtree(original->GetGameObject(), parent, nullptr, nullptr, remap)) return nullptr;
     auto it = remap.find(original);
     return it == remap.end() ? nullptr : dynamic_cast<T*>(it->second);
 }
@@ -60,7 +60,7 @@ template <class T>
 T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
     if (!original) return static_cast<T*>(nullptr);
     RemapTable remap;
-    if (!Detail::CopySubtree(original->GetGameObject(), parent, &position, &rotation, remap)) return nullptr;
+    if (!detail::CopySubtree(original->GetGameObject(), parent, &position, &rotation, remap)) return nullptr;
     auto it = remap.find(original);
     return it == remap.end() ? nullptr : dynamic_cast<T*>(it->second);
 }

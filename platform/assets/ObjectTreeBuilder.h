@@ -1,3 +1,4 @@
+// Internal to platform/assets: SceneFile and SceneLoader build object trees with it.
 // ObjectTreeBuilder: makes the objects of a parsed scene or template (SceneFile.h) in steps, so that
 // a large scene can be built over several frames. The work comes in three passes, each over the
 // whole tree before the next (the order SceneFile::BuildObjects promises):

@@ -37,7 +37,7 @@ public:
             GameObject* root = t ? t->Prototype() : nullptr;
             if (!root) return nullptr;
             std::string error;
-            T* found = Detail::PickOn<T>(root, nullptr, error);
+            T* found = detail::PickOn<T>(root, nullptr, error);
             if (!found) Log::Error("Resources: '{0}': {1}", std::string(name), error);
             return found;
         }

@@ -21,7 +21,7 @@ namespace Engine {
 class SceneInstance;
 struct SceneData;
 
-namespace Detail {
+namespace detail {
 
 struct SceneSlot;
 
@@ -44,12 +44,12 @@ struct SceneSlot {
     std::weak_ptr<ISceneActivator> system;
 };
 
-}  // namespace Detail
+}  // namespace detail
 
 class SceneInstance {
 public:
     SceneInstance() = default;
-    explicit SceneInstance(std::shared_ptr<Detail::SceneSlot> slot) : slot_(std::move(slot)) {}
+    explicit SceneInstance(std::shared_ptr<detail::SceneSlot> slot) : slot_(std::move(slot)) {}
 
     SceneHandle Scene() const;
     bool IsActivated() const;
@@ -57,12 +57,12 @@ public:
     const std::string& Key() const;
     AsyncOperationHandle<SceneInstance> ActivateAsync() const;
 
-    const std::shared_ptr<Detail::SceneSlot>& Slot() const { return slot_; }
+    const std::shared_ptr<detail::SceneSlot>& Slot() const { return slot_; }
 
     friend bool operator==(const SceneInstance& a, const SceneInstance& b) { return a.slot_ == b.slot_; }
 
 private:
-    std::shared_ptr<Detail::SceneSlot> slot_;
+    std::shared_ptr<detail::SceneSlot> slot_;
 };
 
 }  // namespace Engine

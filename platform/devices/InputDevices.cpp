@@ -6,8 +6,6 @@
 namespace Engine {
 
 namespace {
-InputDevices* gCurrent = nullptr;
-
 InputDevices& ProcessDevices() {
     static InputDevices devices;
     return devices;
@@ -20,7 +18,10 @@ auto* Slot(Array& controls, E value) {
 }
 }  // namespace
 
-InputDevices& InputDevices::Current() { return gCurrent ? *gCurrent : ProcessDevices(); }
+InputDevices& InputDevices::Current() {
+    InputDevices* current = InputDevicesScope::Current();
+    return current ? *current : ProcessDevices();
+}
 
 int64_t InputDevices::Frame() {
     const World* world = World::CurrentOrNull();
@@ -87,15 +88,6 @@ float InputDevices::GetAxis(std::string_view name) {
         Log::Warning("Input axis \"{0}\" is not set up; it reads 0 (the axes are \"{1}\" and \"{2}\")", name, MOUSE_X, MOUSE_Y);
     }
     return 0.0f;
-}
-
-InputDevicesScope::InputDevicesScope() : devices_(std::make_unique<InputDevices>()) {
-    devices_->previous_ = gCurrent;
-    gCurrent = devices_.get();
-}
-
-InputDevicesScope::~InputDevicesScope() {
-    if (gCurrent == devices_.get()) gCurrent = devices_->previous_;
 }
 
 }  // namespace Engine

@@ -21,11 +21,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/base/CurrentInstanceScope.h"
 #include "platform/devices/KeyCode.h"
 #include "platform/devices/MouseButton.h"
 #include "platform/math/Vector2.h"
@@ -66,8 +66,6 @@ public:
     static int64_t Frame();
 
 private:
-    friend class InputDevicesScope;
-
     // One key or button: held, and the frames of its last press and release.
     struct Control {
         bool held = false;
@@ -81,22 +79,12 @@ private:
     Vector2 movement_;
     int64_t movementFrame_ = -1;
     std::set<std::string, std::less<>> warnedAxes_;
-
-    InputDevices* previous_ = nullptr;  // the devices a scope replaced
 };
 
 // Makes fresh devices current for its lifetime; the previous ones are current again afterwards.
-class InputDevicesScope {
+class InputDevicesScope : public CurrentInstanceScope<InputDevices> {
 public:
-    InputDevicesScope();
-    ~InputDevicesScope();
-    InputDevicesScope(const InputDevicesScope&) = delete;
-    InputDevicesScope& operator=(const InputDevicesScope&) = delete;
-
-    InputDevices& Devices() { return *devices_; }
-
-private:
-    std::unique_ptr<InputDevices> devices_;
+    InputDevices& Devices() const { return Instance(); }
 };
 
 }  // namespace Engine

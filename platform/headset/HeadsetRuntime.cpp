@@ -11,8 +11,6 @@
 namespace Engine {
 
 namespace {
-HeadsetRuntime* gCurrent = nullptr;
-
 HeadsetRuntime& ProcessRuntime() {
     static HeadsetRuntime runtime;
     return runtime;
@@ -29,7 +27,10 @@ HeadsetRuntime::~HeadsetRuntime() {
     for (CompositorLayer* layer : overlays_) layer->runtime_ = nullptr;
 }
 
-HeadsetRuntime& HeadsetRuntime::Current() { return gCurrent ? *gCurrent : ProcessRuntime(); }
+HeadsetRuntime& HeadsetRuntime::Current() {
+    HeadsetRuntime* current = HeadsetRuntimeScope::Current();
+    return current ? *current : ProcessRuntime();
+}
 
 HeadsetModel HeadsetRuntime::GetModel() { return Current().model_; }
 void HeadsetRuntime::SetModel(HeadsetModel model) { Current().model_ = model; }
@@ -240,15 +241,6 @@ void HeadsetRuntime::AddOverlay(CompositorLayer* layer) {
 
 void HeadsetRuntime::RemoveOverlay(CompositorLayer* layer) {
     overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), layer), overlays_.end());
-}
-
-HeadsetRuntimeScope::HeadsetRuntimeScope() : runtime_(std::make_unique<HeadsetRuntime>()) {
-    runtime_->previous_ = gCurrent;
-    gCurrent = runtime_.get();
-}
-
-HeadsetRuntimeScope::~HeadsetRuntimeScope() {
-    if (gCurrent == runtime_.get()) gCurrent = runtime_->previous_;
 }
 
 }  // namespace Engine

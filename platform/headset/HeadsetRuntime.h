@@ -32,11 +32,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/CurrentInstanceScope.h"
 #include "platform/base/Event.h"
 #include "platform/headset/Controller.h"
 #include "platform/headset/FoveationLevel.h"
@@ -171,7 +171,6 @@ public:
 
 private:
     friend class CompositorLayer;
-    friend class HeadsetRuntimeScope;
 
     struct NodeState {
         Pose pose;
@@ -228,22 +227,12 @@ private:
     FoveationLevel ffrLevel_ = FoveationLevel::Off;
     float eyeTextureScale_ = 1.0f;
     std::vector<CompositorLayer*> overlays_;
-
-    HeadsetRuntime* previous_ = nullptr;  // the runtime a scope replaced
 };
 
 // Makes a fresh runtime current for its lifetime; the previous one is current again afterwards.
-class HeadsetRuntimeScope {
+class HeadsetRuntimeScope : public CurrentInstanceScope<HeadsetRuntime> {
 public:
-    HeadsetRuntimeScope();
-    ~HeadsetRuntimeScope();
-    HeadsetRuntimeScope(const HeadsetRuntimeScope&) = delete;
-    HeadsetRuntimeScope& operator=(const HeadsetRuntimeScope&) = delete;
-
-    HeadsetRuntime& Runtime() { return *runtime_; }
-
-private:
-    std::unique_ptr<HeadsetRuntime> runtime_;
+    HeadsetRuntime& Runtime() const { return Instance(); }
 };
 
 }  // namespace Engine

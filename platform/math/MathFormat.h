@@ -15,7 +15,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 
-namespace Engine::Detail {
+namespace Engine::detail {
 
 // Formats a fixed list of float components between a prefix and ")".
 struct ComponentFormatter {
@@ -47,10 +47,10 @@ struct ComponentFormatter {
     }
 };
 
-} // namespace Engine::Detail
+} // namespace Engine::detail
 
 template <>
-struct fmt::formatter<Engine::Vector2> : Engine::Detail::ComponentFormatter {
+struct fmt::formatter<Engine::Vector2> : Engine::detail::ComponentFormatter {
     template <class FormatContext>
     auto format(const Engine::Vector2& v, FormatContext& ctx) const {
         return Write(ctx, "", {v.x, v.y});
@@ -58,7 +58,7 @@ struct fmt::formatter<Engine::Vector2> : Engine::Detail::ComponentFormatter {
 };
 
 template <>
-struct fmt::formatter<Engine::Vector3> : Engine::Detail::ComponentFormatter {
+struct fmt::formatter<Engine::Vector3> : Engine::detail::ComponentFormatter {
     template <class FormatContext>
     auto format(const Engine::Vector3& v, FormatContext& ctx) const {
         return Write(ctx, "", {v.x, v.y, v.z});
@@ -66,7 +66,7 @@ struct fmt::formatter<Engine::Vector3> : Engine::Detail::ComponentFormatter {
 };
 
 template <>
-struct fmt::formatter<Engine::Vector4> : Engine::Detail::ComponentFormatter {
+struct fmt::formatter<Engine::Vector4> : Engine::detail::ComponentFormatter {
     template <class FormatContext>
     auto format(const Engine::Vector4& v, FormatContext& ctx) const {
         return Write(ctx, "", {v.x, v.y, v.z, v.w});
@@ -74,7 +74,7 @@ struct fmt::formatter<Engine::Vector4> : Engine::Detail::ComponentFormatter {
 };
 
 template <>
-struct fmt::formatter<Engine::Quaternion> : Engine::Detail::ComponentFormatter {
+struct fmt::formatter<Engine::Quaternion> : Engine::detail::ComponentFormatter {
     template <class FormatContext>
     auto format(const Engine::Quaternion& q, FormatContext& ctx) const {
         return Write(ctx, "", {q.x, q.y, q.z, q.w});
@@ -82,7 +82,7 @@ struct fmt::formatter<Engine::Quaternion> : Engine::Detail::ComponentFormatter {
 };
 
 template <>
-struct fmt::formatter<Engine::Color> : Engine::Detail::ComponentFormatter {
+struct fmt::formatter<Engine::Color> : Engine::detail::ComponentFormatter {
     template <class FormatContext>
     auto format(const Engine::Color& c, FormatContext& ctx) const {
         return Write(ctx, "RGBA", {c.r, c.g, c.b, c.a});

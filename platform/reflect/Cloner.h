@@ -137,7 +137,7 @@ void Cloner::CopyPointer(P& destination, const P& source) {
         destination.reset();
         return;
     }
-    if constexpr (Detail::IsSpecialization<P, std::shared_ptr>::value) destination = std::shared_ptr<U>(typed);
+    if constexpr (detail::IsSpecialization<P, std::shared_ptr>::value) destination = std::shared_ptr<U>(typed);
     else destination.reset(typed);
     info->clone(raw, most, *this);
 }
@@ -146,7 +146,7 @@ template <class T>
 void Cloner::Copy(T& destination, const T& source) {
     using D = std::remove_cv_t<T>;
     if constexpr (IsRef<D>) {
-        using U = typename Detail::RefTarget<D>::type;
+        using U = typename detail::RefTarget<D>::type;
         U* target = source.Get();
         if (!target || !remap_) {
             destination = source;
@@ -160,7 +160,7 @@ void Cloner::Copy(T& destination, const T& source) {
         else destination = dynamic_cast<U*>(mapped);
     } else if constexpr (std::is_same_v<D, AuthoredEvent>) {
         CopyEvent(destination, source);
-    } else if constexpr (Detail::IsSpecialization<D, std::vector>::value) {
+    } else if constexpr (detail::IsSpecialization<D, std::vector>::value) {
         if constexpr (std::is_same_v<D, std::vector<bool>>) {
             destination = source;
         } else {
@@ -168,20 +168,20 @@ void Cloner::Copy(T& destination, const T& source) {
             destination.resize(source.size());
             for (size_t i = 0; i < source.size(); ++i) Copy(destination[i], source[i]);
         }
-    } else if constexpr (Detail::IsStdArray<D>::value) {
+    } else if constexpr (detail::IsStdArray<D>::value) {
         for (size_t i = 0; i < source.size(); ++i) Copy(destination[i], source[i]);
-    } else if constexpr (Detail::IS_MAP<D>) {
+    } else if constexpr (detail::IS_MAP<D>) {
         destination.clear();
         for (const auto& [k, v] : source) Copy(destination[k], v);
-    } else if constexpr (Detail::IsSpecialization<D, std::unique_ptr>::value ||
-                         Detail::IsSpecialization<D, std::shared_ptr>::value) {
+    } else if constexpr (detail::IsSpecialization<D, std::unique_ptr>::value ||
+                         detail::IsSpecialization<D, std::shared_ptr>::value) {
         CopyPointer(destination, source);
     } else if constexpr (HasVisit<D>) {
         CopyFields(destination, source);
     } else if constexpr (std::is_copy_assignable_v<D>) {
         destination = source;
     } else {
-        static_assert(Detail::ALWAYS_FALSE<D>, "this field type cannot be copied");
+        static_assert(detail::ALWAYS_FALSE<D>, "this field type cannot be copied");
     }
 }
 

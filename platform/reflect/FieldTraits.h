@@ -1,3 +1,4 @@
+// Internal to platform/reflect: the field visitors (reader, writer, cloner) share it.
 // What the visitors need to know about field types: whether a type lists fields through a Visit
 // member, and which container or pointer kind a field is.
 #pragma once
@@ -12,7 +13,7 @@
 
 #include "platform/scene/Ref.h"
 
-namespace Engine::Detail {
+namespace Engine::detail {
 
 // Accepts any field; only used to ask whether T::Visit can be called.
 struct AnyVisitor {
@@ -43,15 +44,20 @@ struct RefTarget<Ref<T>> {
     using type = T;
 };
 
+}  // namespace Engine::detail
+
+// The earlier spelling, for the JSON readers until they use the one above; then this goes.
+namespace Engine::Detail {
+using namespace Engine::detail;
 }  // namespace Engine::Detail
 
 namespace Engine {
 
 // A type that lists its authored fields: template <class V> void Visit(V& v) { v("speed", speed); }
 template <class T>
-concept HasVisit = requires(T& t, Detail::AnyVisitor& v) { t.Visit(v); };
+concept HasVisit = requires(T& t, detail::AnyVisitor& v) { t.Visit(v); };
 
 template <class T>
-concept IsRef = Detail::IsSpecialization<std::remove_cv_t<T>, Ref>::value;
+concept IsRef = detail::IsSpecialization<std::remove_cv_t<T>, Ref>::value;
 
 }  // namespace Engine

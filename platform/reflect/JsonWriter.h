@@ -143,30 +143,30 @@ Json JsonWriter::Write(const T& value) {
     } else if constexpr (std::is_same_v<D, AuthoredEvent>) {
         return WriteEvent(value);
     } else if constexpr (IsRef<D>) {
-        using U = typename Detail::RefTarget<D>::type;
+        using U = typename detail::RefTarget<D>::type;
         const U* target = value.Get();
         if constexpr (std::is_base_of_v<Object, U>) return WriteReference(target);
         else return WriteReference(dynamic_cast<const Object*>(target));
-    } else if constexpr (Detail::IsSpecialization<D, std::vector>::value || Detail::IsStdArray<D>::value) {
+    } else if constexpr (detail::IsSpecialization<D, std::vector>::value || detail::IsStdArray<D>::value) {
         Json out = Json::array();
         for (const auto& e : value) {
             if constexpr (std::is_same_v<D, std::vector<bool>>) out.push_back(static_cast<bool>(e));
             else out.push_back(Write(e));
         }
         return out;
-    } else if constexpr (Detail::IS_MAP<D>) {
+    } else if constexpr (detail::IS_MAP<D>) {
         Json out = Json::object();
         for (const auto& [k, v] : value) out[MapKey(k)] = Write(v);
         return out;
-    } else if constexpr (Detail::IsSpecialization<D, std::unique_ptr>::value ||
-                         Detail::IsSpecialization<D, std::shared_ptr>::value) {
+    } else if constexpr (detail::IsSpecialization<D, std::unique_ptr>::value ||
+                         detail::IsSpecialization<D, std::shared_ptr>::value) {
         return WritePointer(value);
     } else if constexpr (HasVisit<D>) {
         Json out = Json::object();
         WriteFields(value, out);
         return out;
     } else {
-        static_assert(Detail::ALWAYS_FALSE<D>, "this field type cannot be written (see platform/reflect/JsonReader.h)");
+        static_assert(detail::ALWAYS_FALSE<D>, "this field type cannot be written (see platform/reflect/JsonReader.h)");
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/reflect/JsonWriter.h"
 
-namespace Engine::Detail {
+namespace Engine::detail {
 
 std::string DescribeObject(const Object* object) {
     if (!object) return "nothing";
@@ -44,4 +44,4 @@ void SetNotAKindError(std::string& error, const Object* found, const std::string
     error = fmt::format("{0} is not a {1}", DescribeObject(found), wantedName);
 }
 
-}  // namespace Engine::Detail
+}  // namespace Engine::detail

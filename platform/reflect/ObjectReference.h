@@ -16,7 +16,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
-namespace Engine::Detail {
+namespace Engine::detail {
 
 // The component on go that the named type means (the first that is one), or null with error set.
 Component* FindNamedComponent(GameObject* go, const TypeInfo& named, std::string& error);
@@ -83,4 +83,4 @@ bool ResolveRefOnAsset(void* field, Object* asset, GameObject* root, const TypeI
     return true;
 }
 
-}  // namespace Engine::Detail
+}  // namespace Engine::detail

@@ -151,7 +151,7 @@ bool RegisterEnum(const char* explicitName, const char* cppName, const char* nam
 
 // ---- methods
 
-namespace Detail {
+namespace detail {
 template <class A>
 struct ArgumentTraits {
     using D = std::remove_cvref_t<A>;
@@ -181,7 +181,7 @@ struct ObjectArgument<Ref<U>> {
 
 template <class U>
 bool ResolveArgumentOnObject(void* field, GameObject* go, const TypeInfo* named, std::string& error) {
-    U* u = Engine::Detail::PickOn<U>(go, named, error);
+    U* u = Engine::detail::PickOn<U>(go, named, error);
     if (!u) return false;
     Object* o;
     if constexpr (std::is_base_of_v<Object, U>) o = u;
@@ -191,7 +191,7 @@ bool ResolveArgumentOnObject(void* field, GameObject* go, const TypeInfo* named,
 }
 template <class U>
 bool ResolveArgumentOnAsset(void* field, Object* asset, GameObject* root, const TypeInfo* named, std::string& error) {
-    U* u = Engine::Detail::PickOnAsset<U>(asset, root, named, error);
+    U* u = Engine::detail::PickOnAsset<U>(asset, root, named, error);
     if (!u) return false;
     Object* o;
     if constexpr (std::is_base_of_v<Object, U>) o = u;
@@ -221,7 +221,7 @@ std::remove_cvref_t<A> ConvertArgument(const AuthoredArgument& a) {
         return D(dynamic_cast<U*>(o));
     }
 }
-}  // namespace Detail
+}  // namespace detail
 
 template <class... A>
 struct FirstOf {
@@ -241,18 +241,18 @@ bool RegisterMethodWith(const char* name, M method) {
     info.owner = typeid(Type);
     if constexpr (sizeof...(A) == 1) {
         using Arg = std::remove_cvref_t<typename FirstOf<A...>::type>;
-        info.argument = Detail::ArgumentTraits<Arg>::KIND;
+        info.argument = detail::ArgumentTraits<Arg>::KIND;
         if constexpr (std::is_enum_v<Arg>) info.argumentType = typeid(Arg);
-        if constexpr (Detail::ArgumentTraits<Arg>::KIND == ArgumentKind::Object) {
-            using U = typename Detail::ObjectArgument<Arg>::type;
+        if constexpr (detail::ArgumentTraits<Arg>::KIND == ArgumentKind::Object) {
+            using U = typename detail::ObjectArgument<Arg>::type;
             info.argumentType = typeid(U);
-            info.resolveObject = &Detail::ResolveArgumentOnObject<U>;
-            info.resolveAsset = &Detail::ResolveArgumentOnAsset<U>;
+            info.resolveObject = &detail::ResolveArgumentOnObject<U>;
+            info.resolveAsset = &detail::ResolveArgumentOnAsset<U>;
         }
         info.invoke = [method](Object* target, const AuthoredArgument& argument) {
             Type* t = dynamic_cast<Type*>(target);
             if (!t) return false;
-            (t->*method)(Detail::ConvertArgument<Arg>(argument));
+            (t->*method)(detail::ConvertArgument<Arg>(argument));
             return true;
         };
     } else {

@@ -253,7 +253,7 @@ void TimelinePlayer::Pause() {
     if (state_ != PlayState::Playing) return;
     state_ = PlayState::Paused;
     Interrupt(false);
-    LeaveActive(false, true);
+    LeaveActive({.stillPlaying = false, .pausing = true});
 }
 
 void TimelinePlayer::Resume() {
@@ -263,7 +263,7 @@ void TimelinePlayer::Resume() {
 void TimelinePlayer::Stop() {
     state_ = PlayState::Stopped;
     Interrupt(true);
-    LeaveActive(false, false);
+    LeaveActive({.stillPlaying = false, .pausing = false});
     time_ = 0.0;
     speed_ = 1.0;
     seekPending_ = true;
@@ -292,7 +292,7 @@ void TimelinePlayer::Evaluate() {
     if (evaluating_ || !HasTimeline()) return;
     EnsureGraph();
     seekPending_ = false;
-    EvaluateGraph(lastEvaluatedTime_, time_, false, false, true, 0.0);
+    EvaluateGraph(lastEvaluatedTime_, time_, {.passMarkers = false, .includeFrom = false, .seeked = true}, 0.0);
 }
 
 void TimelinePlayer::DriveTo(double time, bool seek) {
@@ -374,14 +374,14 @@ void TimelinePlayer::PlayStep(double target, bool driven) {
     if (forward) freshStart_ = false;
     time_ = target;
     const uint64_t jumps = jumpEpoch_;
-    EvaluateGraph(from, target, forward, includeFrom, seeked, target - from);
+    EvaluateGraph(from, target, {.passMarkers = forward, .includeFrom = includeFrom, .seeked = seeked}, target - from);
     if (driven || wrapMode != WrapMode::None) return;
     // Played up to the end: stop there, unless a reaction has already moved or replaced things.
     if (state_ == PlayState::Playing && jumps == jumpEpoch_ && time_ >= GetDuration()) Stop();
 }
 
-void TimelinePlayer::EvaluateGraph(double from, double to, bool passMarkers, bool includeFrom, bool seeked,
-                                   double delta) {
+void TimelinePlayer::EvaluateGraph(double from, double to, EvaluationStep step, double delta) {
+    const bool passMarkers = step.passMarkers, includeFrom = step.includeFrom, seeked = step.seeked;
     std::shared_ptr<TimelineGraph> hold = graph_;  // a reaction may rebuild the graph meanwhile
     TimelineGraph& g = *hold;
     EvaluatingScope scope(evaluating_);
@@ -515,7 +515,8 @@ void TimelinePlayer::PassMarkers(TimelineGraph& g, double from, double to, bool 
     }
 }
 
-void TimelinePlayer::LeaveActive(bool stillPlaying, bool pausing) {
+void TimelinePlayer::LeaveActive(Leaving leaving) {
+    const bool stillPlaying = leaving.stillPlaying, pausing = leaving.pausing;
     if (!graph_ || !HasTimeline()) return;
     std::shared_ptr<TimelineGraph> hold = graph_;
     FrameInfo base;

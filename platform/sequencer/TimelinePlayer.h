@@ -175,9 +175,20 @@ private:
     void EnsureGraph();
     void BuildGraph();
     void PlayStep(double target, bool driven);
-    void EvaluateGraph(double from, double to, bool passMarkers, bool includeFrom, bool seeked, double delta);
+    // What one evaluation of the graph does besides moving the clips to `to`.
+    struct EvaluationStep {
+        bool passMarkers = false;  // pass the markers in (from, to]
+        bool includeFrom = false;  // and one exactly at `from` (a fresh start from 0)
+        bool seeked = false;       // the playhead jumped to `to` rather than playing there
+    };
+    void EvaluateGraph(double from, double to, EvaluationStep step, double delta);
     void PassMarkers(TimelineGraph& graph, double from, double to, bool includeFrom);
-    void LeaveActive(bool stillPlaying, bool pausing);
+    // How the clips under the playhead are left.
+    struct Leaving {
+        bool stillPlaying = false;  // handed to OnLeave: the playhead goes on playing
+        bool pausing = false;       // a pause (a clip it left is left again once played past); else a stop
+    };
+    void LeaveActive(Leaving leaving);
     // Counts a pause, stop, seek, rebuild or timeline change; jumps are all but the pause.
     void Interrupt(bool jump) {
         ++epoch_;

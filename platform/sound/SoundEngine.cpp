@@ -16,8 +16,6 @@ namespace Engine::Sound {
 
 namespace {
 
-SoundEngine* currentEngine = nullptr;
-
 // Both paths canonical: is `child` the root itself or below it? Compared by components, so
 // "/a/bc" is not inside "/a/b".
 bool IsInside(const fs::path& child, const fs::path& root)
@@ -45,32 +43,27 @@ SoundEngine::SoundEngine(const fs::path& contentRoot)
 SoundEngine::~SoundEngine()
 {
     Detach();
-    if (currentEngine == this)
-        currentEngine = nullptr;
+    SoundEngineScope::Forget(this);
 }
 
 SoundEngine* SoundEngine::Current() noexcept
 {
-    return currentEngine;
+    return SoundEngineScope::Current();
 }
 
 void SoundEngine::Attach(World& world)
 {
     Detach();
     world_ = &world;
-    deliverToken_ = world.onDeliverCompletions.Subscribe([this] { DeliverCompletions(); });
-    renderToken_ = world.onFrameEnd.Subscribe([this] { Render(world_->GetClock().UnscaledDeltaTime()); });
+    deliver_ = Subscription(world.onDeliverCompletions, [this] { DeliverCompletions(); });
+    render_ = Subscription(world.onFrameEnd, [this] { Render(world_->GetClock().UnscaledDeltaTime()); });
 }
 
 void SoundEngine::Detach()
 {
-    if (world_) {
-        world_->onDeliverCompletions.Unsubscribe(deliverToken_);
-        world_->onFrameEnd.Unsubscribe(renderToken_);
-    }
+    deliver_.Reset();
+    render_.Reset();
     world_ = nullptr;
-    deliverToken_ = 0;
-    renderToken_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +219,7 @@ SoundResult SoundEngine::LoadInitBank()
 SoundResult SoundEngine::LoadBank(const std::string& name, bool decodeBank, bool saveDecodedBank)
 {
     PerformAllPending();
-    return PerformLoad(name, decodeBank, saveDecodedBank, false);
+    return PerformLoad(name, {.decodeBank = decodeBank, .saveDecodedBank = saveDecodedBank, .async = false});
 }
 
 void SoundEngine::LoadBankAsync(const std::string& name, BankLoadCallback onDone)
@@ -267,7 +260,7 @@ SoundResult SoundEngine::UnloadBank(const std::string& name)
     return SoundResult::Success;
 }
 
-SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, bool saveDecodedBank, bool async)
+SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how)
 {
     if (!IsValidBankName(name)) {
         Report(SoundDiagnosticLevel::Error, SoundResult::InvalidName,
@@ -310,9 +303,9 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, bool decodeBank, b
         bank->definition = std::move(*definition);
         bank->source = path.string();
     }
-    bank->decodeBank = decodeBank;
-    bank->saveDecodedBank = saveDecodedBank;
-    bank->loadedAsync = async;
+    bank->decodeBank = how.decodeBank;
+    bank->saveDecodedBank = how.saveDecodedBank;
+    bank->loadedAsync = how.async;
     Register(std::move(bank));
     return SoundResult::Success;
 }
@@ -332,7 +325,7 @@ void SoundEngine::PerformPendingThrough(std::list<PendingLoad>::iterator last)
 {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (!it->performed) {
-            it->result = PerformLoad(it->name, false, false, true);
+            it->result = PerformLoad(it->name, {.decodeBank = false, .saveDecodedBank = false, .async = true});
             it->performed = true;
         }
         if (it == last)
@@ -653,20 +646,6 @@ void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::stri
     // The sink gets its own copy: it may clear the list while it looks.
     if (sink_)
         sink_(diagnostic);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-SoundEngineScope::SoundEngineScope(SoundEngine& engine) noexcept
-    : engine_(&engine), previous_(currentEngine)
-{
-    currentEngine = engine_;
-}
-
-SoundEngineScope::~SoundEngineScope()
-{
-    if (currentEngine == engine_)
-        currentEngine = previous_;
 }
 
 } // namespace Engine::Sound

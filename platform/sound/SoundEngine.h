@@ -23,8 +23,10 @@
 // - Main thread only; nothing is locked.
 #pragma once
 
+#include "platform/base/CurrentInstanceScope.h"
 #include "platform/base/Event.h"
 #include "platform/reflect/ContentDiagnostics.h"
+#include "platform/base/Subscription.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
 #include "platform/sound/SoundPackage.h"
@@ -265,7 +267,13 @@ private:
     void ReportFile(SoundResult code, const Diagnostic& problem);
     std::string FileLabel(const std::filesystem::path& path) const;
     SoundResult FindFile(const std::string& fileName, const char* what, std::filesystem::path& found);
-    SoundResult PerformLoad(const std::string& name, bool decodeBank, bool saveDecodedBank, bool async);
+    // How a bank load was asked for (recorded on the bank).
+    struct BankLoad {
+        bool decodeBank = false;
+        bool saveDecodedBank = false;
+        bool async = false;
+    };
+    SoundResult PerformLoad(const std::string& name, BankLoad how);
     void Register(std::unique_ptr<LoadedBank> bank);
     void PerformPendingThrough(std::list<PendingLoad>::iterator last);
     void PerformAllPending();
@@ -313,24 +321,14 @@ private:
     SoundDiagnosticSink sink_;
 
     World* world_ = nullptr;
-    EventToken deliverToken_ = 0;
-    EventToken renderToken_ = 0;
+    Subscription deliver_;
+    Subscription render_;
     ContentDiagnostics* contentDiagnostics_ = nullptr;
     std::filesystem::path namesFrom_;
 };
 
 // Makes an engine the process-current one for its lifetime (system components reach the engine
 // statically); the previous current engine comes back when the scope ends.
-class SoundEngineScope {
-public:
-    explicit SoundEngineScope(SoundEngine& engine) noexcept;
-    ~SoundEngineScope();
-    SoundEngineScope(const SoundEngineScope&) = delete;
-    SoundEngineScope& operator=(const SoundEngineScope&) = delete;
-
-private:
-    SoundEngine* engine_;
-    SoundEngine* previous_;
-};
+using SoundEngineScope = CurrentInstanceScope<SoundEngine>;
 
 } // namespace Engine::Sound

@@ -160,7 +160,11 @@ struct FpsCounterFixture : ::testing::Test {
         Engine::Text* frames = nullptr;
         Engine::Text* seconds = nullptr;
     };
-    Panel MakePanel(bool inHeadset, bool enableWithButton) {
+    struct PanelOptions {
+        bool inHeadset = false;
+        bool enableWithButton = false;
+    };
+    Panel MakePanel(PanelOptions options) {
         Panel p;
         Engine::GameObject* root = world.CreateGameObject("FpsCanvas");
         root->SetActive(false);
@@ -171,11 +175,11 @@ struct FpsCounterFixture : ::testing::Test {
         p.counter->framesUI = p.frames;
         p.counter->secondsUI = p.seconds;
         p.counter->frameRate = 30.0f;
-        if (inHeadset) {
+        if (options.inHeadset) {
             p.canvas->renderMode = Engine::RenderMode::ScreenSpaceCamera;
             p.counter->vrCanvas = p.canvas;
         }
-        p.counter->enableWithButton = enableWithButton;
+        p.counter->enableWithButton = options.enableWithButton;
         root->SetActive(true);
         return p;
     }
@@ -188,7 +192,7 @@ struct FpsCounterFixture : ::testing::Test {
 
 TEST_F(FpsCounterFixture, ShowsTheStoryFrameAndTimeAndLivesAcrossSceneLoads) {
     MakeMasterTimeline();
-    Panel p = MakePanel(false, false);
+    Panel p = MakePanel({.inHeadset = false, .enableWithButton = false});
     EXPECT_EQ(p.counter->director.Get(), player);
     EXPECT_TRUE(p.counter->GetGameObject()->GetScene()->IsKeepAlive());
 
@@ -200,7 +204,7 @@ TEST_F(FpsCounterFixture, ShowsTheStoryFrameAndTimeAndLivesAcrossSceneLoads) {
 }
 
 TEST_F(FpsCounterFixture, MadeBeforeTheMasterTimelineItShowsNothing) {
-    Panel p = MakePanel(false, false);
+    Panel p = MakePanel({.inHeadset = false, .enableWithButton = false});
     p.frames->text = "-";
     MakeMasterTimeline();
     player->SetTime(10.0);
@@ -211,7 +215,7 @@ TEST_F(FpsCounterFixture, MadeBeforeTheMasterTimelineItShowsNothing) {
 }
 
 TEST_F(FpsCounterFixture, InTheHeadsetTheLeftBButtonTogglesAPanelThatStartsHidden) {
-    Panel p = MakePanel(true, true);
+    Panel p = MakePanel({.inHeadset = true, .enableWithButton = true});
     EXPECT_EQ(p.canvas->worldCamera.Get(), camera) << "drawn in front of the main camera";
     EXPECT_FALSE(p.canvas->IsEnabled());
     rig.Steps(2);  // the hands come up
@@ -232,7 +236,7 @@ TEST_F(FpsCounterFixture, InTheHeadsetTheLeftBButtonTogglesAPanelThatStartsHidde
 }
 
 TEST_F(FpsCounterFixture, WithoutTheButtonOptionTheHeadsetPanelStaysShown) {
-    Panel p = MakePanel(true, false);
+    Panel p = MakePanel({.inHeadset = true, .enableWithButton = false});
     rig.Steps(2);
     rig.rt.SetButton(Engine::TrackedNode::LeftHand, Engine::ButtonFeature::SecondaryButton, true);
     world.Step();

@@ -28,10 +28,6 @@ EditorInitializeEpisodeState::EditorInitializeEpisodeState(RoutinesStarter* rout
                                                            std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets)
     : routinesStarter(routineHost), assetsToLoad(std::move(assets)), routines_(routineHost) {}
 
-EditorInitializeEpisodeState::~EditorInitializeEpisodeState() {
-    if (subscribed_) ApplicationEvents::OnSceneFinish.Unsubscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
-}
-
 void EditorInitializeEpisodeState::OnStateEnter() {
     stay_.Begin();
     EpisodeFlow::ApplyPixelDensity();
@@ -51,8 +47,8 @@ void EditorInitializeEpisodeState::OnStateEnter() {
     }
 
     loadedAssets = 0;
-    ApplicationEvents::OnSceneFinish.Subscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
-    subscribed_ = true;
+    sceneFinish_ =
+        Engine::Subscription(ApplicationEvents::OnSceneFinish, this, &EditorInitializeEpisodeState::OnSceneFinish);
     // Playback starts when the last asset is in: the list must name at least one.
     if (assetsToLoad.empty()) {
         Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start");
@@ -91,10 +87,7 @@ void EditorInitializeEpisodeState::OnSceneFinish() { InitializeSceneAhead(); }
 void EditorInitializeEpisodeState::OnStateExit() {
     stay_.End();
     routines_.StopAll();
-    if (subscribed_) {
-        ApplicationEvents::OnSceneFinish.Unsubscribe(this, &EditorInitializeEpisodeState::OnSceneFinish);
-        subscribed_ = false;
-    }
+    sceneFinish_.Reset();
     // The pause menu is shut down here (PauseMenu.Shutdown) once the application has one.
     for (const auto& asset : assetsToLoad)
         if (AssetManagement::BaseAsset* loaded = asset.Get()) loaded->Unload();

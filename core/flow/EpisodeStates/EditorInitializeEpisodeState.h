@@ -20,6 +20,8 @@
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/RoutinesStarter.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
+#include "platform/base/Subscription.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Ref.h"
 
@@ -31,7 +33,6 @@ public:
     static constexpr float SCENE_LOOKAHEAD = 1.0f;
 
     EditorInitializeEpisodeState(RoutinesStarter* routineHost, std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets);
-    ~EditorInitializeEpisodeState() override;
 
     SceneNames firstSceneName = static_cast<SceneNames>(std::numeric_limits<int32_t>::max());
     Engine::Ref<RoutinesStarter> routinesStarter;
@@ -49,9 +50,9 @@ private:
     void OnAssetLoaded();
     Engine::Routine Play();
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     StateRoutines routines_;
-    bool subscribed_ = false;
+    Engine::Subscription sceneFinish_;
 };
 
 }  // namespace Velmora

@@ -1,7 +1,8 @@
 // EpisodeFlow: what the episode states share — the settings they read, the steps that both
 // pipelines take when an episode starts, making a loaded scene current, and the story-clock
-// questions of the scene cycle. StayGuard keeps the callbacks and routines of one stay in a state
-// from acting once that stay is over (a jump or a return to the menu can end it at any time).
+// questions of the scene cycle. Each state keeps its callbacks from acting once its stay is over (a
+// jump or a return to the menu can end it at any time) by binding them to an Engine::Liveness it
+// begins when entered and ends when left.
 #pragma once
 
 #include <memory>
@@ -55,33 +56,6 @@ std::optional<double> NextSceneLoadTime(SceneTracker& tracker);
 bool NextSceneLoadSignalPassed(SceneTracker& tracker);
 
 }  // namespace EpisodeFlow
-
-class StayGuard {
-public:
-    ~StayGuard() { End(); }
-
-    void Begin() {
-        End();
-        live_ = std::make_shared<bool>(true);
-    }
-    void End() {
-        if (live_) *live_ = false;
-        live_.reset();
-    }
-    bool InStay() const { return live_ && *live_; }
-
-    // The handler, made to do nothing once this stay is over or the state is gone.
-    template <class F>
-    auto Bind(F handler) const {
-        return [live = std::weak_ptr<bool>(live_), handler = std::move(handler)](auto&&... args) {
-            const std::shared_ptr<bool> stay = live.lock();
-            if (stay && *stay) handler(std::forward<decltype(args)>(args)...);
-        };
-    }
-
-private:
-    std::shared_ptr<bool> live_;
-};
 
 // The routines a plain state has started on its routine host, stopped together when it is left.
 class StateRoutines {

@@ -15,6 +15,7 @@
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/RoutinesStarter.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Scene.h"
 
@@ -37,7 +38,7 @@ private:
     Engine::Routine PlayFirstScene();
     Engine::Routine EnterSceneCycle();
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     StateRoutines routines_;
 };
 

@@ -13,10 +13,6 @@ using SceneManagment::SceneRepresentation;
 
 LoadNextSceneAssetsState::LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
 
-LoadNextSceneAssetsState::~LoadNextSceneAssetsState() {
-    if (subscribed_) ApplicationEvents::LoadNextScene.Unsubscribe(this, &LoadNextSceneAssetsState::OnLoadNextScene);
-}
-
 void LoadNextSceneAssetsState::OnStateEnter() {
     Engine::Log::Info("LoadNextSceneAssetsState OnStateEnter");
     stay_.Begin();
@@ -25,8 +21,8 @@ void LoadNextSceneAssetsState::OnStateEnter() {
         proxy.StateChangeRequest(ToString(ApplicationStates::ShutdownCurrentSceneState));
         return;
     }
-    ApplicationEvents::LoadNextScene.Subscribe(this, &LoadNextSceneAssetsState::OnLoadNextScene);
-    subscribed_ = true;
+    loadNextScene_ =
+        Engine::Subscription(ApplicationEvents::LoadNextScene, this, &LoadNextSceneAssetsState::OnLoadNextScene);
 
     if (AssetManager::IsAssetPackLoaded(next->SceneAssetPack())) {
         Engine::Log::Info("Finished loading next scene assets");
@@ -63,10 +59,7 @@ void LoadNextSceneAssetsState::OnLoadNextScene() {
 void LoadNextSceneAssetsState::OnStateExit() {
     Engine::Log::Info("LoadNextSceneAssetsState OnStateExit");
     stay_.End();
-    if (subscribed_) {
-        ApplicationEvents::LoadNextScene.Unsubscribe(this, &LoadNextSceneAssetsState::OnLoadNextScene);
-        subscribed_ = false;
-    }
+    loadNextScene_.Reset();
 }
 
 }  // namespace Velmora

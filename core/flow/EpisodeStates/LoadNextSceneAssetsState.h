@@ -14,13 +14,14 @@
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
+#include "platform/base/Subscription.h"
 
 namespace Velmora {
 
 class LoadNextSceneAssetsState : public State {
 public:
     explicit LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker);
-    ~LoadNextSceneAssetsState() override;
 
     std::shared_ptr<SceneTracker> sceneTracker;
 
@@ -34,8 +35,8 @@ public:
 private:
     void OnAssetsLoaded();
 
-    StayGuard stay_;
-    bool subscribed_ = false;
+    Engine::Liveness stay_;
+    Engine::Subscription loadNextScene_;
 };
 
 }  // namespace Velmora

@@ -14,10 +14,6 @@ using SceneManagment::SceneRepresentation;
 
 LoadNextSceneState::LoadNextSceneState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
 
-LoadNextSceneState::~LoadNextSceneState() {
-    if (subscribed_) ApplicationEvents::LoadNextScene.Unsubscribe(this, &LoadNextSceneState::OnLoadNextScene);
-}
-
 void LoadNextSceneState::OnStateEnter() {
     stay_.Begin();
     loadStarted_ = false;
@@ -34,8 +30,7 @@ void LoadNextSceneState::OnStateEnter() {
         LoadScene();
         return;
     }
-    ApplicationEvents::LoadNextScene.Subscribe(this, &LoadNextSceneState::OnLoadNextScene);
-    subscribed_ = true;
+    loadNextScene_ = Engine::Subscription(ApplicationEvents::LoadNextScene, this, &LoadNextSceneState::OnLoadNextScene);
 }
 
 void LoadNextSceneState::OnLoadNextScene() { LoadScene(); }
@@ -65,10 +60,7 @@ void LoadNextSceneState::OnSceneLoaded(Engine::Scene* scene) {
 void LoadNextSceneState::OnStateExit() {
     Engine::Log::Info("LoadNextSceneState OnStateExit");
     stay_.End();
-    if (subscribed_) {
-        ApplicationEvents::LoadNextScene.Unsubscribe(this, &LoadNextSceneState::OnLoadNextScene);
-        subscribed_ = false;
-    }
+    loadNextScene_.Reset();
 }
 
 }  // namespace Velmora

@@ -12,6 +12,8 @@
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
+#include "platform/base/Subscription.h"
 #include "platform/scene/Scene.h"
 
 namespace Velmora {
@@ -19,7 +21,6 @@ namespace Velmora {
 class LoadNextSceneState : public State {
 public:
     explicit LoadNextSceneState(std::shared_ptr<SceneTracker> tracker);
-    ~LoadNextSceneState() override;
 
     std::shared_ptr<SceneTracker> sceneTracker;
     bool isAssetPackLoaded = false;
@@ -35,8 +36,8 @@ private:
     void LoadScene();
     void OnSceneLoaded(Engine::Scene* scene);
 
-    StayGuard stay_;
-    bool subscribed_ = false;
+    Engine::Liveness stay_;
+    Engine::Subscription loadNextScene_;
     bool loadStarted_ = false;
 };
 

@@ -12,10 +12,6 @@ using SceneManagment::SceneRepresentation;
 
 ShutdownCurrentSceneState::ShutdownCurrentSceneState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
 
-ShutdownCurrentSceneState::~ShutdownCurrentSceneState() {
-    if (subscribed_) ApplicationEvents::OnSceneFinish.Unsubscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
-}
-
 void ShutdownCurrentSceneState::OnStateEnter() {
     Engine::Log::Info("ShutdownCurrentSceneState OnStateEnter");
     const SceneRepresentation* current = sceneTracker->CurrentScene();
@@ -34,8 +30,8 @@ void ShutdownCurrentSceneState::OnStateEnter() {
         OnSceneFinish();
         return;
     }
-    ApplicationEvents::OnSceneFinish.Subscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
-    subscribed_ = true;
+    sceneFinish_ =
+        Engine::Subscription(ApplicationEvents::OnSceneFinish, this, &ShutdownCurrentSceneState::OnSceneFinish);
 }
 
 void ShutdownCurrentSceneState::OnSceneFinish() {
@@ -49,10 +45,7 @@ void ShutdownCurrentSceneState::OnSceneFinish() {
 
 void ShutdownCurrentSceneState::OnStateExit() {
     Engine::Log::Info("ShutdownCurrentSceneState OnStateExit");
-    if (subscribed_) {
-        ApplicationEvents::OnSceneFinish.Unsubscribe(this, &ShutdownCurrentSceneState::OnSceneFinish);
-        subscribed_ = false;
-    }
+    sceneFinish_.Reset();
 }
 
 }  // namespace Velmora

@@ -11,13 +11,13 @@
 
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/State.h"
+#include "platform/base/Subscription.h"
 
 namespace Velmora {
 
 class ShutdownCurrentSceneState : public State {
 public:
     explicit ShutdownCurrentSceneState(std::shared_ptr<SceneTracker> tracker);
-    ~ShutdownCurrentSceneState() override;
 
     bool sceneLoadedAfterSignal = false;
     std::shared_ptr<SceneTracker> sceneTracker;
@@ -30,7 +30,7 @@ public:
     void OnSceneFinish();
 
 private:
-    bool subscribed_ = false;
+    Engine::Subscription sceneFinish_;
 };
 
 }  // namespace Velmora

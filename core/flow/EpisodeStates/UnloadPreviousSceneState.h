@@ -10,6 +10,7 @@
 #include "content/catalogue/SceneTracker.h"
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/State.h"
+#include "platform/base/Liveness.h"
 #include "platform/scene/Ref.h"
 
 namespace Velmora {
@@ -28,7 +29,7 @@ private:
     void OnSceneUnloaded();
     void Continue();
 
-    StayGuard stay_;
+    Engine::Liveness stay_;
     Engine::Ref<SceneManagment::SceneRepresentation> previous_;
 };
 

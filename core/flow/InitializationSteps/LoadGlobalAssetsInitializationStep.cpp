@@ -11,20 +11,15 @@ LoadGlobalAssetsInitializationStep::LoadGlobalAssetsInitializationStep(AssetMana
     if (pack) pack->SetIsGlobalAsset(true);
 }
 
-LoadGlobalAssetsInitializationStep::~LoadGlobalAssetsInitializationStep() { *alive = false; }
-
 bool LoadGlobalAssetsInitializationStep::Execute(float) {
     if (!isLoading) {
         isLoading = true;
         Engine::Log::Info("Loading global asset pack");
-        std::weak_ptr<bool> stillAlive = alive;
         AssetManagement::AssetManager::LoadAssetPack(globalAssetPack.Get(), AssetManagement::LoadType::AllAtOnce,
-                                                     [this, stillAlive] {
-                                                         auto live = stillAlive.lock();
-                                                         if (!live || !*live) return;
+                                                     alive.Bind([this] {
                                                          Engine::Log::Info("Global asset pack loaded");
                                                          isLoaded = true;
-                                                     });
+                                                     }));
     }
     return isLoaded;
 }

@@ -5,10 +5,9 @@
 // quality).
 #pragma once
 
-#include <memory>
-
 #include "content/AssetPack.h"
 #include "core/StepsExecution/IStep.h"
+#include "platform/base/Liveness.h"
 #include "platform/scene/Ref.h"
 
 namespace Velmora {
@@ -16,7 +15,6 @@ namespace Velmora {
 class LoadGlobalAssetsInitializationStep final : public StepsExecution::IStep {
 public:
     explicit LoadGlobalAssetsInitializationStep(AssetManagement::AssetPack* globalAssetPack);
-    ~LoadGlobalAssetsInitializationStep() override;
     LoadGlobalAssetsInitializationStep(const LoadGlobalAssetsInitializationStep&) = delete;
     LoadGlobalAssetsInitializationStep& operator=(const LoadGlobalAssetsInitializationStep&) = delete;
 
@@ -28,7 +26,7 @@ public:
 
 private:
     // The asset manager may call back after the step is gone (the application torn down while loading).
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Engine::Liveness alive;
 };
 
 }  // namespace Velmora

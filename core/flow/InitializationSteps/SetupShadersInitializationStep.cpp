@@ -13,8 +13,6 @@ void ReportFailure() { Engine::Log::Error("LoadShaderVarians operation failed");
 SetupShadersInitializationStep::SetupShadersInitializationStep(Engine::AddressableKey shaderVariantAsset)
     : shaderVariantAsset(std::move(shaderVariantAsset)) {}
 
-SetupShadersInitializationStep::~SetupShadersInitializationStep() { *alive = false; }
-
 bool SetupShadersInitializationStep::Execute(float) {
     if (!isLoading) {
         isLoading = true;
@@ -25,10 +23,8 @@ bool SetupShadersInitializationStep::Execute(float) {
             ReportFailure();
             return isFinished;
         }
-        std::weak_ptr<bool> stillAlive = alive;
-        operation.Completed([this, stillAlive](const Engine::AssetLoadHandle& handle) {
-            if (auto live = stillAlive.lock(); live && *live) OnShaderVariantsLoaded(handle);
-        });
+        operation.Completed(
+            alive.Bind([this](const Engine::AssetLoadHandle& handle) { OnShaderVariantsLoaded(handle); }));
     }
     return isFinished;
 }

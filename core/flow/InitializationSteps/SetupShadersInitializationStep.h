@@ -5,10 +5,9 @@
 // finishes: the application stays in initialisation.
 #pragma once
 
-#include <memory>
-
 #include "core/StepsExecution/IStep.h"
 #include "platform/assets/Addressables.h"
+#include "platform/base/Liveness.h"
 #include "platform/reflect/AddressableKey.h"
 #include "platform/render/ShaderVariantCollection.h"
 #include "platform/scene/Ref.h"
@@ -18,7 +17,6 @@ namespace Velmora {
 class SetupShadersInitializationStep final : public StepsExecution::IStep {
 public:
     explicit SetupShadersInitializationStep(Engine::AddressableKey shaderVariantAsset);
-    ~SetupShadersInitializationStep() override;
     SetupShadersInitializationStep(const SetupShadersInitializationStep&) = delete;
     SetupShadersInitializationStep& operator=(const SetupShadersInitializationStep&) = delete;
 
@@ -37,7 +35,7 @@ private:
     Engine::AssetLoadHandle operation;
     Engine::Ref<Engine::ShaderVariantCollection> collection;
     // The completion may come after the step is gone (the application torn down while loading).
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Engine::Liveness alive;
 };
 
 }  // namespace Velmora
