@@ -77,7 +77,7 @@ struct AnimatorTransitionInfo {
     float duration = 0.0f;        // seconds
 };
 
-namespace Detail {
+namespace detail {
 constexpr std::array<uint32_t, 256> MakeCrc32Table() {
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -88,7 +88,7 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
     return table;
 }
 inline constexpr std::array<uint32_t, 256> CRC32_TABLE = MakeCrc32Table();
-}  // namespace Detail
+}  // namespace detail
 
 class Animator final : public Component {
 public:
@@ -98,7 +98,7 @@ public:
     // The id of a state or parameter name: the CRC-32 of its bytes, as a signed 32-bit number.
     static constexpr int StringToHash(std::string_view name) noexcept {
         uint32_t c = 0xFFFFFFFFu;
-        for (char ch : name) c = Detail::CRC32_TABLE[(c ^ static_cast<uint8_t>(ch)) & 0xFFu] ^ (c >> 8);
+        for (char ch : name) c = detail::CRC32_TABLE[(c ^ static_cast<uint8_t>(ch)) & 0xFFu] ^ (c >> 8);
         return static_cast<int>(~c);
     }
 

@@ -46,11 +46,6 @@ struct RefTarget<Ref<T>> {
 
 }  // namespace Engine::detail
 
-// The earlier spelling, for the JSON readers until they use the one above; then this goes.
-namespace Engine::Detail {
-using namespace Engine::detail;
-}  // namespace Engine::Detail
-
 namespace Engine {
 
 // A type that lists its authored fields: template <class V> void Visit(V& v) { v("speed", speed); }

@@ -601,7 +601,7 @@ void JsonReader::ReadEvent(const Json& json, AuthoredEvent& out) {
                 target->target = static_cast<Object*>(go);
                 return true;
             }
-            Component* comp = Detail::FindNamedComponent(go, *type, error);
+            Component* comp = detail::FindNamedComponent(go, *type, error);
             if (!comp) return false;
             target->target = static_cast<Object*>(comp);
             return true;

@@ -183,7 +183,7 @@ private:
     size_t matched_ = 0;
 };
 
-namespace Detail {
+namespace detail {
 struct NameCollector {
     std::vector<const char*>* names;
     template <class F>
@@ -191,7 +191,7 @@ struct NameCollector {
         names->push_back(name);
     }
 };
-}  // namespace Detail
+}  // namespace detail
 
 template <class T>
 void JsonReader::ReadObject(const Json& json, T& obj, unsigned reserved) {
@@ -207,7 +207,7 @@ void JsonReader::ReadObject(const Json& json, T& obj, unsigned reserved) {
     if (matched_ + ReservedPresent(json, reserved) < json.size()) {
         std::vector<const char*> names;
         if constexpr (HasVisit<T>) {
-            Detail::NameCollector collector{&names};
+            detail::NameCollector collector{&names};
             obj.Visit(collector);
         }
         ReportUnknownMembers(json, names, reserved, typeid(T));
@@ -235,7 +235,7 @@ bool JsonReader::ParseMapKey(std::string_view text, K& out) {
         Read(number, out);
         return true;
     } else {
-        static_assert(Detail::ALWAYS_FALSE<K>, "map keys are texts, enums or integers");
+        static_assert(detail::ALWAYS_FALSE<K>, "map keys are texts, enums or integers");
     }
 }
 
@@ -273,7 +273,7 @@ void JsonReader::ReadPointer(const Json& json, P& out) {
         Pop();
         return;
     }
-    if constexpr (Detail::IsSpecialization<P, std::shared_ptr>::value)
+    if constexpr (detail::IsSpecialization<P, std::shared_ptr>::value)
         out = std::shared_ptr<U>(typed);
     else
         out.reset(typed);
@@ -339,10 +339,10 @@ void JsonReader::Read(const Json& json, T& out) {
     } else if constexpr (std::is_same_v<D, AuthoredEvent>) {
         ReadEvent(json, out);
     } else if constexpr (IsRef<D>) {
-        using U = typename Detail::RefTarget<D>::type;
+        using U = typename detail::RefTarget<D>::type;
         if (json.is_null()) out = nullptr;
-        else ReadReference(json, &out, &Detail::ResolveRefOnObject<U>, &Detail::ResolveRefOnAsset<U>);
-    } else if constexpr (Detail::IsSpecialization<D, std::vector>::value) {
+        else ReadReference(json, &out, &detail::ResolveRefOnObject<U>, &detail::ResolveRefOnAsset<U>);
+    } else if constexpr (detail::IsSpecialization<D, std::vector>::value) {
         if (!json.is_array()) {
             Expected("a list", json);
             return;
@@ -369,7 +369,7 @@ void JsonReader::Read(const Json& json, T& out) {
                 Pop();
             }
         }
-    } else if constexpr (Detail::IsStdArray<D>::value) {
+    } else if constexpr (detail::IsStdArray<D>::value) {
         if (!json.is_array() || json.size() != out.size()) {
             Expected("a list of " + std::to_string(out.size()) + " values", json);
             return;
@@ -379,7 +379,7 @@ void JsonReader::Read(const Json& json, T& out) {
             Read(json[i], out[i]);
             Pop();
         }
-    } else if constexpr (Detail::IS_MAP<D>) {
+    } else if constexpr (detail::IS_MAP<D>) {
         if (!json.is_object()) {
             Expected("an object of keys and values", json);
             return;
@@ -391,15 +391,15 @@ void JsonReader::Read(const Json& json, T& out) {
             if (ParseMapKey(it.key(), key)) Read(it.value(), out[key]);
             Pop();
         }
-    } else if constexpr (Detail::IsSpecialization<D, std::unique_ptr>::value ||
-                         Detail::IsSpecialization<D, std::shared_ptr>::value) {
+    } else if constexpr (detail::IsSpecialization<D, std::unique_ptr>::value ||
+                         detail::IsSpecialization<D, std::shared_ptr>::value) {
         ReadPointer(json, out);
     } else if constexpr (HasVisit<D>) {
         ReadObject(json, out);
     } else if constexpr (std::is_pointer_v<D>) {
-        static_assert(Detail::ALWAYS_FALSE<D>, "raw pointers are not authored fields: use Engine::Ref<T>");
+        static_assert(detail::ALWAYS_FALSE<D>, "raw pointers are not authored fields: use Engine::Ref<T>");
     } else {
-        static_assert(Detail::ALWAYS_FALSE<D>,
+        static_assert(detail::ALWAYS_FALSE<D>,
                       "this field type cannot be read from content (see the list in platform/reflect/JsonReader.h)");
     }
 }

@@ -19,14 +19,14 @@ bool IsValidBankName(std::string_view name) noexcept
 std::optional<SoundBankDefinition> ParseSoundBank(std::string_view text, const std::string& fileLabel,
     std::string_view expectedName, ContentDiagnostics& diagnostics)
 {
-    JsonChecker checker(fileLabel, diagnostics, Detail::SoundWording());
-    checker.SetMessageLimit(Detail::MAX_MESSAGES_PER_FILE);
+    JsonChecker checker(fileLabel, diagnostics, detail::SoundWording());
+    checker.SetMessageLimit(detail::MAX_MESSAGES_PER_FILE);
     const std::optional<Json> json = checker.Parse(text);
     if (!json)
         return std::nullopt;
     const JsonValue root(checker, *json);
     SoundBankDefinition bank;
-    Detail::ReadBankObject(root, false, bank);
+    detail::ReadBankObject(root, false, bank);
     if (bank.name.empty())
         bank.name = std::string(expectedName);
     else if (bank.name != expectedName && checker.ErrorCount() == 0)

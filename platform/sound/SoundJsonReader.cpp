@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace Engine::Sound::Detail {
+namespace Engine::Sound::detail {
 
 namespace {
 
@@ -175,4 +175,4 @@ void ReadBankObject(const JsonValue& value, bool requireName, SoundBankDefinitio
         value.ReadFields(LOOSE_BANK, out);
 }
 
-} // namespace Engine::Sound::Detail
+} // namespace Engine::Sound::detail

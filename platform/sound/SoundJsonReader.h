@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Engine::Sound::Detail {
+namespace Engine::Sound::detail {
 
 // Past this many messages a broken file says only that there are more.
 constexpr std::size_t MAX_MESSAGES_PER_FILE = 20;
@@ -21,4 +21,4 @@ const JsonWording& SoundWording();
 // Reads one bank object. With `requireName` false a missing name leaves out.name as is.
 void ReadBankObject(const JsonValue& value, bool requireName, SoundBankDefinition& out);
 
-} // namespace Engine::Sound::Detail
+} // namespace Engine::Sound::detail

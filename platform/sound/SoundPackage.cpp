@@ -25,7 +25,7 @@ void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package)
     std::unordered_map<std::string, std::size_t> firstIndex;
     banks.EachItem([&](const JsonValue& item, std::size_t i) {
         SoundBankDefinition bank;
-        Detail::ReadBankObject(item, true, bank);
+        detail::ReadBankObject(item, true, bank);
         if (bank.name.empty())
             return;
         auto [seen, inserted] = firstIndex.emplace(bank.name, i);
@@ -44,8 +44,8 @@ constexpr JsonField<SoundPackageDefinition> PACKAGE_FIELDS[] = {{"banks", ReadBa
 std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
     ContentDiagnostics& diagnostics)
 {
-    JsonChecker checker(fileLabel, diagnostics, Detail::SoundWording());
-    checker.SetMessageLimit(Detail::MAX_MESSAGES_PER_FILE);
+    JsonChecker checker(fileLabel, diagnostics, detail::SoundWording());
+    checker.SetMessageLimit(detail::MAX_MESSAGES_PER_FILE);
     const std::optional<Json> json = checker.Parse(text);
     if (!json)
         return std::nullopt;
