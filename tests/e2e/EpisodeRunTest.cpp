@@ -1,5 +1,6 @@
 // The bundled episode played whole, headless, as `velmora play` plays it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -70,7 +71,8 @@ struct EpisodeCopy {
     std::filesystem::path root;
     EpisodeCopy() {
         root = std::filesystem::temp_directory_path() /
-               ("velmora-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("velmora-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::copy(BundledEpisode(), root, std::filesystem::copy_options::recursive);
     }
