@@ -42,8 +42,10 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
             if (auto meant = ClosestMatch(a, {"--help"}))
                 PrintError(fmt::format("unknown option '{}'; did you mean {}?", a, *meant), err);
             else
-                PrintError(fmt::format("unknown option '{}' (velmora check takes an episode folder; see velmora check --help)", a),
-                           err);
+                PrintError(
+                    fmt::format("unknown option '{}' (velmora check takes an episode folder; see velmora check --help)",
+                                a),
+                    err);
             return EXIT_REFUSED;
         } else {
             folders.push_back(a);

@@ -4,8 +4,8 @@
 
 #include "app/Check.h"
 #include "app/Console.h"
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "app/Suggest.h"
 
 namespace Velmora::App {
@@ -109,10 +109,8 @@ int RunCli(const std::vector<std::string>& args) {
     if (args[0] == "check") return RunCheck({args.begin() + 1, args.end()});
     if (auto meant = ClosestMatch(args[0], COMMANDS))
         PrintError(fmt::format("unknown command '{}'; did you mean {}?", args[0], *meant));
-    else if (args[0].rfind("-", 0) == 0)
-        PrintError(fmt::format("unknown option '{}' (see velmora --help)", args[0]));
-    else
-        PrintError(fmt::format("unknown command '{}' (see velmora --help)", args[0]));
+    else if (args[0].rfind("-", 0) == 0) PrintError(fmt::format("unknown option '{}' (see velmora --help)", args[0]));
+    else PrintError(fmt::format("unknown command '{}' (see velmora --help)", args[0]));
     return EXIT_REFUSED;
 }
 

@@ -9,7 +9,9 @@ namespace Velmora::App {
 
 void PrintError(std::string_view message, std::FILE* stream) { fmt::print(stream, "velmora: error: {}\n", message); }
 
-void PrintWarning(std::string_view message, std::FILE* stream) { fmt::print(stream, "velmora: warning: {}\n", message); }
+void PrintWarning(std::string_view message, std::FILE* stream) {
+    fmt::print(stream, "velmora: warning: {}\n", message);
+}
 
 bool DumbTerminal() {
     const char* term = std::getenv("TERM");
@@ -27,9 +29,15 @@ void RunConsole::Write(const Engine::LogRecord& record) {
         return;
     }
     switch (record.level) {
-        case Engine::LogLevel::Error: PrintError(record.message, stream_); break;
-        case Engine::LogLevel::Warning: PrintWarning(record.message, stream_); break;
-        case Engine::LogLevel::Info: fmt::print(stream_, "velmora: {}\n", record.message); break;
+        case Engine::LogLevel::Error:
+            PrintError(record.message, stream_);
+            break;
+        case Engine::LogLevel::Warning:
+            PrintWarning(record.message, stream_);
+            break;
+        case Engine::LogLevel::Info:
+            fmt::print(stream_, "velmora: {}\n", record.message);
+            break;
     }
 }
 

@@ -21,13 +21,17 @@ constexpr JsonField<EpisodeSettings> FIELDS[] = {
     {"bootScene", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.bootScene); }},
     {"headset", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.headset); }},
     {"viewer", [](const JsonValue& v, EpisodeSettings& s) { Text(v, s.viewer); }},
-    {"frameRate", [](const JsonValue& v, EpisodeSettings& s) {
+    {"frameRate",
+     [](const JsonValue& v, EpisodeSettings& s) {
          if (auto n = v.Number(1.0, 1000.0, "a number of frames per second, 1 to 1000")) s.frameRate = *n;
      }},
-    {"loadLatencyFrames", [](const JsonValue& v, EpisodeSettings& s) {
-         if (auto n = v.Whole(1, 1000, "a whole number of frames, 1 to 1000")) s.loadLatencyFrames = static_cast<int>(*n);
+    {"loadLatencyFrames",
+     [](const JsonValue& v, EpisodeSettings& s) {
+         if (auto n = v.Whole(1, 1000, "a whole number of frames, 1 to 1000"))
+             s.loadLatencyFrames = static_cast<int>(*n);
      }},
-    {"maxSeconds", [](const JsonValue& v, EpisodeSettings& s) {
+    {"maxSeconds",
+     [](const JsonValue& v, EpisodeSettings& s) {
          if (auto n = v.Above(0.0, DBL_MAX, "a number of seconds above 0")) s.maxSeconds = *n;
      }},
 };
@@ -38,7 +42,8 @@ constexpr Engine::JsonWording SETTINGS_WORDING{&Engine::DescribeJson, "unknown s
 
 }  // namespace
 
-std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& root, Engine::ContentDiagnostics& diagnostics) {
+std::optional<EpisodeSettings> ReadEpisodeSettings(const std::filesystem::path& root,
+                                                   Engine::ContentDiagnostics& diagnostics) {
     const std::filesystem::path file = root / "episode.json";
     Engine::JsonChecker checker(file.string(), diagnostics, SETTINGS_WORDING);
     Engine::TextFileFailure failure;

@@ -15,13 +15,13 @@
 namespace Velmora::App {
 
 struct EpisodeSettings {
-    std::string name;                 // shown in reports; the folder name when not given
-    std::string bootScene;            // content key of the first scene
-    double frameRate = 72.0;          // frames per second of the headless run
-    std::string headset = "Quest2";   // headset model the simulated runtime reports
-    int loadLatencyFrames = 2;        // frames a deterministic load takes
-    std::string viewer;               // default viewer script key
-    double maxSeconds = 600.0;        // a run that has not ended by then stops (game time, seconds)
+    std::string name;                // shown in reports; the folder name when not given
+    std::string bootScene;           // content key of the first scene
+    double frameRate = 72.0;         // frames per second of the headless run
+    std::string headset = "Quest2";  // headset model the simulated runtime reports
+    int loadLatencyFrames = 2;       // frames a deterministic load takes
+    std::string viewer;              // default viewer script key
+    double maxSeconds = 600.0;       // a run that has not ended by then stops (game time, seconds)
 };
 
 // Reads <episode>/episode.json (messages name it by that path). Returns the settings, or nothing

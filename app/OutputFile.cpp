@@ -29,8 +29,10 @@ bool OutputFile::Open(const std::filesystem::path& path, std::string& error) {
 }
 
 bool OutputFile::SameFileAs(const OutputFile& other) const {
-    struct stat a {}, b {};
-    if (!file_ || !other.file_ || ::fstat(fileno(file_), &a) != 0 || ::fstat(fileno(other.file_), &b) != 0) return false;
+    struct stat a {
+    }, b{};
+    if (!file_ || !other.file_ || ::fstat(fileno(file_), &a) != 0 || ::fstat(fileno(other.file_), &b) != 0)
+        return false;
     return S_ISREG(a.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

@@ -41,7 +41,8 @@ Error Frames(const std::string* v, PlayOptions& out) {
 
 Error Seconds(const std::string* v, PlayOptions& out) {
     double s = 0;
-    if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s < 0) return "--seconds expects a number of seconds (0 or more)";
+    if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s < 0)
+        return "--seconds expects a number of seconds (0 or more)";
     out.seconds = s;
     return std::nullopt;
 }
@@ -206,7 +207,8 @@ const Option* FindOption(std::string_view name) {
 std::string UnknownOption(const std::string& name) {
     std::vector<std::string> names;
     for (const Option& o : OPTIONS) names.emplace_back(o.name);
-    if (auto meant = ClosestMatch(name, names)) return fmt::format("unknown option '{}'; did you mean {}?", name, *meant);
+    if (auto meant = ClosestMatch(name, names))
+        return fmt::format("unknown option '{}'; did you mean {}?", name, *meant);
     return fmt::format("unknown option '{}' (see velmora play --help)", name);
 }
 
@@ -229,10 +231,8 @@ std::optional<std::string> MatchStoryScene(const std::string& text, std::string&
         }
         if (holding.size() == 1) meant = holding.front();
     }
-    if (meant)
-        reason = fmt::format("'{}' is no story scene; did you mean {}?", text, *meant);
-    else
-        reason = fmt::format("'{}' is no story scene; the story scenes are {}", text, fmt::join(names, ", "));
+    if (meant) reason = fmt::format("'{}' is no story scene; did you mean {}?", text, *meant);
+    else reason = fmt::format("'{}' is no story scene; the story scenes are {}", text, fmt::join(names, ", "));
     return std::nullopt;
 }
 

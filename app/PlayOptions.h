@@ -17,31 +17,31 @@
 namespace Velmora::App {
 
 struct PlayOptions {
-    std::filesystem::path episode;         // empty: the bundled episode
-    std::optional<int64_t> frames;         // stop after this many frames
-    std::optional<double> seconds;         // stop after this much game time
-    std::optional<double> dt;              // frame time; the episode's frame rate when not given
+    std::filesystem::path episode;                 // empty: the bundled episode
+    std::optional<int64_t> frames;                 // stop after this many frames
+    std::optional<double> seconds;                 // stop after this much game time
+    std::optional<double> dt;                      // frame time; the episode's frame rate when not given
     uint32_t seed = Engine::Random::DEFAULT_SEED;  // the run's random source
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool strict = false;
-    std::string headset;                   // headset model name; the episode's when empty
-    std::filesystem::path viewer;          // viewer script file; the episode's default when empty
-    bool realIo = false;                   // loads read files on worker threads instead of taking N frames
-    std::filesystem::path trace;           // trace-event JSON written at the end when set
-    std::filesystem::path report;          // the run record as JSON, written at the end when set
-    bool timing = true;                    // wall-clock figures (speed-up, frame costs) in the outputs
-    bool keepPlaying = false;              // do not end the run when the chapter has finished
-    bool progress = true;                  // progress bar (only ever on a terminal)
-    std::string startScene;                // play from this story scene instead of the settings' start scene
-    double startOffset = 0.0;              // seconds into it
+    std::string headset;           // headset model name; the episode's when empty
+    std::filesystem::path viewer;  // viewer script file; the episode's default when empty
+    bool realIo = false;           // loads read files on worker threads instead of taking N frames
+    std::filesystem::path trace;   // trace-event JSON written at the end when set
+    std::filesystem::path report;  // the run record as JSON, written at the end when set
+    bool timing = true;            // wall-clock figures (speed-up, frame costs) in the outputs
+    bool keepPlaying = false;      // do not end the run when the chapter has finished
+    bool progress = true;          // progress bar (only ever on a terminal)
+    std::string startScene;        // play from this story scene instead of the settings' start scene
+    double startOffset = 0.0;      // seconds into it
     // Story scenes open beside the boot scene before the first frame, as an authoring tool has them
     // open when play starts (the editor pipeline plays those); "all" opens every story scene.
     std::vector<std::string> openScenes;
     bool openAllScenes = false;
-    bool printSummary = true;              // the summary at the end
-    std::FILE* summaryStream = stdout;     // where the summary goes
-    bool console = true;                   // log records on standard error
-    bool help = false;                     // --help: print the usage and play nothing
+    bool printSummary = true;           // the summary at the end
+    std::FILE* summaryStream = stdout;  // where the summary goes
+    bool console = true;                // log records on standard error
+    bool help = false;                  // --help: print the usage and play nothing
 };
 
 // Returns an error message, or nothing when the arguments were understood.

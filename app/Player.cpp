@@ -1,13 +1,11 @@
 #include "app/Player.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
 #include <vector>
-#include <fmt/format.h>
-
-
 
 #include "app/Boot.h"
 #include "app/Cli.h"
@@ -188,7 +186,7 @@ bool ReadViewer(const PlayOptions& options, const std::filesystem::path& episode
 std::optional<Engine::HeadsetModel> ChooseHeadset(const PlayOptions& options,
                                                   const std::optional<Engine::ViewerScript>& script,
                                                   const EpisodeSettings& settings) {
-    const std::string name = !options.headset.empty()       ? options.headset
+    const std::string name = !options.headset.empty()      ? options.headset
                              : (script && script->headset) ? Engine::ToString(*script->headset)
                                                            : settings.headset;
     std::optional<Engine::HeadsetModel> model = Engine::ParseHeadsetModel(name);
@@ -245,10 +243,12 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
 Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar) {
     Engine::World& world = session.World();
     Played played;
-    Engine::Subscription chapterFinish(ApplicationEvents::OnChapterFinish, [&played] { played.chapterFinished = true; });
+    Engine::Subscription chapterFinish(ApplicationEvents::OnChapterFinish,
+                                       [&played] { played.chapterFinished = true; });
     // The editor pipeline plays the open scenes and never finishes the chapter: its run ends when the
     // story has played to the master timeline's end.
-    constexpr bool editorRun = ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
+    constexpr bool editorRun =
+        ApplicationManager::ApplicationPipeline() == ApplicationSettings::Pipeline::EditorPipeline;
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
@@ -322,7 +322,7 @@ void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
     auto settle = [this] {
         summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
         summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
-        summary_.exitCode = summary_.interruptedBy != 0             ? EXIT_INTERRUPTED
+        summary_.exitCode = summary_.interruptedBy != 0              ? EXIT_INTERRUPTED
                             : options_.strict && summary_.errors > 0 ? EXIT_ERRORS
                                                                      : EXIT_OK;
     };
@@ -371,22 +371,21 @@ void Player::PrintSummary() const {
     const RunSummary& s = summary_;
     const RunRecorder& r = *recorder_;
     auto t = [](double v) { return v == RunRecorder::NONE ? std::string("-") : fmt::format("{:.2f}", v); };
-    if (s.interruptedBy != 0)
-        fmt::print(out, "{}: interrupted by {}\n", s.episode, SignalName(s.interruptedBy));
-    else
-        fmt::print(out, "{}: {}\n", s.episode, EndOf(s).words);
+    if (s.interruptedBy != 0) fmt::print(out, "{}: interrupted by {}\n", s.episode, SignalName(s.interruptedBy));
+    else fmt::print(out, "{}: {}\n", s.episode, EndOf(s).words);
     fmt::print(out, "  {} frames, {:.2f} s simulated ({:.2f} s of story time), seed {}\n", s.frames, s.simulatedSeconds,
                s.storySeconds, s.seed);
     if (!r.Scenes().empty()) {
-        fmt::print(out, "  scenes in the order they played (run seconds; slack: loaded this long before its start signal,\n"
-                        "  negative when it arrived late):\n");
+        fmt::print(out,
+                   "  scenes in the order they played (run seconds; slack: loaded this long before its start signal,\n"
+                   "  negative when it arrived late):\n");
         fmt::print(out, "    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9}\n", "scene", "load", "loaded", "slack", "start",
                    "finish", "unload");
         for (const auto& scene : r.Scenes()) {
             const auto slack = scene.Slack();
             fmt::print(out, "    {:<34} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9}\n", scene.name, t(scene.loadStarted),
-                       t(scene.loaded), slack ? fmt::format("{:.2f}", *slack) : "-", t(scene.started), t(scene.finished),
-                       t(scene.unloaded));
+                       t(scene.loaded), slack ? fmt::format("{:.2f}", *slack) : "-", t(scene.started),
+                       t(scene.finished), t(scene.unloaded));
         }
     }
     if (!r.Notes().empty()) {
@@ -398,7 +397,8 @@ void Player::PrintSummary() const {
             const auto counts = r.NoteCountsOfScene(scene);
             if (counts.empty()) return;
             std::string line;
-            for (const auto& [kind, count] : counts) line += fmt::format("{}{} {}", line.empty() ? "" : ", ", kind, count);
+            for (const auto& [kind, count] : counts)
+                line += fmt::format("{}{} {}", line.empty() ? "" : ", ", kind, count);
             fmt::print(out, "    {:<34} {}\n", scene.empty() ? "(no scene)" : scene, line);
         };
         for (const auto& scene : r.Scenes()) print(scene.name);
@@ -418,13 +418,13 @@ void Player::PrintSummary() const {
                run.medianMicros, run.p99Micros, run.maxMicros, t(run.maxAt), run.overBudget, run.frames,
                RunRecorder::FRAME_BUDGET_MICROS / 1000.0);
     if (r.Scenes().empty()) return;
-    fmt::print(out, "{:<38} {:>9} {:>9} {:>9} {:>9} {:>11}\n", "  wall frame cost by scene (us):", "median", "p99", "max",
-               "max at", "over budget");
+    fmt::print(out, "{:<38} {:>9} {:>9} {:>9} {:>9} {:>11}\n", "  wall frame cost by scene (us):", "median", "p99",
+               "max", "max at", "over budget");
     for (size_t i = 0; i < r.Scenes().size(); ++i) {
         const RunRecorder::FrameCost cost = r.FrameCostOfScene(i);
         if (cost.frames == 0) continue;
-        fmt::print(out, "  wall  {:<30} {:>9.1f} {:>9.1f} {:>9.1f} {:>9} {:>11}\n", r.Scenes()[i].name, cost.medianMicros,
-                   cost.p99Micros, cost.maxMicros, t(cost.maxAt), cost.overBudget);
+        fmt::print(out, "  wall  {:<30} {:>9.1f} {:>9.1f} {:>9.1f} {:>9} {:>11}\n", r.Scenes()[i].name,
+                   cost.medianMicros, cost.p99Micros, cost.maxMicros, t(cost.maxAt), cost.overBudget);
     }
 }
 

@@ -37,11 +37,11 @@ struct RunSummary {
     int64_t errors = 0;
     bool quitByApplication = false;
     bool chapterFinished = false;
-    bool storyEnded = false;  // the master timeline reached its end (how an editor-pipeline run ends)
+    bool storyEnded = false;       // the master timeline reached its end (how an editor-pipeline run ends)
     bool hitEpisodeLimit = false;  // stopped at the episode's maxSeconds
     int interruptedBy = 0;         // the signal that ended the run, 0 when none did
     int exitCode = 0;
-    bool timed = true;             // wall-clock figures were measured (not --no-timing)
+    bool timed = true;  // wall-clock figures were measured (not --no-timing)
     // Main-thread cost of a frame (the world's whole step) over the run; empty when not timed.
     RunRecorder::FrameCost frameCost;
 };

@@ -8,10 +8,10 @@
 #include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/flow/StateChanges.h"
-#include "timeline/MasterTimeline.h"
-#include "timeline/TimelineController.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
+#include "timeline/MasterTimeline.h"
+#include "timeline/TimelineController.h"
 
 namespace Velmora::App {
 
@@ -146,11 +146,15 @@ void RunRecorder::Note(std::string subsystem, std::string what, std::vector<std:
 }
 
 void RunRecorder::OnNote(const Engine::JournalNote& note) {
-    NoteRecord record{Now(), note.scene.empty() ? currentScene_ : std::string(note.scene), std::string(note.subsystem),
-                      std::string(note.what), {}};
+    NoteRecord record{Now(),
+                      note.scene.empty() ? currentScene_ : std::string(note.scene),
+                      std::string(note.subsystem),
+                      std::string(note.what),
+                      {}};
     record.values.reserve(note.values.size());
     for (const Engine::JournalValue& v : note.values)
-        record.values.emplace_back(std::string(v.name), v.isText ? NoteValue(std::string(v.text)) : NoteValue(v.number));
+        record.values.emplace_back(std::string(v.name),
+                                   v.isText ? NoteValue(std::string(v.text)) : NoteValue(v.number));
     notes_.push_back(std::move(record));
 }
 
@@ -160,10 +164,8 @@ std::vector<std::pair<std::string, int>> RunRecorder::NoteCountsOfScene(const st
         if (n.scene != scene) continue;
         const std::string kind = n.subsystem + " " + n.what;
         auto it = std::find_if(counts.begin(), counts.end(), [&kind](const auto& c) { return c.first == kind; });
-        if (it == counts.end())
-            counts.emplace_back(kind, 1);
-        else
-            ++it->second;
+        if (it == counts.end()) counts.emplace_back(kind, 1);
+        else ++it->second;
     }
     return counts;
 }
@@ -206,7 +208,8 @@ RunRecorder::FrameCost RunRecorder::CostOf(std::vector<const FrameSample*> frame
     cost.maxAt = worst->time;
     // Nearest rank on the sorted costs.
     auto at = [&frames](double q) {
-        const size_t i = std::min(frames.size() - 1, static_cast<size_t>(std::lround(q * static_cast<double>(frames.size() - 1))));
+        const size_t i =
+            std::min(frames.size() - 1, static_cast<size_t>(std::lround(q * static_cast<double>(frames.size() - 1))));
         std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(i), frames.end(),
                          [](const FrameSample* a, const FrameSample* b) { return a->micros < b->micros; });
         return static_cast<double>(frames[i]->micros);
@@ -301,11 +304,13 @@ void RunRecorder::FollowStory() {
 }
 
 int RunRecorder::PacksLoaded() const {
-    return static_cast<int>(std::count_if(packs_.begin(), packs_.end(), [](const PackRecord& p) { return p.loaded != NONE; }));
+    return static_cast<int>(
+        std::count_if(packs_.begin(), packs_.end(), [](const PackRecord& p) { return p.loaded != NONE; }));
 }
 
 int RunRecorder::PacksUnloaded() const {
-    return static_cast<int>(std::count_if(packs_.begin(), packs_.end(), [](const PackRecord& p) { return p.unloaded != NONE; }));
+    return static_cast<int>(
+        std::count_if(packs_.begin(), packs_.end(), [](const PackRecord& p) { return p.unloaded != NONE; }));
 }
 
 }  // namespace Velmora::App

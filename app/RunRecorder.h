@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/base/Log.h"
-#include "platform/scene/Journal.h"
 #include "platform/base/Subscription.h"
+#include "platform/scene/Journal.h"
 
 namespace Engine {
 class Scene;

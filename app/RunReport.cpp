@@ -22,8 +22,12 @@ json Time(double seconds) {
 json Micros(double micros) { return std::round(micros * 10.0) / 10.0; }
 
 json Cost(const RunRecorder::FrameCost& c) {
-    return {{"frames", c.frames},         {"medianMicros", Micros(c.medianMicros)}, {"p99Micros", Micros(c.p99Micros)},
-            {"maxMicros", Micros(c.maxMicros)}, {"maxAt", Time(c.maxAt)},        {"overBudget", c.overBudget}};
+    return {{"frames", c.frames},
+            {"medianMicros", Micros(c.medianMicros)},
+            {"p99Micros", Micros(c.p99Micros)},
+            {"maxMicros", Micros(c.maxMicros)},
+            {"maxAt", Time(c.maxAt)},
+            {"overBudget", c.overBudget}};
 }
 
 json States(const RunRecorder& r) {
@@ -66,14 +70,16 @@ json Packs(const RunRecorder& r) {
 
 json Signals(const RunRecorder& r) {
     json out = json::array();
-    for (const auto& s : r.Signals()) out.push_back({{"name", s.name}, {"time", Time(s.time)}, {"storyTime", Time(s.storyTime)}});
+    for (const auto& s : r.Signals())
+        out.push_back({{"name", s.name}, {"time", Time(s.time)}, {"storyTime", Time(s.storyTime)}});
     return out;
 }
 
 json Messages(const RunRecorder& r) {
     json out = json::array();
     for (const auto& m : r.Messages()) {
-        json entry = {{"level", Engine::ToString(m.level)}, {"time", Time(m.time)}, {"frame", m.frame}, {"text", m.text}};
+        json entry = {
+            {"level", Engine::ToString(m.level)}, {"time", Time(m.time)}, {"frame", m.frame}, {"text", m.text}};
         if (!m.context.empty()) entry["context"] = m.context;
         out.push_back(std::move(entry));
     }

@@ -9,8 +9,8 @@
 #include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/ViewerScriptDriver.h"
-#include "platform/scene/World.h"
 #include "platform/reflect/ContentDiagnostics.h"
+#include "platform/scene/World.h"
 #include "platform/sound/SoundEngine.h"
 
 namespace Velmora::App {
@@ -100,10 +100,14 @@ T& Content(std::optional<T>& piece, const char* what) {
 }
 }  // namespace
 
-Engine::AssetDatabase& RunSession::Assets() { return Content(Opened("the asset database").assets, "the asset database"); }
+Engine::AssetDatabase& RunSession::Assets() {
+    return Content(Opened("the asset database").assets, "the asset database");
+}
 Engine::AddressableSystem& RunSession::Addressables() {
     return Content(Opened("the addressables").addressables, "the addressables");
 }
-Engine::Sound::SoundEngine& RunSession::Sound() { return Content(Opened("the sound engine").sound, "the sound engine"); }
+Engine::Sound::SoundEngine& RunSession::Sound() {
+    return Content(Opened("the sound engine").sound, "the sound engine");
+}
 
 }  // namespace Velmora::App

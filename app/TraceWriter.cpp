@@ -52,19 +52,30 @@ public:
         if (s.end <= s.begin) return;
         parent->children.push_back(std::move(s));
     }
-    void Instant(std::string name, double time, json args) { instants_.push_back({std::move(name), Micros(time), std::move(args)}); }
+    void Instant(std::string name, double time, json args) {
+        instants_.push_back({std::move(name), Micros(time), std::move(args)});
+    }
 
     void Write(json& events) const {
-        events.push_back({{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_name"}, {"args", {{"name", name_}}}});
         events.push_back(
-            {{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_sort_index"}, {"args", {{"sort_index", order_}}}});
+            {{"ph", "M"}, {"pid", PID}, {"tid", tid_}, {"name", "thread_name"}, {"args", {{"name", name_}}}});
+        events.push_back({{"ph", "M"},
+                          {"pid", PID},
+                          {"tid", tid_},
+                          {"name", "thread_sort_index"},
+                          {"args", {{"sort_index", order_}}}});
         // Instants go between slices in time order (signals have a track of their own, so none
         // falls inside a slice).
         size_t next = 0;
         auto instantsUntil = [&](int64_t ts) {
             for (; next < instants_.size() && instants_[next].ts <= ts; ++next)
-                events.push_back({{"ph", "i"}, {"s", "t"}, {"pid", PID}, {"tid", tid_}, {"name", instants_[next].name},
-                                  {"ts", instants_[next].ts}, {"args", instants_[next].args}});
+                events.push_back({{"ph", "i"},
+                                  {"s", "t"},
+                                  {"pid", PID},
+                                  {"tid", tid_},
+                                  {"name", instants_[next].name},
+                                  {"ts", instants_[next].ts},
+                                  {"args", instants_[next].args}});
         };
         for (const Slice& s : slices_) {
             instantsUntil(s.begin);
@@ -80,7 +91,8 @@ private:
         json args;
     };
     void WriteSlice(json& events, const Slice& s) const {
-        events.push_back({{"ph", "B"}, {"pid", PID}, {"tid", tid_}, {"name", s.name}, {"ts", s.begin}, {"args", s.args}});
+        events.push_back(
+            {{"ph", "B"}, {"pid", PID}, {"tid", tid_}, {"name", s.name}, {"ts", s.begin}, {"args", s.args}});
         for (const Slice& c : s.children) WriteSlice(events, c);
         events.push_back({{"ph", "E"}, {"pid", PID}, {"tid", tid_}, {"name", s.name}, {"ts", s.end}});
     }
@@ -106,20 +118,28 @@ void WriteCounters(json& events, const RunRecorder& record) {
         const RunRecorder::CounterSample& s = levels[i];
         const RunRecorder::CounterSample* last = i > 0 ? &levels[i - 1] : nullptr;
         const int64_t ts = Micros(s.time);
-        if (!last || last->storyScenes != s.storyScenes) samples.push_back({ts, "story scenes resident", "scenes", s.storyScenes});
-        if (!last || last->packsLoading != s.packsLoading) samples.push_back({ts, "packs loading", "packs", s.packsLoading});
-        if (!last || last->packsResident != s.packsResident) samples.push_back({ts, "packs resident", "packs", s.packsResident});
+        if (!last || last->storyScenes != s.storyScenes)
+            samples.push_back({ts, "story scenes resident", "scenes", s.storyScenes});
+        if (!last || last->packsLoading != s.packsLoading)
+            samples.push_back({ts, "packs loading", "packs", s.packsLoading});
+        if (!last || last->packsResident != s.packsResident)
+            samples.push_back({ts, "packs resident", "packs", s.packsResident});
     }
     const auto& frames = record.Frames();
     for (size_t i = 0; i < frames.size();) {
         const double windowStart = frames[i].time;
         float worst = 0.0f;
-        for (; i < frames.size() && frames[i].time < windowStart + FRAME_COST_WINDOW; ++i) worst = std::max(worst, frames[i].micros);
+        for (; i < frames.size() && frames[i].time < windowStart + FRAME_COST_WINDOW; ++i)
+            worst = std::max(worst, frames[i].micros);
         samples.push_back({Micros(windowStart), "frame cost (us)", "worst", std::round(worst * 10.0) / 10.0});
     }
     std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ts < b.ts; });
     for (Sample& s : samples)
-        events.push_back({{"ph", "C"}, {"pid", PID}, {"tid", TID_COUNTERS}, {"name", s.name}, {"ts", s.ts},
+        events.push_back({{"ph", "C"},
+                          {"pid", PID},
+                          {"tid", TID_COUNTERS},
+                          {"name", s.name},
+                          {"ts", s.ts},
                           {"args", {{s.series, std::move(s.value)}}}});
 }
 
@@ -183,8 +203,8 @@ std::string TraceJson(const RunRecorder& record, double endSeconds) {
         Track& track = tracks[it->second];
         if (p.loadStarted != RunRecorder::NONE) {
             const double loadEnd = p.loaded != RunRecorder::NONE ? p.loaded
-                                   : p.interrupted             ? p.interruptedAt
-                                                               : until(p.unloaded);
+                                   : p.interrupted               ? p.interruptedAt
+                                                                 : until(p.unloaded);
             track.Add(p.interrupted ? "loading (interrupted)" : "loading", p.loadStarted, loadEnd);
         }
         if (p.loaded != RunRecorder::NONE) track.Add("resident", p.loaded, until(p.unloaded));

@@ -25,8 +25,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "platform/scene/World.h"
 
 namespace Bench {
@@ -85,7 +85,8 @@ inline size_t Activity(const Velmora::App::RunRecorder& r) {
         for (double t : {s.loadStarted, s.loaded, s.started, s.finished, s.unloaded})
             n += t != Velmora::App::RunRecorder::NONE;
     for (const auto& s : r.States()) n += s.exited != Velmora::App::RunRecorder::NONE;
-    for (const auto& p : r.Packs()) n += (p.loaded != Velmora::App::RunRecorder::NONE) + (p.unloaded != Velmora::App::RunRecorder::NONE);
+    for (const auto& p : r.Packs())
+        n += (p.loaded != Velmora::App::RunRecorder::NONE) + (p.unloaded != Velmora::App::RunRecorder::NONE);
     return n;
 }
 
@@ -156,7 +157,8 @@ inline void ReportSteadyFrames(benchmark::State& state, const RecordedRun& run, 
     }
     const double median = Quantile(run, steady, 0.5);
     const double p99 = Quantile(run, steady, 0.99);
-    const double perFrame = steady.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(steady.size());
+    const double perFrame =
+        steady.empty() ? 0.0 : static_cast<double>(allocations) / static_cast<double>(steady.size());
     for (auto _ : state) state.SetIterationTime(total * 1e-6);
     state.counters["median_us"] = median;
     state.counters["p99_us"] = p99;
@@ -166,7 +168,8 @@ inline void ReportSteadyFrames(benchmark::State& state, const RecordedRun& run, 
         state.SkipWithError("the run has no steady frames with that many story scenes resident");
     } else if (allocating > 0) {
         const std::string message = fmt::format(
-            "steady frames allocate: {0} of {1} frames, {2:.2f} allocations per frame (median {3:.1f} us, p99 {4:.1f} us)",
+            "steady frames allocate: {0} of {1} frames, {2:.2f} allocations per frame (median {3:.1f} us, p99 {4:.1f} "
+            "us)",
             allocating, steady.size(), perFrame, median, p99);
         state.SkipWithError(message.c_str());
     }

@@ -32,7 +32,6 @@
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -51,19 +50,22 @@ public:
                 Write("assets/Streamed/Sky_" + std::to_string(i) + ".asset.json",
                       R"({"type": "Texture", "width": 2048, "height": 1024})");
             else
-                Write("assets/Streamed/Ground_" + std::to_string(i) + ".asset.json",
-                      R"({"type": "Material", "shader": "Standard", "colors": {"_Color": "#8A9A7B", "_EmissionColor": "#000000"},
+                Write(
+                    "assets/Streamed/Ground_" + std::to_string(i) + ".asset.json",
+                    R"({"type": "Material", "shader": "Standard", "colors": {"_Color": "#8A9A7B", "_EmissionColor": "#000000"},
                           "floats": {"_Glossiness": 0.2, "_Metallic": 0.0, "_Cutoff": 0.5},
                           "vectors": {"_WindDirection": [1, 0, 0, 0.5]}, "keywords": ["_EMISSION"]})");
         }
         std::string scene = R"({"objects": [)";
         for (int g = 0; g < SCENE_OBJECTS / 100; ++g) {
             scene += g ? "," : "";
-            scene += R"({"name": "Group)" + std::to_string(g) + R"(", "components": [{"type": "Light"}], "children": [)";
+            scene +=
+                R"({"name": "Group)" + std::to_string(g) + R"(", "components": [{"type": "Light"}], "children": [)";
             for (int c = 0; c < 99; ++c) {
                 scene += c ? "," : "";
-                scene += R"({"name": "Prop)" + std::to_string(c) + R"(", "transform": {"position": [)" + std::to_string(c) +
-                         R"(, 0, 1], "rotation": {"euler": [0, 45, 0]}}, "components": [{"type": "MeshRenderer", "castShadows": false})";
+                scene +=
+                    R"({"name": "Prop)" + std::to_string(c) + R"(", "transform": {"position": [)" + std::to_string(c) +
+                    R"(, 0, 1], "rotation": {"euler": [0, 45, 0]}}, "components": [{"type": "MeshRenderer", "castShadows": false})";
                 if (c % 5 == 0) scene += R"(, {"type": "BoxCollider"})";
                 scene += "]}";
             }
@@ -97,7 +99,8 @@ struct QuietLog : Engine::ILogSink {
     QuietLog() { Engine::Log::AddSink(this); }
     ~QuietLog() override { Engine::Log::RemoveSink(this); }
     void Write(const Engine::LogRecord& record) override {
-        if (record.level == Engine::LogLevel::Error && errors++ < 3) std::fprintf(stderr, "%s\n", record.message.c_str());
+        if (record.level == Engine::LogLevel::Error && errors++ < 3)
+            std::fprintf(stderr, "%s\n", record.message.c_str());
     }
 };
 
@@ -165,7 +168,12 @@ void BM_OneByOnePackStreamingFrame(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "real" : "deterministic");
 }
 // About three streams of ~1,080 frames each (50 starts 0.3 s apart at 72 frames per second).
-BENCHMARK(BM_OneByOnePackStreamingFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneByOnePackStreamingFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3300)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ActivateLoadedScene1000Objects(benchmark::State& state) {
     QuietLog log;
@@ -176,7 +184,8 @@ void BM_ActivateLoadedScene1000Objects(benchmark::State& state) {
     size_t objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Engine::SceneLoadHandle load = addressables.LoadSceneAsync("scenes/Big", Engine::LoadSceneMode::Additive, false);
+        Engine::SceneLoadHandle load =
+            addressables.LoadSceneAsync("scenes/Big", Engine::LoadSceneMode::Additive, false);
         addressables.WaitForWorkers();
         world.Step();  // the parsed scene is delivered, not built
         Engine::SceneLoadHandle activation = load.Result().ActivateAsync();
@@ -189,7 +198,8 @@ void BM_ActivateLoadedScene1000Objects(benchmark::State& state) {
         allocations += gAllocations.load(std::memory_order_relaxed) - allocsBefore;
 
         state.PauseTiming();
-        if (!activation.IsDone() || !load.Result().Scene().IsLoaded()) state.SkipWithError("the scene was not activated");
+        if (!activation.IsDone() || !load.Result().Scene().IsLoaded())
+            state.SkipWithError("the scene was not activated");
         objects = world.ObjectCount();
         addressables.UnloadSceneAsync(load);
         world.Step();
@@ -197,7 +207,8 @@ void BM_ActivateLoadedScene1000Objects(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(objects);
-    state.counters["allocs_per_activation"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_activation"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["errors"] = static_cast<double>(log.errors);
 }
 BENCHMARK(BM_ActivateLoadedScene1000Objects)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -206,9 +217,8 @@ void BM_SceneLoadCompletionFrame(benchmark::State& state) {
     QuietLog log;
     Engine::AssetDatabase database(Episode().Path());
     Engine::World world;
-    Engine::AddressableSystem addressables(world, database, {state.range(0) ? Engine::LoadLatency::Real
-                                                                            : Engine::LoadLatency::Deterministic,
-                                                             1, 2});
+    Engine::AddressableSystem addressables(
+        world, database, {state.range(0) ? Engine::LoadLatency::Real : Engine::LoadLatency::Deterministic, 1, 2});
     for (auto _ : state) {
         state.PauseTiming();
         Engine::SceneLoadHandle load = addressables.LoadSceneAsync("scenes/Big", Engine::LoadSceneMode::Additive, true);

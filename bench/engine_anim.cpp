@@ -75,9 +75,11 @@ void BM_AdvanceAnimators(benchmark::State& state) {
         world.Step();
     }
     const long allocs = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_animator"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["ns_per_animator"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * count);
     benchmark::DoNotOptimize(counters.back()->heard);
     if (state.iterations() > 64 && counters.back()->heard == 0) state.SkipWithError("no event fired");

@@ -19,7 +19,8 @@ namespace {
 std::filesystem::path WriteEpisode(int count) {
     auto root = std::filesystem::temp_directory_path() / fmt::format("velmora-bench-assets-{}", count);
     std::filesystem::create_directories(root / "assets/Signals");
-    for (const char* folder : {"resources", "templates", "timelines", "scenes"}) std::filesystem::create_directories(root / folder);
+    for (const char* folder : {"resources", "templates", "timelines", "scenes"})
+        std::filesystem::create_directories(root / folder);
     for (int i = 0; i < count; ++i)
         std::ofstream(root / fmt::format("assets/Signals/Signal{:03d}.asset.json", i)) << R"({"type": "SignalAsset"})";
     return root;
@@ -32,7 +33,8 @@ void BM_ResolveLoadedAssetReference(benchmark::State& state) {
     Engine::AssetDatabase db(WriteEpisode(count));
     std::vector<std::string> refs;
     for (int i = 0; i < count; ++i) {
-        refs.push_back(state.range(0) == NAME ? fmt::format("Signal{:03d}", i) : fmt::format("assets/Signals/Signal{:03d}", i));
+        refs.push_back(state.range(0) == NAME ? fmt::format("Signal{:03d}", i)
+                                              : fmt::format("assets/Signals/Signal{:03d}", i));
         if (!db.Load(refs.back())) {
             state.SkipWithError("the assets did not load");
             return;

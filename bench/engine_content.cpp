@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -26,9 +26,10 @@ std::filesystem::path WriteEpisode(int count) {
         f << (g ? "," : "") << fmt::format("{{\"name\": \"Group{}\", \"children\": [", g);
         for (int i = 0; i < 9; ++i)
             f << (i ? "," : "")
-              << fmt::format("{{\"name\": \"Item{}\", \"transform\": {{\"position\": [{}, 0, {}]}}, \"components\": "
-                             "[{{\"type\": \"SphereCollider\", \"radius\": 0.5}}, {{\"type\": \"MeshRenderer\"}}]}}",
-                             i, g, i);
+              << fmt::format(
+                     "{{\"name\": \"Item{}\", \"transform\": {{\"position\": [{}, 0, {}]}}, \"components\": "
+                     "[{{\"type\": \"SphereCollider\", \"radius\": 0.5}}, {{\"type\": \"MeshRenderer\"}}]}}",
+                     i, g, i);
         f << "]}";
     }
     f << "]}";

@@ -12,7 +12,6 @@
 #include "platform/base/Event.h"
 #include "platform/scene/World.h"
 
-
 namespace {
 
 using namespace Engine;
@@ -33,9 +32,8 @@ void BM_FrameWith10kUpdatingComponents(benchmark::State& state) {
     for (auto _ : state) world.Step();
     long allocs = gAllocations.load() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_FrameWith10kUpdatingComponents)->Arg(10000);
@@ -79,8 +77,8 @@ void BM_Resume1000Routines(benchmark::State& state) {
     for (auto _ : state) world.Step();
     long allocs = gAllocations.load() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
-    state.counters["ns_per_resume"] = benchmark::Counter(1000.0 * state.iterations(),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_Resume1000Routines);

@@ -14,7 +14,6 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
 
-
 namespace {
 
 using namespace Engine;
@@ -73,11 +72,16 @@ void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
     long allocs = gAllocations.load() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
     state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
-    state.counters["ns_per_particle"] = benchmark::Counter(static_cast<double>(particles),
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(particles);
 }
-BENCHMARK(BM_TenThousandParticlesPerFrame)->Arg(PLAIN)->Arg(ALL_MODULES)->Arg(WITH_TRIGGER)->Arg(NOISE_ONLY)->ArgNames({"setup"});
+BENCHMARK(BM_TenThousandParticlesPerFrame)
+    ->Arg(PLAIN)
+    ->Arg(ALL_MODULES)
+    ->Arg(WITH_TRIGGER)
+    ->Arg(NOISE_ONLY)
+    ->ArgNames({"setup"});
 
 // A nested-player clip drives a system of 500 live particles (every module, noise) and the
 // timeline seeks back: from 30 s into the clip to a time range(0) + 0.37 seconds earlier (between
@@ -100,10 +104,16 @@ void BM_SeekBackTimeControlledSystem(benchmark::State& state) {
         ps->SetTime(30.0 - back - 0.37);
         allocs += gAllocations.load() - before;
     }
-    state.counters["allocs_per_seek"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_seek"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
     state.counters["live_particles"] = ps->ParticleCount();
 }
 // Going forward again between seeks is not measured; fixed iterations keep the run short.
-BENCHMARK(BM_SeekBackTimeControlledSystem)->Arg(1)->Arg(10)->ArgNames({"seconds_back"})->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeekBackTimeControlledSystem)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgNames({"seconds_back"})
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -125,8 +125,8 @@ void BM_PhysicsFrameByColliders(benchmark::State& state) {
         if (Physics::Raycast(Ray({s.side * t, 1.2f, -1.0f}, {0.2f, -0.1f, 1.0f}), hit, 30.0f,
                              LayerMask::Everything().Without(5)))
             ++found;
-        found += static_cast<long>(Physics::RaycastAll(Ray({s.side * (1.0f - t), 1.0f, -1.0f}, {-0.1f, 0.0f, 1.0f}),
-                                                       hits, 30.0f));
+        found += static_cast<long>(
+            Physics::RaycastAll(Ray({s.side * (1.0f - t), 1.0f, -1.0f}, {-0.1f, 0.0f, 1.0f}), hits, 30.0f));
     };
     auto heard = [&] {
         long n = 0;

@@ -16,7 +16,6 @@
 #include "platform/render/Shader.h"
 #include "platform/scene/World.h"
 
-
 namespace {
 
 using namespace Engine;
@@ -36,8 +35,8 @@ MaterialPropertyBlock TypicalBlock() {
 void Report(benchmark::State& state, long before) {
     const long allocs = gAllocations.load() - before;
     state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BlockSetFloatExistingById(benchmark::State& state) {

@@ -23,12 +23,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <ctime>
 
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
@@ -61,19 +61,22 @@ std::string FilmScene(const std::string& name, int objects) {
     const int colliders = std::min(objects / 5, 600);
     const int lights = std::max(1, std::min(objects / 100, 30));
     int leaf = 0;
-    std::string s = R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "TimelinePlayer", "timeline": {"asset": "timelines/)" +
-                    name + R"("}, "playOnAwake": false, "bindings": [)";
+    std::string s = R"({"objects": [{"name": ")" + name +
+                    R"(", "components": [{"type": "TimelinePlayer", "timeline": {"asset": "timelines/)" + name +
+                    R"("}, "playOnAwake": false, "bindings": [)";
     for (int t = 0; t < TRACKS; ++t) {
         const int g = t % GROUPS, k = (t / GROUPS) % SETS_PER_GROUP;
-        s += (t ? "," : "") + std::string(R"({"track": "Anim_)") + std::to_string(t) + R"(", "value": {"ref": ")" + name +
-             "/Group" + std::to_string(g) + "/Set" + std::to_string(k) + R"("}})";
+        s += (t ? "," : "") + std::string(R"({"track": "Anim_)") + std::to_string(t) + R"(", "value": {"ref": ")" +
+             name + "/Group" + std::to_string(g) + "/Set" + std::to_string(k) + R"("}})";
     }
     s += R"(]}], "children": [)";
     for (int g = 0; g < GROUPS; ++g) {
         s += g ? "," : "";
-        s += R"({"name": "Group)" + std::to_string(g) + R"(", "transform": {"position": [)" + Num(g * 10) + R"(, 0, 0]})";
+        s += R"({"name": "Group)" + std::to_string(g) + R"(", "transform": {"position": [)" + Num(g * 10) +
+             R"(, 0, 0]})";
         if (g < PARTICLE_SYSTEMS)
-            s += R"(, "components": [{"type": "ParticleSystem", "main": {"maxParticles": 500, "startLifetime": {"constant": 4}, "looping": true},
+            s +=
+                R"(, "components": [{"type": "ParticleSystem", "main": {"maxParticles": 500, "startLifetime": {"constant": 4}, "looping": true},
                     "emission": {"rateOverTime": {"constant": 125}}}])";
         s += R"(, "children": [)";
         for (int k = 0; k < SETS_PER_GROUP; ++k) {
@@ -81,13 +84,15 @@ std::string FilmScene(const std::string& name, int objects) {
             s += k ? "," : "";
             s += R"({"name": "Set)" + std::to_string(k) + R"(", "transform": {"position": [0, 0, )" + Num(k * 10) +
                  R"(], "rotation": {"euler": [0, )" + Num(k * 9) + R"(, 0]}})";
-            if (set < lights) s += R"(, "components": [{"type": "Light", "lightType": "Point", "range": 8, "intensity": 1.5}])";
+            if (set < lights)
+                s += R"(, "components": [{"type": "Light", "lightType": "Point", "range": 8, "intensity": 1.5}])";
             s += R"(, "children": [)";
             const int here = leaves / sets + (set < leaves % sets ? 1 : 0);
             for (int l = 0; l < here; ++l, ++leaf) {
                 s += l ? "," : "";
-                s += R"({"name": "Prop)" + std::to_string(l) + R"(", "transform": {"position": [)" + Num(l % 7) + ", 0.5, " +
-                     Num(l / 7) + R"(]}, "components": [{"type": "MeshRenderer", "sharedMaterials": [{"asset": "assets/Film/Mat)" +
+                s += R"({"name": "Prop)" + std::to_string(l) + R"(", "transform": {"position": [)" + Num(l % 7) +
+                     ", 0.5, " + Num(l / 7) +
+                     R"(]}, "components": [{"type": "MeshRenderer", "sharedMaterials": [{"asset": "assets/Film/Mat)" +
                      std::to_string(leaf % MATERIALS) + R"("}], "boundsSize": [1, 1, 1]})";
                 if (leaf < colliders) s += R"(, {"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]})";
                 s += "]}";
@@ -103,10 +108,12 @@ std::string FilmScene(const std::string& name, int objects) {
 std::string FilmTimeline() {
     std::string s = R"({"type": "TimelineAsset", "tracks": [)";
     for (int t = 0; t < TRACKS; ++t) {
-        s += (t ? "," : "") + std::string(R"({"type": "TrackAsset", "name": "Anim_)") + std::to_string(t) + R"(", "clips": [)";
+        s += (t ? "," : "") + std::string(R"({"type": "TrackAsset", "name": "Anim_)") + std::to_string(t) +
+             R"(", "clips": [)";
         for (int c = 0; c < CLIPS_PER_TRACK; ++c)
-            s += (c ? "," : "") + std::string(R"({"start": )") + Num(c * 20 + t * 0.05) + R"(, "duration": 15, "displayName": "Move)" +
-                 std::to_string(c) + R"(", "asset": {"type": "NestedPlayerClip", "sourceGameObject": {"exposedName": "prop)" +
+            s += (c ? "," : "") + std::string(R"({"start": )") + Num(c * 20 + t * 0.05) +
+                 R"(, "duration": 15, "displayName": "Move)" + std::to_string(c) +
+                 R"(", "asset": {"type": "NestedPlayerClip", "sourceGameObject": {"exposedName": "prop)" +
                  std::to_string(t) + R"("}, "followTimelinePlayers": false}})";
         s += "]}";
     }
@@ -120,8 +127,9 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "velmora-film-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
         for (int m = 0; m < MATERIALS; ++m)
-            Write("assets/Film/Mat" + std::to_string(m) + ".asset.json",
-                  R"({"type": "Material", "shader": "Standard", "colors": {"_Color": "#8A9A7B"}, "floats": {"_Glossiness": 0.2}})");
+            Write(
+                "assets/Film/Mat" + std::to_string(m) + ".asset.json",
+                R"({"type": "Material", "shader": "Standard", "colors": {"_Color": "#8A9A7B"}, "floats": {"_Glossiness": 0.2}})");
     }
     ~FilmEpisode() {
         std::error_code ec;
@@ -157,7 +165,8 @@ struct QuietLog : Engine::ILogSink {
     QuietLog() { Engine::Log::AddSink(this); }
     ~QuietLog() override { Engine::Log::RemoveSink(this); }
     void Write(const Engine::LogRecord& record) override {
-        if (record.level != Engine::LogLevel::Info && problems++ < 3) std::fprintf(stderr, "%s\n", record.message.c_str());
+        if (record.level != Engine::LogLevel::Info && problems++ < 3)
+            std::fprintf(stderr, "%s\n", record.message.c_str());
     }
 };
 
@@ -191,7 +200,8 @@ Span StepUntil(Engine::World& world, Engine::AddressableSystem& addressables, Do
         span.worst = std::max(span.worst, seconds);
         span.total += seconds;
         ++span.frames;
-        if (std::getenv("VELMORA_BENCH_FRAMES")) std::fprintf(stderr, "frame %d: %.3f ms\n", span.frames, seconds * 1e3);
+        if (std::getenv("VELMORA_BENCH_FRAMES"))
+            std::fprintf(stderr, "frame %d: %.3f ms\n", span.frames, seconds * 1e3);
     }
     return span;
 }
@@ -257,6 +267,13 @@ void BM_SceneBuildGrowth(benchmark::State& state) {
     state.counters["ns_per_object"] = last.load.total * 1e9 / objects;
     state.counters["unload_ns_per_object"] = last.unload.total * 1e9 / objects;
 }
-BENCHMARK(BM_SceneBuildGrowth)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneBuildGrowth)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

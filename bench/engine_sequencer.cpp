@@ -21,7 +21,6 @@
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
 
-
 namespace {
 
 using namespace Engine;
@@ -84,9 +83,11 @@ void BM_EvaluateActiveFloatClips(benchmark::State& state) {
     const long before = gAllocations.load();
     for (auto _ : state) world.Step();
     const long allocs = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_clip"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["ns_per_clip"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * count);
     benchmark::DoNotOptimize(targets.back()->value);
     if (targets.back()->value == 0.f && count > 1) state.SkipWithError("clips wrote nothing");
@@ -134,11 +135,13 @@ void BM_EvaluateMostlyInactiveClips(benchmark::State& state) {
         world.Step();
     }
     const long allocs = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_clip"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_clip"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(targets.back()->value);
     if (targets.back()->value == 0.f) state.SkipWithError("clips wrote nothing");
 }

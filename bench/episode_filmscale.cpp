@@ -82,6 +82,12 @@ void BM_FilmScaleSteadyFrame(benchmark::State& state) {
     if (!run) return;
     Bench::ReportSteadyFrames(state, *run, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_FilmScaleSteadyFrame)->Arg(1)->Arg(2)->ArgNames({"scenes"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilmScaleSteadyFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"scenes"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,6 +70,12 @@ void BM_BundledSteadyFrame(benchmark::State& state) {
     }
     Bench::ReportSteadyFrames(state, run, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_BundledSteadyFrame)->Arg(1)->Arg(2)->ArgNames({"scenes"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BundledSteadyFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"scenes"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

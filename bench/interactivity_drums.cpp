@@ -75,7 +75,8 @@ struct DrumsWorld {
 
     void MakeHand(GameObject* rig, Hand hand) {
         const Handedness side = Velmora::ToHandedness(hand);
-        GameObject* go = world.CreateGameObject(hand == Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
+        GameObject* go =
+            world.CreateGameObject(hand == Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
         go->SetActive(false);
         go->AddComponent<TrackedPoseDriver>()->node = NodeOf(side);
         auto* tracked = go->AddComponent<TrackedHand>();
@@ -124,7 +125,8 @@ struct DrumsWorld {
         world.CreateGameObject("Flash", nullptr, effectTemplate->GetTransform())->AddComponent<MeshRenderer>();
         GameObject* scale = world.CreateGameObject("Scale", nullptr, effectTemplate->GetTransform());
         world.CreateGameObject("Ring", nullptr, scale->GetTransform())->AddComponent<MeshRenderer>();
-        auto* sparks = world.CreateGameObject("Sparks", nullptr, effectTemplate->GetTransform())->AddComponent<ParticleSystem>();
+        auto* sparks =
+            world.CreateGameObject("Sparks", nullptr, effectTemplate->GetTransform())->AddComponent<ParticleSystem>();
         sparks->main.duration = 0.5f;
         sparks->main.looping = false;
         sparks->main.startLifetime = 0.4f;
@@ -146,7 +148,8 @@ struct DrumsWorld {
             clips.push_back(std::make_unique<AudioClip>("Hit", 1.2f));
             tracker->drumClips = {clips[clips.size() - 2].get(), clips.back().get()};
             tracker->drumColors = {Color(1, 0.8f, 0.4f, 1), Color(1, 0.5f, 0.2f, 1)};
-            auto* particles = world.CreateGameObject("HitParticles", nullptr, drum->GetTransform())->AddComponent<ParticleSystem>();
+            auto* particles =
+                world.CreateGameObject("HitParticles", nullptr, drum->GetTransform())->AddComponent<ParticleSystem>();
             particles->main.playOnAwake = false;
             particles->main.looping = false;
             particles->main.duration = 0.3f;

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 
+#include "content/catalogue/ISceneRegistry.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
@@ -24,11 +25,9 @@
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/SignalReceiver.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/MasterTimelineEvents.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"
-
 
 namespace {
 
@@ -48,7 +47,8 @@ public:
     Ref<FloatTarget> target;
     void ProcessFrame(const FrameInfo& info, Object* binding) override {
         if (!target) target = dynamic_cast<FloatTarget*>(binding);
-        if (FloatTarget* t = target.Get()) t->value = Mathf::Lerp(0.f, 1.f, curve->Evaluate(static_cast<float>(info.NormalizedTime())));
+        if (FloatTarget* t = target.Get())
+            t->value = Mathf::Lerp(0.f, 1.f, curve->Evaluate(static_cast<float>(info.NormalizedTime())));
     }
 };
 
@@ -88,7 +88,8 @@ struct Episode {
         player->playOnAwake = false;
         auto* receiver = object->AddComponent<SignalReceiver>();
         auto* events = object->AddComponent<MasterTimelineEvents>();
-        for (auto [name, method] : {std::pair{"SceneFinish", "OnSceneFinish"}, std::pair{"LoadNextScene", "LoadNextScene"}}) {
+        for (auto [name, method] :
+             {std::pair{"SceneFinish", "OnSceneFinish"}, std::pair{"LoadNextScene", "LoadNextScene"}}) {
             signals.push_back(std::make_unique<SignalAsset>(name));
             AuthoredEvent reaction;
             reaction.AddCall(events, method);
@@ -99,7 +100,9 @@ struct Episode {
         double start = 0.0;
         for (const std::string& name : MasterTimeline::SceneNames()) {
             auto* track = source->CreateTrack<NestedPlayerTrack>(name);
-            track->CreateClip<NestedPlayerClip>(start, SCENE_SECONDS, name)->GetAsset<NestedPlayerClip>()->sourceGameObject.exposedName = name;
+            track->CreateClip<NestedPlayerClip>(start, SCENE_SECONDS, name)
+                ->GetAsset<NestedPlayerClip>()
+                ->sourceGameObject.exposedName = name;
             start += SCENE_SECONDS;
 
             auto own = std::make_shared<TimelineAsset>(name);
@@ -131,9 +134,10 @@ struct Episode {
 };
 
 void Report(benchmark::State& state, long allocs) {
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Frames of the playing story at 72 per second, from the first scene across all sixteen.

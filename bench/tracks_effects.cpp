@@ -96,8 +96,9 @@ void BM_RendererPropertyClipsFrame(benchmark::State& state) {
     const long allocs = gAllocations.load() - before;
     const double perFrame = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(perFrame);
-    state.counters["ns_per_clip"] = benchmark::Counter(static_cast<double>(ANIMATED) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_clip"] =
+        benchmark::Counter(static_cast<double>(ANIMATED) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * ANIMATED);
     if (allocs > 0) state.SkipWithError("a steady frame allocated");
     if (!renderers[RENDERERS / ANIMATED]->GetEffectiveFloat("_Glow")) state.SkipWithError("the clips wrote nothing");

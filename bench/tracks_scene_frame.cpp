@@ -170,11 +170,13 @@ void BM_SceneEffectClipsFrame(benchmark::State& state) {
     const long allocs = gAllocations.load() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_clip"] = benchmark::Counter(static_cast<double>(clips) * static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_clip"] =
+        benchmark::Counter(static_cast<double>(clips) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * clips);
     if (allocs > 0) state.SkipWithError("a steady frame allocated");
-    if (!renderers[RENDERERS / ANIMATED]->GetEffectiveFloat("_Glow")) state.SkipWithError("the renderer clips wrote nothing");
+    if (!renderers[RENDERERS / ANIMATED]->GetEffectiveFloat("_Glow"))
+        state.SkipWithError("the renderer clips wrote nothing");
     if (lights[0]->intensity <= 0.0f) state.SkipWithError("the light clips wrote nothing");
     auto drawn = windows->meshRenderers[0]->GetEffectiveFloatArray(WindowsManager::VISIBILITY);
     if (!drawn || drawn->size() != 256 || (*drawn)[1] <= 0.0f) state.SkipWithError("the window table was not drawn");

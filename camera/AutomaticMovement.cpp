@@ -18,7 +18,7 @@ void AutomaticMovement::Update() {
         const float c = amplitude * std::cos(theta);
         const float s = amplitude * std::sin(theta);
         t->SetPosition(circularType == CircularMovementType::XYMovement ? Engine::Vector3(0.0f, -c, s)
-                                                                         : Engine::Vector3(-c, 0.0f, s));
+                                                                        : Engine::Vector3(-c, 0.0f, s));
     } else if (linearMovement) {
         t->SetPosition(t->Position() + t->Forward() * (dt * linearSpeed));
     }

@@ -1,8 +1,8 @@
 #include "camera/CameraController.h"
 
 #include "camera/CameraRecenterFeeder.h"
-#include "platform/base/Log.h"
 #include "input/MyXRInput.h"
+#include "platform/base/Log.h"
 #include "platform/devices/InputDevices.h"
 #include "platform/devices/Keyboard.h"
 #include "platform/devices/Mouse.h"
@@ -58,7 +58,9 @@ Engine::Transform* CameraController::CameraTransform() const {
     return cam ? cam->GetTransform() : nullptr;
 }
 
-float CameraController::boostSpeed() const { return Engine::Keyboard::GetKey(Engine::KeyCode::LeftShift) ? 2.0f : 1.0f; }
+float CameraController::boostSpeed() const {
+    return Engine::Keyboard::GetKey(Engine::KeyCode::LeftShift) ? 2.0f : 1.0f;
+}
 float CameraController::moveSpd() const { return moveSpeed * Engine::Time::DeltaTime() * boostSpeed(); }
 float CameraController::rotSpd() const { return rotationSpeed * Engine::Time::DeltaTime() * boostSpeed(); }
 
@@ -67,7 +69,9 @@ Engine::Vector3 CameraController::rightControllerPos() const { return XRInput::M
 Engine::Vector3 CameraController::centerControllerPos() const {
     return XRInput::MyXRInput::BothHands().LocalCenterPosition();
 }
-Engine::Vector3 CameraController::leftToRightControllers() const { return XRInput::MyXRInput::BothHands().LeftToRight(); }
+Engine::Vector3 CameraController::leftToRightControllers() const {
+    return XRInput::MyXRInput::BothHands().LeftToRight();
+}
 
 // ---------------------------------------------------------------- placement
 

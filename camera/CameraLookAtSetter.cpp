@@ -6,7 +6,8 @@
 namespace Velmora {
 
 void CameraLookAtSetter::SetLookAt() {
-    if (CameraController* controller = CameraController::ForCompanion(*this, static_cast<bool>(lookAt), "LookAt point is not set."))
+    if (CameraController* controller =
+            CameraController::ForCompanion(*this, static_cast<bool>(lookAt), "LookAt point is not set."))
         controller->CameraLookAt(lookAt.Get());
 }
 

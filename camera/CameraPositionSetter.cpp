@@ -6,7 +6,8 @@
 namespace Velmora {
 
 void CameraPositionSetter::SetPosition() {
-    if (CameraController* controller = CameraController::ForCompanion(*this, static_cast<bool>(target), "Target point is not set."))
+    if (CameraController* controller =
+            CameraController::ForCompanion(*this, static_cast<bool>(target), "Target point is not set."))
         controller->CameraPositionOn(target.Get());
 }
 

@@ -6,7 +6,8 @@
 namespace Velmora {
 
 void CameraTargetSetter::SetTarget() {
-    if (CameraController* controller = CameraController::ForCompanion(*this, static_cast<bool>(target), "Target point is not set."))
+    if (CameraController* controller =
+            CameraController::ForCompanion(*this, static_cast<bool>(target), "Target point is not set."))
         controller->CameraSetTarget(target.Get(), false);
 }
 

@@ -25,10 +25,8 @@ void GlobalAttachmentsManager::RemoveAttachments(const std::vector<AttachmentDat
         // A name published by another record (this one was refused as a duplicate, or never
         // published) stays: withdrawing it would break the scene that owns it.
         auto it = objectsToAttachTo.find(key);
-        if (it != objectsToAttachTo.end() && it->second.Get() == a.objectTransform.Get())
-            objectsToAttachTo.erase(it);
-        else
-            Engine::Log::Write(Engine::LogLevel::Error, "Global Attachments Dictionary does not contain key " + key);
+        if (it != objectsToAttachTo.end() && it->second.Get() == a.objectTransform.Get()) objectsToAttachTo.erase(it);
+        else Engine::Log::Write(Engine::LogLevel::Error, "Global Attachments Dictionary does not contain key " + key);
     }
     OnCleanAttachments.Raise();
 }

@@ -42,10 +42,11 @@ void AssetManager::LoadAssetPack(AssetPack* assetPack, LoadType loadType, std::f
     if (assetPack->AssetCount() == 0)
         return Refuse(Engine::LogLevel::Warning, "Asset pack is empty. Id: " + id, onFinish);
     if (operationsCache.loadingOperations.Contains(id))
-        return Refuse(Engine::LogLevel::Error, "Trying to load an asset pack with the same id twice. Id: " + id, onFinish);
-    if (operationsCache.loadedAssetPacks.Contains(id))
-        return Refuse(Engine::LogLevel::Error, "Trying to load an asset pack with an id that is already loaded. Id: " + id,
+        return Refuse(Engine::LogLevel::Error, "Trying to load an asset pack with the same id twice. Id: " + id,
                       onFinish);
+    if (operationsCache.loadedAssetPacks.Contains(id))
+        return Refuse(Engine::LogLevel::Error,
+                      "Trying to load an asset pack with an id that is already loaded. Id: " + id, onFinish);
     std::shared_ptr<AssetOperation> operation;
     if (loadType == LoadType::OneByOne) operation = std::make_shared<LoadAssetOneByOneOperation>(assetPack);
     else operation = std::make_shared<LoadAssetAllAtOnceOperation>(assetPack);
@@ -56,7 +57,8 @@ void AssetManager::UnloadAssetPack(AssetPack* assetPack, LoadType loadType, std:
     if (!assetPack) return Refuse(Engine::LogLevel::Error, "Trying to unload a null asset pack.", onFinish);
     const std::string& id = assetPack->Id();
     if (operationsCache.loadingOperations.Contains(id))
-        return Refuse(Engine::LogLevel::Error, "Trying to unload an asset packthat is not yet loaded. Id: " + id, onFinish);
+        return Refuse(Engine::LogLevel::Error, "Trying to unload an asset packthat is not yet loaded. Id: " + id,
+                      onFinish);
     if (!operationsCache.loadedAssetPacks.Contains(id))
         return Refuse(Engine::LogLevel::Error, "Trying to unload an unloaded asset pack. Id: " + id, onFinish);
     std::shared_ptr<AssetOperation> operation;

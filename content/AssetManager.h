@@ -21,10 +21,10 @@
 #include <memory>
 #include <vector>
 
-#include "content/operations/AssetOperation.h"
-#include "content/operations/AssetOperationsCache.h"
 #include "content/AssetPack.h"
 #include "content/LoadType.h"
+#include "content/operations/AssetOperation.h"
+#include "content/operations/AssetOperationsCache.h"
 
 namespace Velmora::AssetManagement {
 

@@ -35,8 +35,7 @@ void SoundBankAsset::LoadAsync(std::function<void()> onFinish) {
     engine->LoadBankAsync(bank, [bank, onFinish](const std::string&, Engine::Sound::SoundResult result) {
         if (result == Engine::Sound::SoundResult::Success)
             Engine::Log::Write(Engine::LogLevel::Info, "Load bank " + bank + " loaded successfully");
-        else
-            Engine::Log::Error("Failed to load bank {0}. Result {1}", bank, Engine::Sound::ToString(result));
+        else Engine::Log::Error("Failed to load bank {0}. Result {1}", bank, Engine::Sound::ToString(result));
         if (onFinish) onFinish();
     });
 }

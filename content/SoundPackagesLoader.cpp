@@ -62,8 +62,7 @@ void SoundPackagesLoader::LoadPackages() {
         const Engine::Sound::SoundResult result = engine->LoadFilePackage(package);
         if (result == Engine::Sound::SoundResult::Success)
             Engine::Log::Info("Loaded package {0}: {1}", package, Engine::Sound::ToString(result));
-        else
-            Engine::Log::Error("Failed to load package {0}: {1}", package, Engine::Sound::ToString(result));
+        else Engine::Log::Error("Failed to load package {0}: {1}", package, Engine::Sound::ToString(result));
     }
     engine->LoadInitBank();
 }

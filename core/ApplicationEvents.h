@@ -6,9 +6,9 @@
 // state before the raise returns.
 #pragma once
 
+#include "core/AudioLanguage.h"
 #include "core/JumpToSceneData.h"
 #include "core/SceneNames.h"
-#include "core/AudioLanguage.h"
 #include "core/SubtitleLanguage.h"
 #include "platform/base/Event.h"
 #include "platform/scene/Scene.h"

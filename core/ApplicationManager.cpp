@@ -2,8 +2,8 @@
 
 #include "core/ConfigurationLoader.h"
 #include "platform/base/Log.h"
-#include "platform/reflect/Registry.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 
 namespace Velmora {
@@ -45,8 +45,9 @@ void ApplicationManager::Init() {
         initializer->Init();
         return;
     }
-    Engine::Log::Error("ApplicationManager on {0} has no gameFSMInitializer; the application state machine is not started",
-                       GetGameObject()->GetName());
+    Engine::Log::Error(
+        "ApplicationManager on {0} has no gameFSMInitializer; the application state machine is not started",
+        GetGameObject()->GetName());
 }
 
 }  // namespace Velmora

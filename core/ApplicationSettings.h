@@ -34,16 +34,20 @@ struct ApplicationSettings {
 // The enumerators' names; "Unknown" for a value that names none.
 inline const char* ToString(ApplicationSettings::Pipeline pipeline) {
     switch (pipeline) {
-        case ApplicationSettings::Pipeline::EditorPipeline: return "EditorPipeline";
-        case ApplicationSettings::Pipeline::BuildPipeline: return "BuildPipeline";
+        case ApplicationSettings::Pipeline::EditorPipeline:
+            return "EditorPipeline";
+        case ApplicationSettings::Pipeline::BuildPipeline:
+            return "BuildPipeline";
     }
     return "Unknown";
 }
 
 inline const char* ToString(ApplicationSettings::Quality quality) {
     switch (quality) {
-        case ApplicationSettings::Quality::Standard: return "Standard";
-        case ApplicationSettings::Quality::Low: return "Low";
+        case ApplicationSettings::Quality::Standard:
+            return "Standard";
+        case ApplicationSettings::Quality::Low:
+            return "Low";
     }
     return "Unknown";
 }

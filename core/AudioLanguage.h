@@ -13,9 +13,12 @@ enum class AudioLanguage : int32_t {
 
 inline const char* ToString(AudioLanguage language) {
     switch (language) {
-        case AudioLanguage::English: return "English";
-        case AudioLanguage::Spanish: return "Spanish";
-        case AudioLanguage::Chinese: return "Chinese";
+        case AudioLanguage::English:
+            return "English";
+        case AudioLanguage::Spanish:
+            return "Spanish";
+        case AudioLanguage::Chinese:
+            return "Chinese";
     }
     return "Unknown";
 }

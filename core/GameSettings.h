@@ -3,8 +3,8 @@
 // parts write while the application runs (startScene, startOffset) are seen by every reader.
 #pragma once
 
-#include "core/SceneNames.h"
 #include "core/AudioLanguage.h"
+#include "core/SceneNames.h"
 #include "core/SubtitleLanguage.h"
 #include "platform/headset/FoveationLevel.h"
 

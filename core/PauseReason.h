@@ -13,9 +13,12 @@ enum class PauseReason : int32_t {
 
 inline const char* ToString(PauseReason reason) {
     switch (reason) {
-        case PauseReason::AppFocus: return "AppFocus";
-        case PauseReason::UserInput: return "UserInput";
-        case PauseReason::DevInput: return "DevInput";
+        case PauseReason::AppFocus:
+            return "AppFocus";
+        case PauseReason::UserInput:
+            return "UserInput";
+        case PauseReason::DevInput:
+            return "DevInput";
     }
     return "Unknown";
 }

@@ -14,10 +14,14 @@ enum class SubtitleLanguage : int32_t {
 
 inline const char* ToString(SubtitleLanguage language) {
     switch (language) {
-        case SubtitleLanguage::None: return "None";
-        case SubtitleLanguage::English: return "English";
-        case SubtitleLanguage::Spanish: return "Spanish";
-        case SubtitleLanguage::Chinese: return "Chinese";
+        case SubtitleLanguage::None:
+            return "None";
+        case SubtitleLanguage::English:
+            return "English";
+        case SubtitleLanguage::Spanish:
+            return "Spanish";
+        case SubtitleLanguage::Chinese:
+            return "Chinese";
     }
     return "Unknown";
 }

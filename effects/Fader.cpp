@@ -15,7 +15,8 @@ void Fader::Initialize(float duration, std::string_view colorName) {
     for (Engine::Renderer* renderer : owner->GetComponentsInChildren<Engine::Renderer>()) {
         RendererFadeValues values;
         values.propertyBlock = &MaterialPropertyBlockDictionary::GetProp(renderer->GetInstanceID());
-        if (Engine::Material* material = renderer->GetSharedMaterial()) values.initialColor = material->GetColor(colorPropertyID);
+        if (Engine::Material* material = renderer->GetSharedMaterial())
+            values.initialColor = material->GetColor(colorPropertyID);
         renderersSetUp.emplace_back(renderer, values);
     }
 }

@@ -56,7 +56,8 @@ bool CircleTracker::IsCircle() const {
         if (!(pathFrom_[s] > circleMinLength)) continue;
         const size_t q = (newest - s) / 4;
         if (q == 0) continue;  // fewer than four quarter points
-        const Vector3 p0 = start, p1 = Node(s + q).position, p2 = Node(s + 2 * q).position, p3 = Node(s + 3 * q).position;
+        const Vector3 p0 = start, p1 = Node(s + q).position, p2 = Node(s + 2 * q).position,
+                      p3 = Node(s + 3 * q).position;
         const Vector3 e01 = (p1 - p0).Normalized(), e12 = (p2 - p1).Normalized(), e23 = (p3 - p2).Normalized(),
                       e30 = (p0 - p3).Normalized();
         const float a = Vector3::Dot(e01, e12), b = Vector3::Dot(e01, e23), c = Vector3::Dot(e12, e30),

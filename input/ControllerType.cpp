@@ -6,9 +6,12 @@ namespace Velmora {
 
 const char* ToString(ControllerType type) {
     switch (type) {
-        case ControllerType::Controller: return "Controller";
-        case ControllerType::Hand: return "Hand";
-        case ControllerType::None: break;
+        case ControllerType::Controller:
+            return "Controller";
+        case ControllerType::Hand:
+            return "Hand";
+        case ControllerType::None:
+            break;
     }
     return "None";
 }

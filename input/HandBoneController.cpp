@@ -11,18 +11,41 @@ void HandBoneController::Initialize(Engine::HandSkeleton* skeleton) {
     using Engine::HandBoneId;
     for (const Engine::HandSkeleton::Bone& bone : skeleton->Bones()) {
         switch (bone.id) {
-            case HandBoneId::WristRoot: WristRoot = bone.transform; break;
-            case HandBoneId::ThumbBase: ThumbBase = bone.transform; break;
-            case HandBoneId::ThumbTip: ThumbTip = bone.transform; break;
-            case HandBoneId::IndexBase: IndexBase = bone.transform; break;
-            case HandBoneId::IndexTip: IndexTip = bone.transform; break;
-            case HandBoneId::MiddleBase: MiddleBase = bone.transform; break;
-            case HandBoneId::MiddleTip: MiddleTip = bone.transform; break;
-            case HandBoneId::RingBase: RingBase = bone.transform; break;
-            case HandBoneId::RingTip: RingTip = bone.transform; break;
-            case HandBoneId::PinkyBase: PinkyBase = bone.transform; break;
-            case HandBoneId::PinkyTip: PinkyTip = bone.transform; break;
-            default: break;
+            case HandBoneId::WristRoot:
+                WristRoot = bone.transform;
+                break;
+            case HandBoneId::ThumbBase:
+                ThumbBase = bone.transform;
+                break;
+            case HandBoneId::ThumbTip:
+                ThumbTip = bone.transform;
+                break;
+            case HandBoneId::IndexBase:
+                IndexBase = bone.transform;
+                break;
+            case HandBoneId::IndexTip:
+                IndexTip = bone.transform;
+                break;
+            case HandBoneId::MiddleBase:
+                MiddleBase = bone.transform;
+                break;
+            case HandBoneId::MiddleTip:
+                MiddleTip = bone.transform;
+                break;
+            case HandBoneId::RingBase:
+                RingBase = bone.transform;
+                break;
+            case HandBoneId::RingTip:
+                RingTip = bone.transform;
+                break;
+            case HandBoneId::PinkyBase:
+                PinkyBase = bone.transform;
+                break;
+            case HandBoneId::PinkyTip:
+                PinkyTip = bone.transform;
+                break;
+            default:
+                break;
         }
     }
     Engine::Transform* wrist = WristRoot.Get();

@@ -12,10 +12,8 @@
 namespace Velmora {
 
 void HandController::Awake() {
-    if (handType == Hand::Left)
-        left = this;
-    else
-        right = this;
+    if (handType == Hand::Left) left = this;
+    else right = this;
 }
 
 void HandController::OnDestroy() {
@@ -49,7 +47,8 @@ Engine::Routine HandController::StartUp() {
     controllers.Tracking.Initialize(handType, runtimeHand_.Get());
     controllers.Renderer.Initialize(controllers.Tracking, handMeshRenderer_.Get(), touchMesh.Get());
     controllers.Colliders.Initialize(skeleton, touchCapsulesParent.Get(), GetGameObject()->GetLayer());
-    controllers.Visibility.Initialize(controllers, visibilityConfig, handType, skeleton, mesh_.Get(), meshDrawing_.Get());
+    controllers.Visibility.Initialize(controllers, visibilityConfig, handType, skeleton, mesh_.Get(),
+                                      meshDrawing_.Get());
     // Interaction and the hand interface need nothing at start-up yet; the pointer comes after particles.
     controllers.Particles.Initialize(particlesControllerExternalRef, controllers.Tracking, controllers.Renderer);
     isInitialized_ = true;

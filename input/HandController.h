@@ -53,11 +53,11 @@ public:
 
     // ---- authored
     Hand handType = Hand::Left;
-    Engine::Ref<Engine::SkinnedMeshRenderer> touchMesh;      // the controller model's renderer
-    Engine::Ref<Engine::Transform> touchCapsulesParent;      // parent of the controller model's colliders
-    Engine::Ref<Engine::Transform> handRotation;             // HandLookAtRotation of a tracked hand
-    Engine::Ref<Engine::Transform> handPalmRotation;         // HandPalmRotation of a tracked hand
-    Engine::Ref<Engine::Transform> controllerPalm;           // the palm on the controller model
+    Engine::Ref<Engine::SkinnedMeshRenderer> touchMesh;  // the controller model's renderer
+    Engine::Ref<Engine::Transform> touchCapsulesParent;  // parent of the controller model's colliders
+    Engine::Ref<Engine::Transform> handRotation;         // HandLookAtRotation of a tracked hand
+    Engine::Ref<Engine::Transform> handPalmRotation;     // HandPalmRotation of a tracked hand
+    Engine::Ref<Engine::Transform> controllerPalm;       // the palm on the controller model
     HandParticlesController::ExternalRef particlesControllerExternalRef;
     HandVisibilityController::Config visibilityConfig;
 

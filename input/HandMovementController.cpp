@@ -26,11 +26,10 @@ void HandMovementController::Update() {
 
 void HandMovementController::Follow(double time) {
     const Engine::Vector3 position = GetTransform()->Position();
-    if (!handPosistions_.empty() && handPosistions_.back().time >= time)
-        handPosistions_.back() = {time, position};
-    else
-        handPosistions_.push_back({time, position});
-    while (handPosistions_.size() > 2 && handPosistions_.back().time > handPosistions_.front().time + maxTimeToStorePositions)
+    if (!handPosistions_.empty() && handPosistions_.back().time >= time) handPosistions_.back() = {time, position};
+    else handPosistions_.push_back({time, position});
+    while (handPosistions_.size() > 2 &&
+           handPosistions_.back().time > handPosistions_.front().time + maxTimeToStorePositions)
         handPosistions_.pop_front();
 
     const size_t n = handPosistions_.size();
@@ -43,8 +42,8 @@ void HandMovementController::Follow(double time) {
     if (n >= 2) {
         const TimedPosition& newest = handPosistions_[n - 1];
         const TimedPosition& previous = handPosistions_[n - 2];
-        currentFrameSpeed_ =
-            static_cast<float>(Engine::Vector3::Distance(newest.position, previous.position) / (newest.time - previous.time));
+        currentFrameSpeed_ = static_cast<float>(Engine::Vector3::Distance(newest.position, previous.position) /
+                                                (newest.time - previous.time));
     }
 }
 

@@ -15,9 +15,15 @@ void HandParticlesController::Initialize(const ExternalRef& externalRef, HandTra
 void HandParticlesController::OnControllerTypeChange(ControllerType type) {
     if (!meshController_) return;
     switch (type) {
-        case ControllerType::Hand: SetSkinnedMesh(meshController_->handsRenderer()); break;
-        case ControllerType::Controller: SetSkinnedMesh(meshController_->touchsRenderer()); break;
-        case ControllerType::None: SetSkinnedMesh(nullptr); break;
+        case ControllerType::Hand:
+            SetSkinnedMesh(meshController_->handsRenderer());
+            break;
+        case ControllerType::Controller:
+            SetSkinnedMesh(meshController_->touchsRenderer());
+            break;
+        case ControllerType::None:
+            SetSkinnedMesh(nullptr);
+            break;
     }
 }
 

@@ -25,7 +25,8 @@ public:
         }
     };
 
-    void Initialize(const ExternalRef& externalRef, HandTrackingController& tracking, HandRendererController& meshController);
+    void Initialize(const ExternalRef& externalRef, HandTrackingController& tracking,
+                    HandRendererController& meshController);
     void OnControllerTypeChange(ControllerType type);
     // Makes the renderer's surface the emission shape; none leaves the system without a mesh.
     void SetSkinnedMesh(Engine::SkinnedMeshRenderer* renderer);

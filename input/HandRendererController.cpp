@@ -17,9 +17,12 @@ void HandRendererController::Initialize(HandTrackingController& tracking, Engine
 
 Engine::SkinnedMeshRenderer* HandRendererController::GetRenderer(ControllerType type) const {
     switch (type) {
-        case ControllerType::Hand: return handsRenderer_.Get();
-        case ControllerType::Controller: return touchsRenderer_.Get();
-        case ControllerType::None: break;
+        case ControllerType::Hand:
+            return handsRenderer_.Get();
+        case ControllerType::Controller:
+            return touchsRenderer_.Get();
+        case ControllerType::None:
+            break;
     }
     return nullptr;
 }

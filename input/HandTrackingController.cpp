@@ -28,12 +28,11 @@ void HandTrackingController::Update() {
 void HandTrackingController::SetCurrentType() {
     const Engine::HeadsetRuntime& runtime = Engine::HeadsetRuntime::Current();
     const Controller active = runtime.GetActiveControllers();
-    if (OnlyOf(active, Controller::BothControllers))
-        currentType_ = ControllerType::Controller;
+    if (OnlyOf(active, Controller::BothControllers)) currentType_ = ControllerType::Controller;
     else if (OnlyOf(active, Controller::BothHands))
-        currentType_ = runtime.IsHandTrackingConnected(ToHandedness(handType_)) ? ControllerType::Hand : ControllerType::None;
-    else
-        currentType_ = ControllerType::None;
+        currentType_ =
+            runtime.IsHandTrackingConnected(ToHandedness(handType_)) ? ControllerType::Hand : ControllerType::None;
+    else currentType_ = ControllerType::None;
 }
 
 void HandTrackingController::SetTrackingStatus() {
@@ -50,7 +49,9 @@ void HandTrackingController::SetTrackingStatus() {
             isTracked_ = hand && hand->IsDataHighConfidence();
             break;
         }
-        case ControllerType::None: isTracked_ = false; break;
+        case ControllerType::None:
+            isTracked_ = false;
+            break;
     }
     if (wasTracked_ && !isTracked_) onTrackLost.Raise();
     if (!wasTracked_ && isTracked_) onTrackGain.Raise();

@@ -52,9 +52,13 @@ void HandVisibilityController::SetVisibility(HandVisibilityState state) {
             if (currentState_ == S::NotVisible) return;
             currentState_ = S::FadeOut;
             break;
-        case S::FadeInOut: currentState_ = currentState_ == S::Visible ? S::FadeOut : S::FadeInOut; break;
+        case S::FadeInOut:
+            currentState_ = currentState_ == S::Visible ? S::FadeOut : S::FadeInOut;
+            break;
         case S::NotVisible:
-        case S::Visible: currentState_ = state; break;
+        case S::Visible:
+            currentState_ = state;
+            break;
     }
     fadeTimer_ = 0.0f;
 }
@@ -93,10 +97,8 @@ void HandVisibilityController::UpdateStatus() {
         // while tracked; switching in an untracked frame would lose that hand-over and, with the
         // timer still at the fade-in's end, finish the fade-out at once when the hand returns.
         if (controllers_->Tracking.IsTracked()) currentState_ = S::FadeOut;
-    } else if (currentState_ == S::FadeOut)
-        currentState_ = S::NotVisible;
-    else if (currentState_ == S::FadeIn)
-        currentState_ = S::Visible;
+    } else if (currentState_ == S::FadeOut) currentState_ = S::NotVisible;
+    else if (currentState_ == S::FadeIn) currentState_ = S::Visible;
 }
 
 void HandVisibilityController::UpdateRenderer() {
@@ -104,7 +106,8 @@ void HandVisibilityController::UpdateRenderer() {
         skipAFrame_ = false;
         return;
     }
-    controllers_->Renderer.ToggleRenderer(currentState_ != HandVisibilityState::NotVisible && controllers_->Tracking.IsTracked());
+    controllers_->Renderer.ToggleRenderer(currentState_ != HandVisibilityState::NotVisible &&
+                                          controllers_->Tracking.IsTracked());
 }
 
 void HandVisibilityController::UpdateFade() {
@@ -112,14 +115,18 @@ void HandVisibilityController::UpdateFade() {
     if (!controllers_->Tracking.IsTracked()) return;
     switch (currentState_) {
         case S::FadeIn:
-        case S::FadeInOut: currentFadeCurve_ = &config_.fadeInCurve; break;
+        case S::FadeInOut:
+            currentFadeCurve_ = &config_.fadeInCurve;
+            break;
         case S::FadeOut:
             // The fade-in part has just ended: go on from the value it reached.
-            if (lastState_ == S::FadeInOut) fadeTimer_ = fadeOutCurveInverse_.Evaluate(config_.fadeInCurve.Evaluate(fadeTimer_));
+            if (lastState_ == S::FadeInOut)
+                fadeTimer_ = fadeOutCurveInverse_.Evaluate(config_.fadeInCurve.Evaluate(fadeTimer_));
             currentFadeCurve_ = &config_.fadeOutCurve;
             break;
         case S::NotVisible:
-        case S::Visible: return;
+        case S::Visible:
+            return;
     }
     fadeTimer_ = std::min(std::max(fadeTimer_ + UnscaledDeltaTime(), 0.0f), MaxFadeTime());
     controllers_->Renderer.SetFadeValue(currentFadeCurve_->Evaluate(fadeTimer_));

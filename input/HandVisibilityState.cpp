@@ -6,11 +6,16 @@ namespace Velmora {
 
 const char* ToString(HandVisibilityState state) {
     switch (state) {
-        case HandVisibilityState::NotVisible: return "NotVisible";
-        case HandVisibilityState::FadeIn: return "FadeIn";
-        case HandVisibilityState::FadeOut: return "FadeOut";
-        case HandVisibilityState::FadeInOut: return "FadeInOut";
-        case HandVisibilityState::Visible: return "Visible";
+        case HandVisibilityState::NotVisible:
+            return "NotVisible";
+        case HandVisibilityState::FadeIn:
+            return "FadeIn";
+        case HandVisibilityState::FadeOut:
+            return "FadeOut";
+        case HandVisibilityState::FadeInOut:
+            return "FadeInOut";
+        case HandVisibilityState::Visible:
+            return "Visible";
     }
     return "NotVisible";
 }

@@ -9,8 +9,7 @@ void HeadTracker::Update() {
     const Engine::HeadsetRuntime& runtime = Engine::HeadsetRuntime::Current();
     if (Name().find(Engine::HeadsetRuntime::DEVICE_VENDOR) != std::string::npos)
         isActive_ = runtime.HasInputFocus() && runtime.HasVrFocus();
-    else
-        isActive_ = true;
+    else isActive_ = true;
     activated_ = IsDown(isActive_, latch_);
     disabled_ = IsUp(isActive_, latch_);
 }

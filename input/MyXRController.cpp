@@ -15,10 +15,8 @@ void Place(Engine::Transform* target, const GenericTracker& tracker) {
 }  // namespace
 
 void MyXRController::Awake() {
-    if (!instance)
-        instance = this;
-    else
-        GetGameObject()->GetWorld()->Destroy(this);
+    if (!instance) instance = this;
+    else GetGameObject()->GetWorld()->Destroy(this);
     InstantiateXRControllers();
 }
 

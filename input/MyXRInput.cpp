@@ -58,26 +58,22 @@ void MyXRInput::Update() {
     CheckDominantHand();
 }
 
-void MyXRInput::GetActiveController() { State().activeControllers = Engine::HeadsetRuntime::Current().GetActiveControllers(); }
+void MyXRInput::GetActiveController() {
+    State().activeControllers = Engine::HeadsetRuntime::Current().GetActiveControllers();
+}
 
 void MyXRInput::CheckDominantHand() {
     using Engine::Controller;
     InputState& s = State();
     const Engine::HeadsetRuntime& runtime = Engine::HeadsetRuntime::Current();
-    if (runtime.IndexTriggerReleasedThisFrame(Engine::Handedness::Right))
-        s.lastInputHand = 1;
-    else if (runtime.IndexTriggerReleasedThisFrame(Engine::Handedness::Left))
-        s.lastInputHand = 0;
+    if (runtime.IndexTriggerReleasedThisFrame(Engine::Handedness::Right)) s.lastInputHand = 1;
+    else if (runtime.IndexTriggerReleasedThisFrame(Engine::Handedness::Left)) s.lastInputHand = 0;
 
     const Controller active = s.activeControllers;
-    if (active == Controller::LeftController || active == Controller::LeftHand)
-        s.dominantHand = 0;
-    else if (active == Controller::RightController || active == Controller::RightHand)
-        s.dominantHand = 1;
-    else if (active == Controller::BothControllers || active == Controller::BothHands)
-        s.dominantHand = s.lastInputHand;
-    else
-        s.dominantHand = -1;
+    if (active == Controller::LeftController || active == Controller::LeftHand) s.dominantHand = 0;
+    else if (active == Controller::RightController || active == Controller::RightHand) s.dominantHand = 1;
+    else if (active == Controller::BothControllers || active == Controller::BothHands) s.dominantHand = s.lastInputHand;
+    else s.dominantHand = -1;
 }
 
 Engine::Vector3 MyXRInput::LocalToWorldPosition(const Engine::Vector3& localPosition) {
@@ -110,8 +106,12 @@ Engine::Quaternion MyXRInput::GetLocalRotation(Engine::TrackedNode node) {
     return d.valid ? d.rotation : Engine::Quaternion::Identity();
 }
 
-bool MyXRInput::GetButton(Engine::TrackedNode node, Engine::ButtonFeature feature) { return Device(node).GetButton(feature); }
-float MyXRInput::GetFloat(Engine::TrackedNode node, Engine::FloatFeature feature) { return Device(node).GetFloat(feature); }
+bool MyXRInput::GetButton(Engine::TrackedNode node, Engine::ButtonFeature feature) {
+    return Device(node).GetButton(feature);
+}
+float MyXRInput::GetFloat(Engine::TrackedNode node, Engine::FloatFeature feature) {
+    return Device(node).GetFloat(feature);
+}
 Engine::Vector2 MyXRInput::GetAxis(Engine::TrackedNode node, Engine::AxisFeature feature) {
     return Device(node).GetAxis(feature);
 }

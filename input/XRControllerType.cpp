@@ -6,11 +6,16 @@ namespace Velmora::XRInput {
 
 const char* ToString(XRControllerType type) {
     switch (type) {
-        case XRControllerType::None: return "None";
-        case XRControllerType::TouchRift: return "TouchRift";
-        case XRControllerType::TouchRiftS: return "TouchRiftS";
-        case XRControllerType::Hands: return "Hands";
-        case XRControllerType::Vive: return "Vive";
+        case XRControllerType::None:
+            return "None";
+        case XRControllerType::TouchRift:
+            return "TouchRift";
+        case XRControllerType::TouchRiftS:
+            return "TouchRiftS";
+        case XRControllerType::Hands:
+            return "Hands";
+        case XRControllerType::Vive:
+            return "Vive";
     }
     return "None";
 }
@@ -18,11 +23,16 @@ const char* ToString(XRControllerType type) {
 std::string ControllerModelTemplate(XRControllerType type, int hand) {
     const char* side = hand == 0 ? "_Left" : "_Right";
     switch (type) {
-        case XRControllerType::TouchRift: return std::string("Controllers/TouchRift") + side;
-        case XRControllerType::TouchRiftS: return std::string("Controllers/TouchRiftS") + side;
-        case XRControllerType::Hands: return std::string("Controllers/Hands") + side;
-        case XRControllerType::Vive: return "Controllers/Vive";
-        case XRControllerType::None: break;
+        case XRControllerType::TouchRift:
+            return std::string("Controllers/TouchRift") + side;
+        case XRControllerType::TouchRiftS:
+            return std::string("Controllers/TouchRiftS") + side;
+        case XRControllerType::Hands:
+            return std::string("Controllers/Hands") + side;
+        case XRControllerType::Vive:
+            return "Controllers/Vive";
+        case XRControllerType::None:
+            break;
     }
     return {};
 }

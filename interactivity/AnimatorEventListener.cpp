@@ -22,10 +22,11 @@ void AnimatorEventListener::Awake() {
     for (auto& [name, event] : events) {
         auto [it, added] = lowered.emplace(Lower(name), std::move(event));
         if (!added)
-            Engine::Log::Warning(Engine::LogContext(GetGameObject()),
-                                 "AnimatorEventListener on '{0}': the event '{1}' has the name of another one in lower case "
-                                 "('{2}'); it is left out",
-                                 GetGameObject()->GetName(), name, it->first);
+            Engine::Log::Warning(
+                Engine::LogContext(GetGameObject()),
+                "AnimatorEventListener on '{0}': the event '{1}' has the name of another one in lower case "
+                "('{2}'); it is left out",
+                GetGameObject()->GetName(), name, it->first);
     }
     events = std::move(lowered);
 }

@@ -34,7 +34,8 @@ void FakeHandMenuController::OnDestroy() {
 void FakeHandMenuController::Update() {
     if (!canLerpIntensity) return;
     const TriggerEvents* zone = handTriggerEvent.Get();
-    SetIntensity(Engine::Mathf::Lerp(handIntensityRange.x, handIntensityRange.y, zone ? zone->ActivationCompletion() : 0.0f));
+    SetIntensity(
+        Engine::Mathf::Lerp(handIntensityRange.x, handIntensityRange.y, zone ? zone->ActivationCompletion() : 0.0f));
 }
 
 void FakeHandMenuController::SetIntensity(float value) {

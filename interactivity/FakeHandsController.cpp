@@ -41,12 +41,23 @@ Engine::Transform* FakeHandsController::RightFakeHandPalmBone() const {
 
 void FakeHandsController::PlayHandsAnimation(FakeHandsAnimations animationType) {
     switch (animationType) {
-    case FakeHandsAnimations::None: return;
-    case FakeHandsAnimations::VortexAnimation: PlayVortexAnimation(); return;
-    case FakeHandsAnimations::EyeAnimation: PlayEyeAnimation(); return;
-    case FakeHandsAnimations::ConstellationAnimation: PlayConstellationAnimation(); return;
-    case FakeHandsAnimations::Flashlight: PlayFlashlightAnimation(); return;
-    case FakeHandsAnimations::FadeOut: PlayFadeOutAnimation(); return;
+        case FakeHandsAnimations::None:
+            return;
+        case FakeHandsAnimations::VortexAnimation:
+            PlayVortexAnimation();
+            return;
+        case FakeHandsAnimations::EyeAnimation:
+            PlayEyeAnimation();
+            return;
+        case FakeHandsAnimations::ConstellationAnimation:
+            PlayConstellationAnimation();
+            return;
+        case FakeHandsAnimations::Flashlight:
+            PlayFlashlightAnimation();
+            return;
+        case FakeHandsAnimations::FadeOut:
+            PlayFadeOutAnimation();
+            return;
     }
     Engine::Log::Error(Engine::LogContext(GetGameObject()), "FakeHandsAnimation setup missing.");
 }

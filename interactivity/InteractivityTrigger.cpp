@@ -43,11 +43,10 @@ bool InteractivityTrigger::AreHandsOnSight() const {
 }
 
 void InteractivityTrigger::StartInteraction() {
-    if (InteractivityManager* manager = InteractivityManager::Instance())
-        manager->OnInteractionBegin.Raise();
-    else
-        Engine::Log::Warning(Engine::LogContext(GetGameObject()), "There was no InteractivityManager instance found");
-    if (FakeHandsController* fake = FakeHandsController::Instance()) fake->PlayHandsAnimation(FakeHandsAnimations::FadeOut);
+    if (InteractivityManager* manager = InteractivityManager::Instance()) manager->OnInteractionBegin.Raise();
+    else Engine::Log::Warning(Engine::LogContext(GetGameObject()), "There was no InteractivityManager instance found");
+    if (FakeHandsController* fake = FakeHandsController::Instance())
+        fake->PlayHandsAnimation(FakeHandsAnimations::FadeOut);
     SetEnabled(false);
 }
 

@@ -24,8 +24,8 @@ class InteractivityTrigger final : public Engine::Component {
 public:
     float sightTreshHold = 0.75f;
     FakeHandsAnimations FakeHandsAnimation = FakeHandsAnimations::None;
-    Engine::Ref<Engine::Transform> cameraTransform;   // taken on the first frame
-    std::vector<Engine::Ref<HandController>> hands;   // left, right; filled on the first frame
+    Engine::Ref<Engine::Transform> cameraTransform;  // taken on the first frame
+    std::vector<Engine::Ref<HandController>> hands;  // left, right; filled on the first frame
 
     bool AreHandsOnSight() const;
     void StartInteraction();

@@ -18,8 +18,10 @@ public:
 
     // sourceTimeline: the authored master timeline; signalReceiver: the master receiver, in which
     // the signals are looked up by name. On true, timeline and signalTrack hold the result.
-    virtual bool GenerateTimeline(const Engine::TimelineAsset* sourceTimeline, const Engine::SignalReceiver* signalReceiver,
-                                  std::shared_ptr<Engine::TimelineAsset>& timeline, Engine::SignalTrack*& signalTrack) = 0;
+    virtual bool GenerateTimeline(const Engine::TimelineAsset* sourceTimeline,
+                                  const Engine::SignalReceiver* signalReceiver,
+                                  std::shared_ptr<Engine::TimelineAsset>& timeline,
+                                  Engine::SignalTrack*& signalTrack) = 0;
 };
 
 }  // namespace Velmora

@@ -51,7 +51,9 @@ std::optional<Velmora::SceneNames> MasterTimeline::TryParseSceneName(std::string
     return std::nullopt;
 }
 
-bool MasterTimeline::IsAudioTrackName(std::string_view name) { return Engine::EqualsIgnoringCase(name, AUDIO_TRACK_NAME); }
+bool MasterTimeline::IsAudioTrackName(std::string_view name) {
+    return Engine::EqualsIgnoringCase(name, AUDIO_TRACK_NAME);
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -67,8 +69,9 @@ void MasterTimeline::Init() {
     }
     instance = this;
     // The scene catalogue reads the story's track order and clock through this, not through us.
-    MasterTimelineSource::Install([] { return instance ? instance->MasterTimelineAsset() : nullptr; },
-                                  [] { return instance && instance->Controller() ? instance->Controller()->CurrentTime() : 0.0; });
+    MasterTimelineSource::Install(
+        [] { return instance ? instance->MasterTimelineAsset() : nullptr; },
+        [] { return instance && instance->Controller() ? instance->Controller()->CurrentTime() : 0.0; });
     if (Engine::World* world = go ? go->GetWorld() : nullptr) {
         Engine::Transform* root = go->GetTransform()->Root();
         world->DontDestroyOnLoad(root ? root->GetGameObject() : go);
@@ -103,7 +106,8 @@ Engine::TimelineAsset* MasterTimeline::MasterTimelineAsset() {
 
 // ---------------------------------------------------------------- installing
 
-void MasterTimeline::SetMasterTimeline(std::shared_ptr<Engine::TimelineAsset> timeline, Engine::SignalTrack* signalTrack) {
+void MasterTimeline::SetMasterTimeline(std::shared_ptr<Engine::TimelineAsset> timeline,
+                                       Engine::SignalTrack* signalTrack) {
     Engine::TimelinePlayer* player = masterDirector();
     if (!player || !timeline) return;
     Engine::TimelineAsset* raw = timeline.get();

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/catalogue/ISceneRegistry.h"
 #include "core/SceneNames.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -32,7 +33,6 @@
 #include "platform/sequencer/SignalTrack.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/TimelineController.h"
 
 namespace Velmora {

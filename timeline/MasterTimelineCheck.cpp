@@ -31,9 +31,9 @@ void ForEachOutputTrack(const std::vector<std::unique_ptr<Engine::TrackAsset>>& 
     for (size_t i = 0; i < tracks.size(); ++i) {
         const std::string at = fmt::format("{0}/{1}", pointer, i);
         if (tracks[i]->IsGroup())
-            ForEachOutputTrack(static_cast<const Engine::GroupTrack&>(*tracks[i]).GetChildTracks(), at + "/children", fn);
-        else
-            fn(*tracks[i], at);
+            ForEachOutputTrack(static_cast<const Engine::GroupTrack&>(*tracks[i]).GetChildTracks(), at + "/children",
+                               fn);
+        else fn(*tracks[i], at);
     }
 }
 
@@ -69,7 +69,8 @@ bool HasDescription(const EpisodeData& episode, SceneNames scene) {
 
 }  // namespace
 
-std::map<SceneNames, std::string> CheckSceneTracks(const Engine::TimelineAsset& source, Engine::ContentDiagnostics& diagnostics) {
+std::map<SceneNames, std::string> CheckSceneTracks(const Engine::TimelineAsset& source,
+                                                   Engine::ContentDiagnostics& diagnostics) {
     const std::string file = FileOf(source, ".timeline.json");
     std::map<SceneNames, std::string> placed;
     ForEachOutputTrack(source.GetRootTracks(), "/tracks", [&](const Engine::TrackAsset& track, const std::string& at) {
@@ -77,21 +78,24 @@ std::map<SceneNames, std::string> CheckSceneTracks(const Engine::TimelineAsset& 
         const std::optional<SceneNames> scene = MasterTimeline::TryParseSceneName(track.GetName());
         if (!scene) return;
         if (auto [first, added] = placed.emplace(*scene, at); !added)
-            diagnostics.Error(file, at + "/name",
-                              fmt::format("the scene {0} already has a track ({1}); a scene has one track on the master "
-                                          "timeline, or it is played out of place",
-                                          track.GetName(), first->second));
+            diagnostics.Error(
+                file, at + "/name",
+                fmt::format("the scene {0} already has a track ({1}); a scene has one track on the master "
+                            "timeline, or it is played out of place",
+                            track.GetName(), first->second));
     });
     return placed;
 }
 
-void CheckMasterTimeline(const Engine::TimelineAsset& source, const EpisodeData* episode, Engine::ContentDiagnostics& diagnostics) {
+void CheckMasterTimeline(const Engine::TimelineAsset& source, const EpisodeData* episode,
+                         Engine::ContentDiagnostics& diagnostics) {
     const std::map<SceneNames, std::string> placed = CheckSceneTracks(source, diagnostics);
     const std::string file = FileOf(source, ".timeline.json");
     if (placed.empty()) {
-        diagnostics.Error(file, "/tracks",
-                          "no track of the master timeline is named after a story scene (such as Story_010_TownSchool); "
-                          "there would be nothing to play");
+        diagnostics.Error(
+            file, "/tracks",
+            "no track of the master timeline is named after a story scene (such as Story_010_TownSchool); "
+            "there would be nothing to play");
         return;
     }
     // An episode without descriptions at all is reported by its own file.

@@ -26,8 +26,10 @@ namespace Velmora {
 class EpisodeData;
 
 // Each scene on one track; gives the scenes placed, each with the JSON pointer of its (first) track.
-std::map<SceneNames, std::string> CheckSceneTracks(const Engine::TimelineAsset& source, Engine::ContentDiagnostics& diagnostics);
+std::map<SceneNames, std::string> CheckSceneTracks(const Engine::TimelineAsset& source,
+                                                   Engine::ContentDiagnostics& diagnostics);
 // All of it; episode may be null (then only the timeline is checked).
-void CheckMasterTimeline(const Engine::TimelineAsset& source, const EpisodeData* episode, Engine::ContentDiagnostics& diagnostics);
+void CheckMasterTimeline(const Engine::TimelineAsset& source, const EpisodeData* episode,
+                         Engine::ContentDiagnostics& diagnostics);
 
 }  // namespace Velmora

@@ -19,7 +19,8 @@ std::string SourceLabel(const Engine::TimelineAsset& source) {
 
 }  // namespace
 
-std::vector<MasterTimelineGenerator::KeptTrack> MasterTimelineGenerator::GetKeptTracks(const Engine::TimelineAsset& sourceTimeline) {
+std::vector<MasterTimelineGenerator::KeptTrack> MasterTimelineGenerator::GetKeptTracks(
+    const Engine::TimelineAsset& sourceTimeline) {
     std::vector<KeptTrack> kept;
     for (const Engine::TrackAsset* track : sourceTimeline.GetOutputTracks()) {
         if (!IsNestedPlayerTrack(*track)) continue;
@@ -29,8 +30,10 @@ std::vector<MasterTimelineGenerator::KeptTrack> MasterTimelineGenerator::GetKept
         }
         const std::optional<SceneNames> scene = MasterTimeline::TryParseSceneName(track->GetName());
         if (!scene) {
-            Engine::Log::Error("{0}: the track '{1}' is neither \"{2}\" nor the name of a scene; it is left out of the master timeline",
-                               SourceLabel(sourceTimeline), track->GetPath(), MasterTimeline::AUDIO_TRACK_NAME);
+            Engine::Log::Error(
+                "{0}: the track '{1}' is neither \"{2}\" nor the name of a scene; it is left out of the master "
+                "timeline",
+                SourceLabel(sourceTimeline), track->GetPath(), MasterTimeline::AUDIO_TRACK_NAME);
             continue;
         }
         kept.push_back({track, scene});
@@ -70,7 +73,8 @@ Engine::SignalAsset* MasterTimelineGenerator::GetSignalAssetFromReceiver(const E
                                                                          std::string_view signalName) {
     if (signalReceiver)
         for (size_t i = 0; i < signalReceiver->Count(); ++i)
-            if (Engine::SignalAsset* signal = signalReceiver->GetSignalAssetAtIndex(i); signal && signal->GetName() == signalName)
+            if (Engine::SignalAsset* signal = signalReceiver->GetSignalAssetAtIndex(i);
+                signal && signal->GetName() == signalName)
                 return signal;
     Engine::Log::Error("Signal asset not found for: {0}", signalName);
     return nullptr;
@@ -88,7 +92,8 @@ void MasterTimelineGenerator::GenerateLoadNextSceneSignals(const Engine::SignalR
                                                            Engine::SignalTrack& signalTrack,
                                                            const std::vector<double>& signalTimes,
                                                            double sceneLoadTimeOffset) {
-    Engine::SignalAsset* signal = GetSignalAssetFromReceiver(signalReceiver, MasterTimeline::LOAD_NEXT_SCENE_SIGNAL_NAME);
+    Engine::SignalAsset* signal =
+        GetSignalAssetFromReceiver(signalReceiver, MasterTimeline::LOAD_NEXT_SCENE_SIGNAL_NAME);
     if (!signal) return;
     for (size_t i = 0; i + 1 < signalTimes.size(); ++i) {
         // A scene shorter than the offset still gets its next scene loaded: a marker before 0 could
@@ -98,7 +103,8 @@ void MasterTimelineGenerator::GenerateLoadNextSceneSignals(const Engine::SignalR
     }
 }
 
-Engine::ClipInfo* MasterTimelineGenerator::CopyNestedPlayerClip(const Engine::ClipInfo& source, Engine::TrackAsset& track) {
+Engine::ClipInfo* MasterTimelineGenerator::CopyNestedPlayerClip(const Engine::ClipInfo& source,
+                                                                Engine::TrackAsset& track) {
     auto copy = std::make_shared<Engine::NestedPlayerClip>();
     if (const auto* settings = source.GetAsset<Engine::NestedPlayerClip>()) {
         copy->followTimeControls = settings->followTimeControls;

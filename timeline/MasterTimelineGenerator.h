@@ -41,10 +41,11 @@ public:
     static std::vector<double> GetTrackTimes(const Engine::TimelineAsset& masterTimeline);
     // The time at which one track's last clip ends (single-precision comparison, as a double).
     static double GetTrackTime(const Engine::TrackAsset& track);
-    static void GenerateSceneFinishSignals(const Engine::SignalReceiver* signalReceiver, Engine::SignalTrack& signalTrack,
-                                           const std::vector<double>& signalTimes);
-    static void GenerateLoadNextSceneSignals(const Engine::SignalReceiver* signalReceiver, Engine::SignalTrack& signalTrack,
-                                             const std::vector<double>& signalTimes, double sceneLoadTimeOffset);
+    static void GenerateSceneFinishSignals(const Engine::SignalReceiver* signalReceiver,
+                                           Engine::SignalTrack& signalTrack, const std::vector<double>& signalTimes);
+    static void GenerateLoadNextSceneSignals(const Engine::SignalReceiver* signalReceiver,
+                                             Engine::SignalTrack& signalTrack, const std::vector<double>& signalTimes,
+                                             double sceneLoadTimeOffset);
     static Engine::SignalAsset* GetSignalAssetFromReceiver(const Engine::SignalReceiver* signalReceiver,
                                                            std::string_view signalName);
     // A copy of a nested-player clip at the end of the track (a nested-player track).

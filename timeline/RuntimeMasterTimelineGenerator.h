@@ -19,7 +19,8 @@ public:
     static constexpr const char* TIMELINE_NAME = "Runtime Timeline";
     static constexpr const char* SIGNAL_TRACK_NAME = "Signal Track";
 
-    explicit RuntimeMasterTimelineGenerator(double sceneLoadTimeOffset = 2.0) : sceneLoadTimeOffset(sceneLoadTimeOffset) {}
+    explicit RuntimeMasterTimelineGenerator(double sceneLoadTimeOffset = 2.0)
+        : sceneLoadTimeOffset(sceneLoadTimeOffset) {}
 
     double sceneLoadTimeOffset;
 

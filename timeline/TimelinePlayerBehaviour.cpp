@@ -1,9 +1,9 @@
 #include "timeline/TimelinePlayerBehaviour.h"
 
+#include "content/catalogue/ISceneRegistry.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/TimelinePlayerAsset.h"
 #include "timeline/TimelinePlayerTrack.h"
 
@@ -15,7 +15,9 @@ std::unique_ptr<Engine::ClipBehaviour> TimelinePlayerAsset::CreateBehaviour(cons
     return behaviour;
 }
 
-bool TimelinePlayerBehaviour::CanBePlayed() const { return applicationPlaying && ISceneRegistry::Instance() != nullptr; }
+bool TimelinePlayerBehaviour::CanBePlayed() const {
+    return applicationPlaying && ISceneRegistry::Instance() != nullptr;
+}
 
 void TimelinePlayerBehaviour::SetDirector() {
     ISceneRegistry* registry = ISceneRegistry::Instance();

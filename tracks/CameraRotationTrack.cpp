@@ -6,7 +6,8 @@
 
 namespace Velmora::Tracks {
 
-std::unique_ptr<Engine::ClipBehaviour> CameraRotationAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> CameraRotationAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto behaviour = std::make_unique<CameraRotationBehaviour>();
     behaviour->UseXAxis = useXAxis;
     behaviour->XAxisSpeedCurve = ShareCurve(context, *this, xAxisSpeedCurve);

@@ -5,7 +5,8 @@
 
 namespace Velmora::Tracks {
 
-std::unique_ptr<Engine::ClipBehaviour> LightIntensityAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> LightIntensityAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto behaviour = std::make_unique<LightIntensityBehaviour>();
     behaviour->startIntensity = startIntensity;
     behaviour->endIntensity = endIntensity;

@@ -92,7 +92,7 @@ public:
     Engine::Vector2 startValue{0.0f, 0.0f};
     Engine::Vector2 endValue{1.0f, 1.0f};
     std::string textureName = "_Value";
-    int valueID = -1;    // of "<textureName>_ST"
+    int valueID = -1;                              // of "<textureName>_ST"
     std::vector<Engine::Vector2> originalTilings;  // one per renderer
     Engine::Vector4 resultingST;
 

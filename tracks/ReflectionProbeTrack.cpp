@@ -5,7 +5,8 @@
 
 namespace Velmora::Tracks {
 
-std::unique_ptr<Engine::ClipBehaviour> ReflectionProbeAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> ReflectionProbeAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto behaviour = std::make_unique<ReflectionProbeBehaviour>();
     behaviour->startIntensity = startIntensity;
     behaviour->endIntensity = endIntensity;

@@ -85,7 +85,7 @@ public:
     Engine::Vector2 endValue{1.0f, 1.0f};
     std::string textureName = "_Value";
     Engine::Vector2 originalTiling{1.0f, 1.0f};
-    int valueID = -1;    // of "<textureName>_ST"
+    int valueID = -1;  // of "<textureName>_ST"
     Engine::Vector4 resultingST;
 
     void OnGraphStart() override;

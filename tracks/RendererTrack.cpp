@@ -12,7 +12,8 @@ VELMORA_RECORD(Velmora::Tracks::MaterialTextureOffsetAsset);
 
 namespace Velmora::Tracks {
 
-std::unique_ptr<Engine::ClipBehaviour> MaterialColorAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> MaterialColorAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto b = std::make_unique<RendererColorBehaviour>();
     b->curve = ShareCurve(context, *this, animationCurve);
     b->startColor = startColor;
@@ -32,7 +33,8 @@ std::unique_ptr<Engine::ClipBehaviour> MaterialColorFlickerAsset::CreateBehaviou
     return b;
 }
 
-std::unique_ptr<Engine::ClipBehaviour> MaterialFloatAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> MaterialFloatAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto b = std::make_unique<RendererFloatBehaviour>();
     b->curve = ShareCurve(context, *this, animationCurve);
     b->startValue = startValue;

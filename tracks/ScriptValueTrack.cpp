@@ -4,7 +4,8 @@
 
 namespace Velmora::Tracks {
 
-std::unique_ptr<Engine::ClipBehaviour> ScriptValueAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> ScriptValueAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto behaviour = std::make_unique<ScriptValueBehaviour>();
     behaviour->curve = ShareCurve(context, *this, curve);
     return behaviour;

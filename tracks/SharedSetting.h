@@ -14,7 +14,8 @@ namespace Velmora::Tracks {
 template <class T>
 std::shared_ptr<const T> ShareSetting(const Engine::BehaviourContext& context, const Engine::PlayableAsset& owner,
                                       const T& member) {
-    if (context.clip && context.clip->asset.get() == &owner) return std::shared_ptr<const T>(context.clip->asset, &member);
+    if (context.clip && context.clip->asset.get() == &owner)
+        return std::shared_ptr<const T>(context.clip->asset, &member);
     return std::make_shared<const T>(member);  // an asset used outside a timeline
 }
 

@@ -18,8 +18,7 @@ std::unique_ptr<Engine::ClipBehaviour> PixelLightCountAsset::CreateBehaviour(con
 void PixelLightCountBehaviour::ProcessFrame(const Engine::FrameInfo&, Engine::Object*) {
     if (Engine::QualitySettings::pixelLightCount != pixelLightCount)
         Engine::QualitySettings::pixelLightCount = pixelLightCount;
-    else
-        Engine::Log::Warning("Pixel light count is already set to {0}", Engine::QualitySettings::pixelLightCount);
+    else Engine::Log::Warning("Pixel light count is already set to {0}", Engine::QualitySettings::pixelLightCount);
 }
 
 std::unique_ptr<Engine::ClipBehaviour> PixelDensityAsset::CreateBehaviour(const Engine::BehaviourContext&) const {
@@ -34,7 +33,8 @@ void PixelDensityBehaviour::ProcessFrame(const Engine::FrameInfo&, Engine::Objec
         headset.SetEyeTextureResolutionScale(Engine::Mathf::Clamp01(PixelDensity));
 }
 
-std::unique_ptr<Engine::ClipBehaviour> FixedFoveatedRenderingAsset::CreateBehaviour(const Engine::BehaviourContext&) const {
+std::unique_ptr<Engine::ClipBehaviour> FixedFoveatedRenderingAsset::CreateBehaviour(
+    const Engine::BehaviourContext&) const {
     auto behaviour = std::make_unique<FixedFoveatedRenderingBehaviour>();
     behaviour->Level = level;
     return behaviour;
@@ -46,7 +46,8 @@ void FixedFoveatedRenderingBehaviour::ProcessFrame(const Engine::FrameInfo&, Eng
         headset.SetFixedFoveatedRenderingLevel(Level);
 }
 
-std::unique_ptr<Engine::ClipBehaviour> ShaderGlobalFloatFeederAsset::CreateBehaviour(const Engine::BehaviourContext&) const {
+std::unique_ptr<Engine::ClipBehaviour> ShaderGlobalFloatFeederAsset::CreateBehaviour(
+    const Engine::BehaviourContext&) const {
     return std::make_unique<ShaderGlobalFloatFeederBehaviour>(templateBehaviour);
 }
 

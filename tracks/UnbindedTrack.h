@@ -114,7 +114,7 @@ public:
     }
 };
 
-class UnbindedTrack : public Engine::TrackKind<void, PixelLightCountAsset, ShaderGlobalFloatFeederAsset, PixelDensityAsset,
-                                               FixedFoveatedRenderingAsset> {};
+class UnbindedTrack : public Engine::TrackKind<void, PixelLightCountAsset, ShaderGlobalFloatFeederAsset,
+                                               PixelDensityAsset, FixedFoveatedRenderingAsset> {};
 
 }  // namespace Velmora::Tracks

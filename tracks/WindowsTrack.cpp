@@ -19,7 +19,8 @@ std::unique_ptr<Engine::ClipBehaviour> WindowsAsset::CreateBehaviour(const Engin
     return behaviour;
 }
 
-std::unique_ptr<Engine::ClipBehaviour> WindowsFlickerAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> WindowsFlickerAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto behaviour = std::make_unique<WindowsFlickerBehaviour>();
     behaviour->curve = ShareCurve(context, *this, curve);
     behaviour->flickerCurve = ShareCurve(context, *this, flickerCurve);

@@ -14,8 +14,7 @@ void EpisodeData::OnLoaded() {
     Engine::AssetDatabase* database = Engine::AssetDatabase::Current();
     if (Engine::ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr)
         collector->Error(file, "/sceneRepresentations", message);
-    else
-        Engine::Log::Error("{0}: /sceneRepresentations: {1}", file, message);
+    else Engine::Log::Error("{0}: /sceneRepresentations: {1}", file, message);
 }
 
 }  // namespace Velmora

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/SceneNames.h"
 #include "content/catalogue/SceneRepresentation.h"
+#include "core/SceneNames.h"
 #include "platform/assets/Asset.h"
 #include "platform/scene/Ref.h"
 

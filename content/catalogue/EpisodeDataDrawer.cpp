@@ -54,7 +54,8 @@ void EpisodeDataDrawer::CacheScenes(const Engine::TimelineAsset* masterTimeline)
         if (Engine::EqualsIgnoringCase(track->GetName(), AUDIO_TRACK_NAME)) continue;
         const std::optional<SceneNames> scene = ParseSceneName(track->GetName());
         if (!scene) continue;
-        if (SceneRepresentation* found = GetSceneRepresentation(SecondPart(ToString(*scene)))) ordered.emplace_back(found);
+        if (SceneRepresentation* found = GetSceneRepresentation(SecondPart(ToString(*scene))))
+            ordered.emplace_back(found);
     }
     scenes = std::move(ordered);
 }
@@ -74,8 +75,8 @@ SceneRepresentation* EpisodeDataDrawer::GetSceneRepresentation(const std::string
         }
         if (FirstPart(representation->GetName()) == scenePrefix) return representation;
     }
-    Engine::Log::Write(Engine::LogLevel::Warning,
-                       "No SceneRepresentation found on EpisodeData " + data->GetName() + " for ScenePrefix " + scenePrefix);
+    Engine::Log::Write(Engine::LogLevel::Warning, "No SceneRepresentation found on EpisodeData " + data->GetName() +
+                                                      " for ScenePrefix " + scenePrefix);
     return nullptr;
 }
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "content/catalogue/EpisodeData.h"
-#include "core/SceneNames.h"
 #include "content/catalogue/SceneRepresentation.h"
+#include "core/SceneNames.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 

@@ -3,7 +3,8 @@
 // data of every loaded story scene (its first root object, the timeline player there, its
 // initialiser), recorded and forgotten as ApplicationEvents report scenes loaded and unloaded from
 // its first frame until it is destroyed. It is also the scene registry the master timeline asks
-// (ISceneRegistry), unless another registry is already in place when it is created. Lookups that miss log an error and give none or -1:
+// (ISceneRegistry), unless another registry is already in place when it is created. Lookups that miss log an error and
+// give none or -1:
 //   "There are no times registered for scene <scene>"
 //   "No scenes saved on time <seconds>"
 //   "Trying to get an unloaded scene from the ScenesDataDrawer: <scene>"
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "content/InsertionOrderedMap.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "content/modules/SceneInitializer.h"
 #include "core/SceneNames.h"
 #include "platform/base/Subscription.h"
@@ -29,7 +31,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
-#include "content/catalogue/ISceneRegistry.h"
 
 namespace Engine {
 class TimelineAsset;

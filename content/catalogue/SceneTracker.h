@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/SceneNames.h"
 #include "content/catalogue/SceneRepresentation.h"
+#include "core/SceneNames.h"
 #include "platform/scene/Ref.h"
 
 namespace Velmora {

@@ -47,9 +47,10 @@ void SubSceneLoader::LinkTimelines(const Engine::SceneLoadHandle& handle) {
     Engine::TimelinePlayer* story = PlayerOnFirstRoot(rootScene);
     Engine::TimelineAsset* timeline = story ? story->GetTimeline() : nullptr;
     if (!timeline) {
-        Engine::Log::Error("The {0} scene has no timeline player with a timeline on its first root object; the "
-                           "timeline of the subscene {1} is not linked",
-                           rootScene.Name(), loadedScene.Name());
+        Engine::Log::Error(
+            "The {0} scene has no timeline player with a timeline on its first root object; the "
+            "timeline of the subscene {1} is not linked",
+            rootScene.Name(), loadedScene.Name());
         return;
     }
     Engine::TimelinePlayer* sub = PlayerOnFirstRoot(loadedScene);
@@ -78,8 +79,7 @@ void SubSceneLoader::OnDestroy() {
         if (!Engine::Addressables::IsAvailable()) return;
         if (sceneLoadedOperation.Status() == Engine::AsyncOperationStatus::Succeeded)
             Engine::Addressables::UnloadSceneAsync(sceneLoadedOperation, true);
-        else
-            Engine::Addressables::Release(sceneLoadedOperation);
+        else Engine::Addressables::Release(sceneLoadedOperation);
         return;
     }
     if (loadStarted_)

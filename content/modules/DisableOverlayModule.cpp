@@ -8,10 +8,8 @@
 namespace Velmora {
 
 void DisableOverlayModule::Execute() {
-    if (ILoadingOverlay* overlay = ILoadingOverlay::Instance())
-        overlay->Hide();
-    else
-        Engine::Log::Warning(GetGameObject(), "VROverlay instance is null.");
+    if (ILoadingOverlay* overlay = ILoadingOverlay::Instance()) overlay->Hide();
+    else Engine::Log::Warning(GetGameObject(), "VROverlay instance is null.");
     Report(EventQueueSystem::Result::Success);
 }
 

@@ -8,10 +8,8 @@ namespace Velmora {
 
 void InitializePauseMenuModule::Execute() {
     // Like a missing overlay, a missing menu leaves nothing to set up: the scene's start goes on.
-    if (IPauseMenu* menu = pauseMenu.Get())
-        menu->Init();
-    else
-        Engine::Log::Warning(GetGameObject(), "PauseMenu is not set.");
+    if (IPauseMenu* menu = pauseMenu.Get()) menu->Init();
+    else Engine::Log::Warning(GetGameObject(), "PauseMenu is not set.");
     Report(EventQueueSystem::Result::Success);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "content/AssetPack.h"
-#include "content/operations/IAssetOperation.h"
 #include "content/InsertionOrderedMap.h"
+#include "content/operations/IAssetOperation.h"
 #include "platform/scene/Ref.h"
 
 namespace Velmora::AssetManagement {

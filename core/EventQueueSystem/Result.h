@@ -12,8 +12,10 @@ enum class Result : int32_t {
 
 inline const char* ToString(Result result) {
     switch (result) {
-        case Result::Success: return "Success";
-        case Result::Failure: return "Failure";
+        case Result::Success:
+            return "Success";
+        case Result::Failure:
+            return "Failure";
     }
     return "Unknown";
 }

@@ -39,9 +39,7 @@ void FSM::Awake() { SetEnabled(false); }
 
 void FSM::Update() { Tick(GetGameObject()->GetWorld()->GetClock().DeltaTime()); }
 
-void FSM::OnDestroy() {
-    StateChanges::Leave(this, currentState, currentKey);
-}
+void FSM::OnDestroy() { StateChanges::Leave(this, currentState, currentKey); }
 
 }  // namespace Velmora
 

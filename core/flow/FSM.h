@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "core/WeakTarget.h"
 #include "core/flow/FSMProxy.h"
 #include "core/flow/IFSM.h"
 #include "core/flow/IState.h"
 #include "core/flow/StateMap.h"
-#include "core/WeakTarget.h"
 #include "platform/scene/Component.h"
 
 namespace Velmora {

@@ -91,10 +91,12 @@ std::unique_ptr<SubFSM> FSMInitializer::GetRuntimePlayChapterState() {
                               std::make_unique<InitializeEpisodeState>(sceneTracker, routinesStarter));
         playChapter->AddState(Key(ApplicationStates::LoadNextSceneAssetsState),
                               std::make_unique<LoadNextSceneAssetsState>(sceneTracker));
-        playChapter->AddState(Key(ApplicationStates::LoadNextSceneState), std::make_unique<LoadNextSceneState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::LoadNextSceneState),
+                              std::make_unique<LoadNextSceneState>(sceneTracker));
         playChapter->AddState(Key(ApplicationStates::ShutdownCurrentSceneState),
                               std::make_unique<ShutdownCurrentSceneState>(sceneTracker));
-        playChapter->AddState(Key(ApplicationStates::InitializeSceneState), std::make_unique<InitializeSceneState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::InitializeSceneState),
+                              std::make_unique<InitializeSceneState>(sceneTracker));
         playChapter->AddState(Key(ApplicationStates::UnloadPreviousSceneState),
                               std::make_unique<UnloadPreviousSceneState>(sceneTracker));
         // The jump and return-to-menu states (keys 9, 11, 10, in that order) join here, on the same

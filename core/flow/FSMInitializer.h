@@ -41,7 +41,8 @@ class FSMInitializer : public Engine::Component, public IFSMInitializer {
 public:
     // Logged when the menu's place is entered without a menu state.
     static constexpr const char* NO_MENU_MESSAGE =
-        "There is no MenuState in this application: it stays in the menu's place. Turn startInMenu off to play the episode";
+        "There is no MenuState in this application: it stays in the menu's place. Turn startInMenu off to play the "
+        "episode";
 
     Engine::Ref<ComponentState> initializationState;
     Engine::Ref<ComponentState> menuState;
@@ -67,7 +68,8 @@ private:
     std::unique_ptr<SubFSM> GetRuntimePlayChapterState();
     std::unique_ptr<SubFSM> GetEditorPlayChapterState();
     // Runs the installed replacement for the pipeline, if any; false when there is none.
-    bool BuildReplacement(ApplicationSettings::Pipeline pipeline, SubFSM& playChapter, RoutinesStarter& routinesStarter);
+    bool BuildReplacement(ApplicationSettings::Pipeline pipeline, SubFSM& playChapter,
+                          RoutinesStarter& routinesStarter);
 };
 
 }  // namespace Velmora

@@ -66,14 +66,17 @@ void InitializationState::StartInitialization(ApplicationSettings::Pipeline pipe
         queue->onExecutionFinish.Subscribe(this, &InitializationState::OnInitializationFinish);
         queue->ExecuteQueue();
     } catch (const std::exception& exception) {
-        Engine::Log::Error("Application failed to initialize. \n Exception{0} \n {1}", TypeName(exception), exception.what());
+        Engine::Log::Error("Application failed to initialize. \n Exception{0} \n {1}", TypeName(exception),
+                           exception.what());
     }
 }
 
 StepList InitializationState::GetSteps(ApplicationSettings::Pipeline pipeline) {
     switch (pipeline) {
-        case Pipeline::BuildPipeline: return GetBuildPipelineSteps();
-        case Pipeline::EditorPipeline: return GetEditorPipelineSteps();
+        case Pipeline::BuildPipeline:
+            return GetBuildPipelineSteps();
+        case Pipeline::EditorPipeline:
+            return GetEditorPipelineSteps();
     }
     // No steps of its own: the steps every pipeline shares run, and the end reports the pipeline.
     StepList steps;
@@ -120,7 +123,8 @@ void InitializationState::OnInitializationFinish() {
     Engine::Log::Info("Application fully initialized");
     switch (runningPipeline) {
         case Pipeline::BuildPipeline:
-            proxy.StateChangeRequest(InitializationSettings::Settings().startInMenu ? menuStateName : playChapterStateName);
+            proxy.StateChangeRequest(InitializationSettings::Settings().startInMenu ? menuStateName
+                                                                                    : playChapterStateName);
             return;
         case Pipeline::EditorPipeline:
             proxy.StateChangeRequest(IsMenuSceneLoaded() ? menuStateName : playChapterStateName);
@@ -132,10 +136,8 @@ void InitializationState::OnInitializationFinish() {
 
 Engine::Routine InitializationState::ActivateOverlay() {
     co_await Engine::WaitForSecondsRealtime(timeToWaitForOverlay);
-    if (VROverlay* overlay = VROverlay::Instance())
-        overlay->Show(true);
-    else
-        Engine::Log::Warning(GetGameObject(), "VROverlay instance is null.");
+    if (VROverlay* overlay = VROverlay::Instance()) overlay->Show(true);
+    else Engine::Log::Warning(GetGameObject(), "VROverlay instance is null.");
 }
 
 }  // namespace Velmora

@@ -21,9 +21,9 @@
 
 #include "content/AssetPack.h"
 #include "core/ApplicationSettings.h"
-#include "core/flow/ComponentState.h"
 #include "core/StepsExecution/IStep.h"
 #include "core/StepsExecution/StepsQueue.h"
+#include "core/flow/ComponentState.h"
 #include "platform/reflect/AddressableKey.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/GameObject.h"

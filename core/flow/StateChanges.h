@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/flow/IState.h"
 #include "core/WeakTarget.h"
+#include "core/flow/IState.h"
 #include "platform/base/Event.h"
 
 namespace Velmora {

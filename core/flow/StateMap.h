@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/flow/IState.h"
 #include "core/WeakTarget.h"
+#include "core/flow/IState.h"
 
 namespace Velmora {
 

@@ -22,9 +22,7 @@ void SubFSM::OnStateUpdate(float deltaTime) {
     if (IState* current = currentState.Get()) current->OnStateUpdate(deltaTime);
 }
 
-void SubFSM::OnStateExit() {
-    StateChanges::Leave(this, currentState, currentKey);
-}
+void SubFSM::OnStateExit() { StateChanges::Leave(this, currentState, currentKey); }
 
 void SubFSM::ChangeState(const std::string& stateName) {
     IState* next = states.Find(stateName);

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "core/WeakTarget.h"
 #include "core/flow/FSMProxy.h"
 #include "core/flow/IFSM.h"
 #include "core/flow/IState.h"
 #include "core/flow/StateMap.h"
-#include "core/WeakTarget.h"
 
 namespace Velmora {
 
@@ -41,8 +41,8 @@ private:
     StateMap states;
     WeakTarget<IState> currentState;
     std::string currentKey;  // for StateChanges
-    FSMProxy proxy;     // the parent's
-    FSMProxy ownProxy;  // handed to its own states
+    FSMProxy proxy;          // the parent's
+    FSMProxy ownProxy;       // handed to its own states
     std::string startState;
 };
 

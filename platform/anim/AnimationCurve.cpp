@@ -17,7 +17,7 @@ bool EarlierKey(const Keyframe& a, const Keyframe& b) noexcept { return Earlier(
 
 void SortKeys(std::vector<Keyframe>& keys) { std::stable_sort(keys.begin(), keys.end(), EarlierKey); }
 
-} // namespace
+}  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { SortKeys(keys_); }
 
@@ -49,9 +49,10 @@ float AnimationCurve::Evaluate(float time) const noexcept {
     // and its left key the last one at or before it. So of several keys at one time the last
     // counts, and the segment's length is strictly positive.
     // Most curves have two keys: then the segment is the only one (no search).
-    const auto right = keys_.size() == 2 ? keys_.begin() + 1
-                                         : std::upper_bound(keys_.begin(), keys_.end(), time,
-                                                            [](float t, const Keyframe& k) { return Earlier(t, k.time); });
+    const auto right = keys_.size() == 2
+                           ? keys_.begin() + 1
+                           : std::upper_bound(keys_.begin(), keys_.end(), time,
+                                              [](float t, const Keyframe& k) { return Earlier(t, k.time); });
     const Keyframe& r = *right;
     const Keyframe& l = *std::prev(right);
 
@@ -92,4 +93,4 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     SortKeys(keys_);
 }
 
-} // namespace Engine
+}  // namespace Engine

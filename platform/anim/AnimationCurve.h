@@ -62,4 +62,4 @@ private:
     std::vector<Keyframe> keys_;
 };
 
-} // namespace Engine
+}  // namespace Engine

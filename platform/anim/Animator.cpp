@@ -22,10 +22,14 @@ std::string Named(std::string_view name, int id) {
 
 const char* WithArticle(AnimatorControllerParameterType t) {
     switch (t) {
-    case AnimatorControllerParameterType::Float: return "a Float";
-    case AnimatorControllerParameterType::Int: return "an Int";
-    case AnimatorControllerParameterType::Bool: return "a Bool";
-    case AnimatorControllerParameterType::Trigger: return "a Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "a Float";
+        case AnimatorControllerParameterType::Int:
+            return "an Int";
+        case AnimatorControllerParameterType::Bool:
+            return "a Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "a Trigger";
     }
     return "?";
 }
@@ -92,7 +96,8 @@ const Animator::LayerRun* Animator::Layer(int layer) const {
     const AnimatorController* c = Sync();
     if (!c) return nullptr;
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size()) {
-        Log::Error(LogContext(GetGameObject()), "Animator on '{0}': there is no layer {1} (the controller '{2}' has {3})",
+        Log::Error(LogContext(GetGameObject()),
+                   "Animator on '{0}': there is no layer {1} (the controller '{2}' has {3})",
                    GetGameObject() ? GetGameObject()->GetName() : GetName(), layer, c->GetName(), layers_.size());
         return nullptr;
     }
@@ -108,14 +113,14 @@ int Animator::Parameter(int id, std::string_view name, AnimatorControllerParamet
     const std::string& object = GetGameObject() ? GetGameObject()->GetName() : GetName();
     const int index = c->FindParameter(id);
     if (index < 0) {
-        Log::Warning(LogContext(GetGameObject()), "Animator on '{0}': the controller '{1}' has no parameter {2}", object,
-                     c->GetName(), Named(name, id));
+        Log::Warning(LogContext(GetGameObject()), "Animator on '{0}': the controller '{1}' has no parameter {2}",
+                     object, c->GetName(), Named(name, id));
         return -1;
     }
     const AnimatorControllerParameter& p = c->parameters[static_cast<size_t>(index)];
     if (p.type != a && p.type != b) {
-        Log::Warning(LogContext(GetGameObject()), "Animator on '{0}': the parameter '{1}' is {2}, not {3}", object, p.name,
-                     WithArticle(p.type), wanted);
+        Log::Warning(LogContext(GetGameObject()), "Animator on '{0}': the parameter '{1}' is {2}, not {3}", object,
+                     p.name, WithArticle(p.type), wanted);
         return -1;
     }
     return index;
@@ -161,7 +166,8 @@ bool Animator::GetBool(int id, std::string_view name) const {
 
 void Animator::SetTrigger(int id, bool set, std::string_view name) {
     using T = AnimatorControllerParameterType;
-    if (int i = Parameter(id, name, T::Trigger, T::Trigger, "a Trigger"); i >= 0) values_[static_cast<size_t>(i)].b = set;
+    if (int i = Parameter(id, name, T::Trigger, T::Trigger, "a Trigger"); i >= 0)
+        values_[static_cast<size_t>(i)].b = set;
 }
 
 // ---------------------------------------------------------------- states
@@ -210,7 +216,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     AnimatorStateInfo info;
     const LayerRun* run = Layer(layer);
     if (!run || run->current.state < 0) return info;
-    const AnimatorState& s = builtFor_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run->current.state)];
+    const AnimatorState& s =
+        builtFor_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run->current.state)];
     info.fullPathHash = s.fullPathHash;
     info.shortNameHash = s.shortNameHash;
     info.length = s.length;
@@ -335,12 +342,24 @@ bool Animator::Ready(const AnimatorStateTransition& t, const AnimatorState& stat
         const bool isInt = type == AnimatorControllerParameterType::Int;
         bool holds = false;
         switch (c.mode) {
-        case AnimatorConditionMode::If: holds = v.b; break;
-        case AnimatorConditionMode::IfNot: holds = !v.b; break;
-        case AnimatorConditionMode::Greater: holds = isInt ? v.i > c.threshold : v.f > c.threshold; break;
-        case AnimatorConditionMode::Less: holds = isInt ? v.i < c.threshold : v.f < c.threshold; break;
-        case AnimatorConditionMode::Equals: holds = static_cast<float>(v.i) == c.threshold; break;
-        case AnimatorConditionMode::NotEqual: holds = static_cast<float>(v.i) != c.threshold; break;
+            case AnimatorConditionMode::If:
+                holds = v.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                holds = !v.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                holds = isInt ? v.i > c.threshold : v.f > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                holds = isInt ? v.i < c.threshold : v.f < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                holds = static_cast<float>(v.i) == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                holds = static_cast<float>(v.i) != c.threshold;
+                break;
         }
         if (!holds) return false;
     }
@@ -381,7 +400,8 @@ void Animator::TryTransition(size_t layer) {
 
 void Animator::StartTransition(size_t layer, const AnimatorStateTransition& t) {
     for (const AnimatorCondition& c : t.conditions)
-        if (builtFor_->parameters[static_cast<size_t>(c.parameterIndex)].type == AnimatorControllerParameterType::Trigger)
+        if (builtFor_->parameters[static_cast<size_t>(c.parameterIndex)].type ==
+            AnimatorControllerParameterType::Trigger)
             values_[static_cast<size_t>(c.parameterIndex)].b = false;
     LayerRun& run = layers_[layer];
     const AnimatorState& destination = builtFor_->layers[layer].states[static_cast<size_t>(t.destination)];

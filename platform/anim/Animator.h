@@ -162,7 +162,7 @@ private:
     };
     struct LayerRun {
         Cursor current;
-        Cursor source;          // the state being left during a transition
+        Cursor source;           // the state being left during a transition
         double checkedTo = 0.0;  // exit points up to this time have been tried
         bool checkFresh = true;
         bool inTransition = false;

@@ -26,22 +26,32 @@ namespace {
 
 const char* TypeName(AnimatorControllerParameterType t) {
     switch (t) {
-    case AnimatorControllerParameterType::Float: return "Float";
-    case AnimatorControllerParameterType::Int: return "Int";
-    case AnimatorControllerParameterType::Bool: return "Bool";
-    case AnimatorControllerParameterType::Trigger: return "Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "Float";
+        case AnimatorControllerParameterType::Int:
+            return "Int";
+        case AnimatorControllerParameterType::Bool:
+            return "Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "Trigger";
     }
     return "?";
 }
 
 const char* ModeName(AnimatorConditionMode m) {
     switch (m) {
-    case AnimatorConditionMode::If: return "If";
-    case AnimatorConditionMode::IfNot: return "IfNot";
-    case AnimatorConditionMode::Greater: return "Greater";
-    case AnimatorConditionMode::Less: return "Less";
-    case AnimatorConditionMode::Equals: return "Equals";
-    case AnimatorConditionMode::NotEqual: return "NotEqual";
+        case AnimatorConditionMode::If:
+            return "If";
+        case AnimatorConditionMode::IfNot:
+            return "IfNot";
+        case AnimatorConditionMode::Greater:
+            return "Greater";
+        case AnimatorConditionMode::Less:
+            return "Less";
+        case AnimatorConditionMode::Equals:
+            return "Equals";
+        case AnimatorConditionMode::NotEqual:
+            return "NotEqual";
     }
     return "?";
 }
@@ -50,20 +60,28 @@ bool ModeFits(AnimatorControllerParameterType type, AnimatorConditionMode mode) 
     using T = AnimatorControllerParameterType;
     using M = AnimatorConditionMode;
     switch (type) {
-    case T::Trigger: return mode == M::If;
-    case T::Bool: return mode == M::If || mode == M::IfNot;
-    case T::Float: return mode == M::Greater || mode == M::Less;
-    case T::Int: return mode == M::Greater || mode == M::Less || mode == M::Equals || mode == M::NotEqual;
+        case T::Trigger:
+            return mode == M::If;
+        case T::Bool:
+            return mode == M::If || mode == M::IfNot;
+        case T::Float:
+            return mode == M::Greater || mode == M::Less;
+        case T::Int:
+            return mode == M::Greater || mode == M::Less || mode == M::Equals || mode == M::NotEqual;
     }
     return false;
 }
 
 const char* FittingModes(AnimatorControllerParameterType type) {
     switch (type) {
-    case AnimatorControllerParameterType::Trigger: return "If";
-    case AnimatorControllerParameterType::Bool: return "If or IfNot";
-    case AnimatorControllerParameterType::Float: return "Greater or Less";
-    case AnimatorControllerParameterType::Int: return "Greater, Less, Equals or NotEqual";
+        case AnimatorControllerParameterType::Trigger:
+            return "If";
+        case AnimatorControllerParameterType::Bool:
+            return "If or IfNot";
+        case AnimatorControllerParameterType::Float:
+            return "Greater or Less";
+        case AnimatorControllerParameterType::Int:
+            return "Greater, Less, Equals or NotEqual";
     }
     return "?";
 }
@@ -75,7 +93,8 @@ bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 void AnimatorController::Report(const std::string& at, const std::string& message) const {
     const std::string file = GetKey().empty() ? GetName() : GetKey() + ".asset.json";
     AssetDatabase* database = AssetDatabase::Current();
-    if (ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr) collector->Error(file, at, message);
+    if (ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr)
+        collector->Error(file, at, message);
     else Log::Error("{0}: {1}: {2}", file, at, message);
 }
 
@@ -131,9 +150,10 @@ void AnimatorController::Build() {
         }
         for (size_t j = 0; j < l; ++j)
             if (layers[j].name == layer.name)
-                Report(at + "/name", fmt::format("the layer name '{0}' is used twice (also /layers/{1}); states are found "
-                                                 "in the first",
-                                                 layer.name, j));
+                Report(at + "/name",
+                       fmt::format("the layer name '{0}' is used twice (also /layers/{1}); states are found "
+                                   "in the first",
+                                   layer.name, j));
 
         // States, with their hashes; the indices of the kept ones are what transitions point at.
         std::vector<size_t> readAt;  // where each kept state stands in the file
@@ -153,7 +173,8 @@ void AnimatorController::Build() {
             state.fullPathHash = Animator::StringToHash(layer.name + "." + state.name);
             state.shortNameHash = Animator::StringToHash(state.name);
             if (!Positive(state.length)) {
-                Report(stateAt + "/length", fmt::format("expected a length in seconds above 0, got {0}; 1 is used", state.length));
+                Report(stateAt + "/length",
+                       fmt::format("expected a length in seconds above 0, got {0}; 1 is used", state.length));
                 state.length = 1.0f;
             }
             for (size_t e = 0, readEvent = 0; e < state.events.size(); ++readEvent) {
@@ -166,9 +187,10 @@ void AnimatorController::Build() {
                 }
                 if (!(ev.time >= 0.0f && ev.time <= state.length)) {
                     const float moved = ev.time > state.length ? state.length : 0.0f;
-                    Report(eventAt + "/time", fmt::format("expected a time within the state's length (0 to {0}), got {1}; "
-                                                          "{2} is used",
-                                                          state.length, ev.time, moved));
+                    Report(eventAt + "/time",
+                           fmt::format("expected a time within the state's length (0 to {0}), got {1}; "
+                                       "{2} is used",
+                                       state.length, ev.time, moved));
                     ev.time = moved;
                 }
                 ++e;
@@ -193,12 +215,13 @@ void AnimatorController::Build() {
 
         BuildTransitions(layer.anyStateTransitions, layer, at + "/anyStateTransitions");
         for (size_t s = 0; s < layer.states.size(); ++s)
-            BuildTransitions(layer.states[s].transitions, layer, fmt::format("{0}/states/{1}/transitions", at, readAt[s]));
+            BuildTransitions(layer.states[s].transitions, layer,
+                             fmt::format("{0}/states/{1}/transitions", at, readAt[s]));
     }
 }
 
-void AnimatorController::BuildTransitions(std::vector<AnimatorStateTransition>& list, const AnimatorControllerLayer& layer,
-                                          const std::string& at) {
+void AnimatorController::BuildTransitions(std::vector<AnimatorStateTransition>& list,
+                                          const AnimatorControllerLayer& layer, const std::string& at) {
     for (size_t t = 0, read = 0; t < list.size(); ++read) {
         AnimatorStateTransition& tr = list[t];
         const std::string trAt = fmt::format("{0}/{1}", at, read);
@@ -215,10 +238,12 @@ void AnimatorController::BuildTransitions(std::vector<AnimatorStateTransition>& 
         for (size_t c = 0; c < tr.conditions.size() && problem.empty(); ++c) {
             AnimatorCondition& cond = tr.conditions[c];
             cond.parameterIndex = FindParameter(Animator::StringToHash(cond.parameter));
-            if (cond.parameterIndex < 0 || parameters[static_cast<size_t>(cond.parameterIndex)].name != cond.parameter) {
+            if (cond.parameterIndex < 0 ||
+                parameters[static_cast<size_t>(cond.parameterIndex)].name != cond.parameter) {
                 where = fmt::format("{0}/conditions/{1}/parameter", trAt, c);
                 problem = fmt::format("the controller has no parameter '{0}'", cond.parameter);
-            } else if (const auto type = parameters[static_cast<size_t>(cond.parameterIndex)].type; !ModeFits(type, cond.mode)) {
+            } else if (const auto type = parameters[static_cast<size_t>(cond.parameterIndex)].type;
+                       !ModeFits(type, cond.mode)) {
                 where = fmt::format("{0}/conditions/{1}/mode", trAt, c);
                 problem = fmt::format("the {0} parameter '{1}' takes {2}, not {3}", TypeName(type), cond.parameter,
                                       FittingModes(type), ModeName(cond.mode));
@@ -235,7 +260,8 @@ void AnimatorController::BuildTransitions(std::vector<AnimatorStateTransition>& 
         }
         auto nonNegative = [&](float& value, const char* field, const char* what) {
             if (std::isfinite(value) && value >= 0.0f) return;
-            Report(fmt::format("{0}/{1}", trAt, field), fmt::format("expected {0} of 0 or more, got {1}; 0 is used", what, value));
+            Report(fmt::format("{0}/{1}", trAt, field),
+                   fmt::format("expected {0} of 0 or more, got {1}; 0 is used", what, value));
             value = 0.0f;
         };
         nonNegative(tr.exitTime, "exitTime", "a normalised time");

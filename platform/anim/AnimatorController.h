@@ -67,12 +67,12 @@ struct AnimatorCondition {
 };
 
 struct AnimatorStateTransition {
-    std::string to;              // the destination state's short name, in the same layer
+    std::string to;  // the destination state's short name, in the same layer
     bool hasExitTime = false;
-    float exitTime = 1.0f;       // normalised time of the source state from which it may start
-    float duration = 0.0f;       // seconds
-    float offset = 0.0f;         // normalised time at which the destination starts
-    bool canTransitionToSelf = false;  // any-state transitions only: may restart the current state
+    float exitTime = 1.0f;                      // normalised time of the source state from which it may start
+    float duration = 0.0f;                      // seconds
+    float offset = 0.0f;                        // normalised time at which the destination starts
+    bool canTransitionToSelf = false;           // any-state transitions only: may restart the current state
     std::vector<AnimatorCondition> conditions;  // all must hold
 
     int destination = -1;  // state index, made by Build
@@ -105,7 +105,7 @@ struct AnimatorState {
     std::string name;
     float length = 1.0f;  // seconds
     bool loop = false;
-    std::vector<AnimatorStateEvent> events;  // sorted by time by Build
+    std::vector<AnimatorStateEvent> events;            // sorted by time by Build
     std::vector<AnimatorStateTransition> transitions;  // tried in this order
 
     int fullPathHash = 0;   // StringToHash("Layer.State"), made by Build

@@ -9,7 +9,7 @@ namespace Engine {
 namespace {
 
 float ClampUnit(float v) noexcept {
-    if (!(v > 0.0f)) return 0.0f; // also NaN
+    if (!(v > 0.0f)) return 0.0f;  // also NaN
     return v < 1.0f ? v : 1.0f;
 }
 
@@ -44,7 +44,7 @@ Value Sample(const std::vector<Key>& keys, GradientMode mode, float t, Get get, 
     return mix(get(a), get(b), (t - a.time) / (b.time - a.time));
 }
 
-} // namespace
+}  // namespace
 
 bool operator==(const GradientColorKey& a, const GradientColorKey& b) noexcept {
     return a.time == b.time && a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
@@ -60,8 +60,7 @@ Gradient::Gradient()
                  GradientColorKey{Color(1.0f, 1.0f, 1.0f, 1.0f), 1.0f}},
       alphaKeys_{GradientAlphaKey{1.0f, 0.0f}, GradientAlphaKey{1.0f, 1.0f}} {}
 
-Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
-                   GradientMode mode)
+Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys, GradientMode mode)
     : mode_(mode) {
     SetKeys(std::move(colorKeys), std::move(alphaKeys));
 }
@@ -83,8 +82,13 @@ Color Gradient::Evaluate(float time) const noexcept {
             float r, g, b;
         };
         const Rgb rgb = Sample<GradientColorKey, Rgb>(
-            colorKeys_, mode_, t, [](const GradientColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; },
-            [](Rgb x, Rgb y, float f) { return Rgb{Mix(x.r, y.r, f), Mix(x.g, y.g, f), Mix(x.b, y.b, f)}; });
+            colorKeys_, mode_, t,
+            [](const GradientColorKey& k) {
+                return Rgb{k.color.r, k.color.g, k.color.b};
+            },
+            [](Rgb x, Rgb y, float f) {
+                return Rgb{Mix(x.r, y.r, f), Mix(x.g, y.g, f), Mix(x.b, y.b, f)};
+            });
         out.r = rgb.r;
         out.g = rgb.g;
         out.b = rgb.b;
@@ -96,4 +100,4 @@ Color Gradient::Evaluate(float time) const noexcept {
     return out;
 }
 
-} // namespace Engine
+}  // namespace Engine

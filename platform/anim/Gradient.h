@@ -61,4 +61,4 @@ private:
     GradientMode mode_ = GradientMode::Blend;
 };
 
-} // namespace Engine
+}  // namespace Engine

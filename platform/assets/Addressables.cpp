@@ -14,9 +14,12 @@ namespace Engine {
 
 const char* ToString(AsyncOperationStatus status) {
     switch (status) {
-        case AsyncOperationStatus::None: return "None";
-        case AsyncOperationStatus::Succeeded: return "Succeeded";
-        case AsyncOperationStatus::Failed: return "Failed";
+        case AsyncOperationStatus::None:
+            return "None";
+        case AsyncOperationStatus::Succeeded:
+            return "Succeeded";
+        case AsyncOperationStatus::Failed:
+            return "Failed";
     }
     return "Unknown";
 }
@@ -43,8 +46,8 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
     ContentRoot root;
     std::unique_ptr<ILoadLatencyModel> model;
     std::shared_ptr<detail::CallbackQueue> queue = std::make_shared<detail::CallbackQueue>();
-    std::vector<std::function<void()>> running;    // this frame's share of the queue (buffer reused)
-    std::vector<std::shared_ptr<LoadJob>> due;     // buffer reused
+    std::vector<std::function<void()>> running;  // this frame's share of the queue (buffer reused)
+    std::vector<std::shared_ptr<LoadJob>> due;   // buffer reused
     std::unordered_map<std::string, int> references;
     uint64_t frame = 0;
     uint64_t nextOrder = 1;
@@ -191,7 +194,9 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
             auto data = std::make_shared<std::shared_ptr<const SceneData>>();
             job->work = [root = root, key, data] { *data = SceneLoader::Parse(root, key); };
             // The parsed scene is handed on, not kept: it is let go of on a worker (see Retire).
-            job->finish = [this, op, slot, data, activateOnLoad] { FinishScene(op, slot, std::move(*data), activateOnLoad); };
+            job->finish = [this, op, slot, data, activateOnLoad] {
+                FinishScene(op, slot, std::move(*data), activateOnLoad);
+            };
         }
         model->Submit(std::move(job));
         return SceneLoadHandle(op);
@@ -201,7 +206,8 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
                      const std::shared_ptr<detail::SceneSlot>& slot, std::shared_ptr<const SceneData> data,
                      bool activateOnLoad) {
         if (!data || !data->readable) {
-            Fail(op, "load", data ? ReasonOf(data->diagnostics, "the scene file could not be read") : "nothing was read");
+            Fail(op, "load",
+                 data ? ReasonOf(data->diagnostics, "the scene file could not be read") : "nothing was read");
             return;
         }
         slot->data = std::move(data);
@@ -339,8 +345,9 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
 
 AddressableSystem::AddressableSystem(World& world, AssetDatabase& database, AddressablesOptions options)
     : AddressableSystem(world, database,
-                        options.latency == LoadLatency::Real ? MakeWorkerPoolLatency(options.workerThreads)
-                                                             : MakeDeterministicLatency(options.latencyFrames, options.workerThreads)) {
+                        options.latency == LoadLatency::Real
+                            ? MakeWorkerPoolLatency(options.workerThreads)
+                            : MakeDeterministicLatency(options.latencyFrames, options.workerThreads)) {
     impl_->budget = options.budget;
     world.SetUnloadStepsPerFrame(options.budget.unloadSteps);
 }
@@ -441,7 +448,8 @@ AssetLoadHandle Addressables::LoadAssetAsync(std::string_view key) {
     return s ? s->LoadAssetAsync(key) : AssetLoadHandle();
 }
 
-SceneLoadHandle Addressables::LoadSceneAsync(std::string_view key, LoadSceneMode mode, bool activateOnLoad, int priority) {
+SceneLoadHandle Addressables::LoadSceneAsync(std::string_view key, LoadSceneMode mode, bool activateOnLoad,
+                                             int priority) {
     AddressableSystem* s = Require("load", key);
     return s ? s->LoadSceneAsync(key, mode, activateOnLoad, priority) : SceneLoadHandle();
 }

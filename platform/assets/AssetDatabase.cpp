@@ -39,7 +39,7 @@ struct NamedFolder {
     const char* suffix;
 };
 constexpr NamedFolder NAMED_FOLDERS[] = {
-    {"assets", ".asset.json"},       {"resources", ".asset.json"}, {"resources", ".template.json"},
+    {"assets", ".asset.json"},       {"resources", ".asset.json"},    {"resources", ".template.json"},
     {"templates", ".template.json"}, {"timelines", ".timeline.json"},
 };
 
@@ -144,11 +144,11 @@ std::optional<std::string> AssetDatabase::FindKey(std::string_view keyOrName, st
     if (!root_.ResolveKey(keyOrName, &relative, &why)) {
         if (error) {
             if (keyOrName.find('/') == std::string_view::npos)
-                *error = fmt::format("no asset, template or record has the name '{0}' (looked in assets/, resources/, "
-                                     "templates/ and timelines/)",
-                                     shown);
-            else
-                *error = why;
+                *error = fmt::format(
+                    "no asset, template or record has the name '{0}' (looked in assets/, resources/, "
+                    "templates/ and timelines/)",
+                    shown);
+            else *error = why;
         }
         return std::nullopt;
     }
@@ -242,8 +242,9 @@ Asset* AssetDatabase::LoadResolved(const std::string& key, ContentDiagnostics* c
 void AssetDatabase::WrongType(const Asset* asset, const std::string& wanted, ContentDiagnostics* diagnostics) const {
     ContentDiagnostics local;
     const TypeInfo* t = TypeRegistry::Instance().FindFor(asset);
-    local.Error(asset->GetKey(), "", fmt::format("the asset is a {0}, not a {1}",
-                                                 t ? t->name : (dynamic_cast<const Template*>(asset) ? "template" : "?"), wanted));
+    local.Error(asset->GetKey(), "",
+                fmt::format("the asset is a {0}, not a {1}",
+                            t ? t->name : (dynamic_cast<const Template*>(asset) ? "template" : "?"), wanted));
     Report(std::move(local), diagnostics);
 }
 
@@ -276,7 +277,8 @@ std::shared_ptr<const AssetFile> AssetDatabase::Parse(const ContentRoot& root, s
     auto json = ParseJson(*text, relative, out->diagnostics);
     if (!json) return out;
     if (!json->is_object()) {
-        out->diagnostics.Error(relative, "", "expected an asset object {\"type\": …, fields…}, got " + DescribeJson(*json));
+        out->diagnostics.Error(relative, "",
+                               "expected an asset object {\"type\": …, fields…}, got " + DescribeJson(*json));
         return out;
     }
     out->json = std::make_shared<const Json>(std::move(*json));
@@ -332,8 +334,9 @@ Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostic
     const std::string& relative = file.file;
     auto type = json.find("type");
     if (type == json.end() || !type->is_string()) {
-        diagnostics.Error(relative, "/type", "expected the asset's type name, got " +
-                                                 (type == json.end() ? std::string("nothing") : DescribeJson(*type)));
+        diagnostics.Error(relative, "/type",
+                          "expected the asset's type name, got " +
+                              (type == json.end() ? std::string("nothing") : DescribeJson(*type)));
         return nullptr;
     }
     const std::string& typeName = type->get_ref<const std::string&>();
@@ -382,9 +385,10 @@ IContentLinks::AssetTarget AssetDatabase::FindResolvedAsset(const std::string& k
     AssetTarget target{asset, nullptr};
     if (auto* t = dynamic_cast<Template*>(asset)) {
         if (std::string cycle = t->ReferenceCycle(); !cycle.empty()) {
-            error = fmt::format("a template may not refer to itself, directly or through other templates ({0}): a copy "
-                                "that copies what it refers to while it is created would copy itself without end",
-                                cycle);
+            error = fmt::format(
+                "a template may not refer to itself, directly or through other templates ({0}): a copy "
+                "that copies what it refers to while it is created would copy itself without end",
+                cycle);
             return {};
         }
         World* world = World::CurrentOrNull();
@@ -424,9 +428,10 @@ bool AssetDatabase::CheckRecordType(const Json& json, std::type_index type, cons
     auto it = json.find("type");
     if (it == json.end()) return true;
     const std::string wanted = TypeDisplayName(type);
-    if (!it->is_string() || (it->get_ref<const std::string&>() != wanted &&
-                             it->get_ref<const std::string&>() != UnqualifiedName(wanted))) {
-        diagnostics.Error(relative, "/type", fmt::format("expected \"{0}\", got {1}", UnqualifiedName(wanted), DescribeJson(*it)));
+    if (!it->is_string() ||
+        (it->get_ref<const std::string&>() != wanted && it->get_ref<const std::string&>() != UnqualifiedName(wanted))) {
+        diagnostics.Error(relative, "/type",
+                          fmt::format("expected \"{0}\", got {1}", UnqualifiedName(wanted), DescribeJson(*it)));
         return false;
     }
     return true;

@@ -14,12 +14,12 @@
 // The newest database alive is the current one (Resources and the loaders use it).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -37,10 +37,10 @@ class Template;
 // An asset or template file read and parsed, not yet made into an asset (see AssetDatabase::Parse).
 struct AssetFile {
     std::string key;
-    std::string file;  // content path, for messages
-    std::shared_ptr<const Json> json;               // an asset file
-    std::shared_ptr<const ObjectTreeData> tree;     // a template file
-    ContentDiagnostics diagnostics;                 // what reading and parsing found
+    std::string file;                            // content path, for messages
+    std::shared_ptr<const Json> json;            // an asset file
+    std::shared_ptr<const ObjectTreeData> tree;  // a template file
+    ContentDiagnostics diagnostics;              // what reading and parsing found
     bool readable = false;
 };
 
@@ -194,8 +194,9 @@ std::shared_ptr<T> AssetDatabase::LoadRecord(std::string_view keyOrName, Content
     }
     if (auto it = records_.find(*key); it != records_.end()) {
         if (it->second.type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(it->second.record);
-        local.Error(*key, "", "the record was loaded as " + TypeDisplayName(it->second.type) + ", not as " +
-                                  TypeDisplayName(typeid(T)));
+        local.Error(
+            *key, "",
+            "the record was loaded as " + TypeDisplayName(it->second.type) + ", not as " + TypeDisplayName(typeid(T)));
         Report(std::move(local), diagnostics);
         return nullptr;
     }

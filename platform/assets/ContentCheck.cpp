@@ -31,7 +31,8 @@ void CheckAsset(AssetDatabase& db, const std::string& file, ContentDiagnostics& 
         ContentDiagnostics syntax;
         auto json = ParseJson(*text, file, syntax);
         const Json* type = json && json->is_object() && json->contains("type") ? &(*json)["type"] : nullptr;
-        const TypeInfo* info = type && type->is_string() ? TypeRegistry::Instance().Find(type->get<std::string>()) : nullptr;
+        const TypeInfo* info =
+            type && type->is_string() ? TypeRegistry::Instance().Find(type->get<std::string>()) : nullptr;
         if (info && info->kind == TypeKind::Record && info->create) {
             ReadContext context;
             context.file = file;
@@ -71,7 +72,9 @@ void CheckText(AssetDatabase& db, const std::string& file, ContentDiagnostics& d
     else d.Error(file, "", error);
 }
 
-void ReadViewer(std::string_view text, const std::string& file, ContentDiagnostics& d) { ViewerScript::Parse(text, file, d); }
+void ReadViewer(std::string_view text, const std::string& file, ContentDiagnostics& d) {
+    ViewerScript::Parse(text, file, d);
+}
 
 void ReadSoundPackage(std::string_view text, const std::string& file, ContentDiagnostics& d) {
     Sound::ParseSoundPackage(text, file, d);
@@ -84,10 +87,14 @@ void ReadSoundBank(std::string_view text, const std::string& file, ContentDiagno
 
 std::vector<ContentCheckHook> AllChecks() {
     std::vector<ContentCheckHook> checks = {
-        {"assets", ".asset.json", &CheckAsset},         {"resources", ".asset.json", &CheckAsset},
-        {"resources", ".template.json", &CheckTemplate}, {"templates", ".template.json", &CheckTemplate},
-        {"timelines", ".timeline.json", &CheckAsset},    {"scenes", ".scene.json", &CheckScene},
-        {"viewers", ".viewer.json", &CheckText<ReadViewer>}, {"sound", ".pck", &CheckText<ReadSoundPackage>},
+        {"assets", ".asset.json", &CheckAsset},
+        {"resources", ".asset.json", &CheckAsset},
+        {"resources", ".template.json", &CheckTemplate},
+        {"templates", ".template.json", &CheckTemplate},
+        {"timelines", ".timeline.json", &CheckAsset},
+        {"scenes", ".scene.json", &CheckScene},
+        {"viewers", ".viewer.json", &CheckText<ReadViewer>},
+        {"sound", ".pck", &CheckText<ReadSoundPackage>},
         {"sound", ".bnk", &CheckText<ReadSoundBank>},
     };
     for (const ContentCheckHook& h : Hooks()) {

@@ -141,7 +141,8 @@ bool ContentRoot::HasKey(std::string_view key, std::string* error) const {
     return Remembered(key) || ResolveKey(key, nullptr, error).has_value();
 }
 
-std::optional<fs::path> ContentRoot::FindKey(std::string_view key, std::string* foundRelative, std::string* error) const {
+std::optional<fs::path> ContentRoot::FindKey(std::string_view key, std::string* foundRelative,
+                                             std::string* error) const {
     std::string why;
     if (!Resolve(key, &why)) {
         SetError(error, why);
@@ -188,7 +189,8 @@ std::vector<std::string> ContentRoot::List(std::string_view folder, std::string_
          !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string name = p.filename().string();
-        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
         std::error_code fe;
         if (it->is_directory(fe)) continue;
         out.push_back(std::string(folder) + "/" + p.lexically_relative(base).generic_string());

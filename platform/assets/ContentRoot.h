@@ -25,8 +25,8 @@ namespace Engine {
 class ContentRoot {
 public:
     // The file extensions of content, in the order keys are tried.
-    static constexpr const char* CONTENT_EXTENSIONS[] = {".asset.json", ".template.json", ".scene.json",
-                                                        ".timeline.json", ".viewer.json", ".json"};
+    static constexpr const char* CONTENT_EXTENSIONS[] = {".asset.json",    ".template.json", ".scene.json",
+                                                         ".timeline.json", ".viewer.json",   ".json"};
 
     ContentRoot() = default;
     // The root is made canonical; an empty root (IsValid() false) is kept when the folder is missing.
@@ -68,7 +68,8 @@ private:
     bool HasLinkOnTheWay(std::string_view relative) const;
     // The remembered key, or nothing.
     const FoundKey* Remembered(std::string_view key) const;
-    std::optional<std::filesystem::path> FindKey(std::string_view key, std::string* foundRelative, std::string* error) const;
+    std::optional<std::filesystem::path> FindKey(std::string_view key, std::string* foundRelative,
+                                                 std::string* error) const;
 
     std::filesystem::path root_;
     std::shared_ptr<KeyMemo> memo_;  // shared by copies; there while the root is valid

@@ -66,10 +66,11 @@ bool MayCopy(const std::vector<std::pair<const GameObject*, int>>& originals) {
             return false;
         }
     if (creating.size() >= MAX_NESTED_COPIES) {
-        Log::Error(LogContext(originals.front().first),
-                   "{0}: Instantiate: copies made while copies are created are {1} deep ({2}); the copy of {3} is not made",
-                   creating.front().label, creating.size(), Chain(0, Label(originals.front().first)),
-                   Label(originals.front().first));
+        Log::Error(
+            LogContext(originals.front().first),
+            "{0}: Instantiate: copies made while copies are created are {1} deep ({2}); the copy of {3} is not made",
+            creating.front().label, creating.size(), Chain(0, Label(originals.front().first)),
+            Label(originals.front().first));
         return false;
     }
     return true;
@@ -102,7 +103,8 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
     world.BeginDeferredAwake();
     for (size_t i = 0; i < originals.size(); ++i) {
         const GameObject* from = originals[i].first;
-        Transform* under = originals[i].second < 0 ? parent : copies[static_cast<size_t>(originals[i].second)]->GetTransform();
+        Transform* under =
+            originals[i].second < 0 ? parent : copies[static_cast<size_t>(originals[i].second)]->GetTransform();
         GameObject* go = world.CreateGameObject(from->GetName(), under ? nullptr : scene, under);
         copies[i] = go;
         go->SetLayer(from->GetLayer());
@@ -120,7 +122,8 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
             if (comp == ft || comp->IsDestroyRequested()) continue;
             const TypeInfo* type = TypeRegistry::Instance().FindFor(comp);
             if (!type || !type->create || !type->asObject) {
-                Log::Error(LogContext(from), "Instantiate: the component {0} of '{1}' is not a registered type, so the copy has none",
+                Log::Error(LogContext(from),
+                           "Instantiate: the component {0} of '{1}' is not a registered type, so the copy has none",
                            TypeDisplayName(typeid(*comp)), from->GetName());
                 continue;
             }

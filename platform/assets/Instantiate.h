@@ -46,8 +46,7 @@ GameObject* CopySubtree(const GameObject* original, Transform* parent, const Vec
 
 // Copies the component's object; gives the copy's counterpart of the component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, Transform* parent = nullptr) {
     if (!original) return static_cast<T*>(nullptr);
     RemapTable remap;
     if (!detail::CopySubtree(original->GetGameObject(), parent, nullptr, nullptr, remap)) return nullptr;
@@ -56,8 +55,8 @@ T* Instantiate(const T* original, Transform* parent = nullptr) {
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original, const Vector3& position,
+                                                        const Quaternion& rotation, Transform* parent = nullptr) {
     if (!original) return static_cast<T*>(nullptr);
     RemapTable remap;
     if (!detail::CopySubtree(original->GetGameObject(), parent, &position, &rotation, remap)) return nullptr;

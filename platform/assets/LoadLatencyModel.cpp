@@ -147,7 +147,8 @@ public:
 
     void TakeDue(uint64_t frame, std::vector<std::shared_ptr<LoadJob>>& due) override {
         const size_t first = due.size();
-        MoveDue(pending_, due, [&](const LoadJob& j) { return j.startFrame + static_cast<uint64_t>(frames_) <= frame; });
+        MoveDue(pending_, due,
+                [&](const LoadJob& j) { return j.startFrame + static_cast<uint64_t>(frames_) <= frame; });
         SortForDelivery(due, first);
         for (size_t i = first; i < due.size(); ++i) {
             if (pool_) pool_->Complete(due[i]);

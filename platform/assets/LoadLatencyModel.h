@@ -23,7 +23,7 @@
 namespace Engine {
 
 struct LoadJob {
-    uint64_t order = 0;       // start order, unique per system
+    uint64_t order = 0;  // start order, unique per system
     int priority = 0;
     uint64_t startFrame = 0;  // deliveries made before the job was started
     std::function<void()> work;

@@ -10,7 +10,8 @@
 namespace Engine {
 
 ObjectTreeBuilder::ObjectTreeBuilder(World& world, Scene* scene, Transform* parent, const ObjectTreeData& data,
-                                     IContentLinks* links, ContentDiagnostics& diagnostics, std::vector<GameObject*>& made)
+                                     IContentLinks* links, ContentDiagnostics& diagnostics,
+                                     std::vector<GameObject*>& made)
     : world_(world), scene_(scene), parent_(parent), data_(data), diagnostics_(diagnostics), made_(made) {
     made_.assign(data.objects.size(), nullptr);
     size_t count = 0;
@@ -80,11 +81,13 @@ int ObjectTreeBuilder::Step(int steps) {
                 const PendingReference& r = references_[i];
                 auto it = data_.byPath.find(r.path);
                 if (it == data_.byPath.end()) {
-                    diagnostics_.Error(data_.file, r.pointer, fmt::format("no object has the path '{0}' in this file", r.path));
+                    diagnostics_.Error(data_.file, r.pointer,
+                                       fmt::format("no object has the path '{0}' in this file", r.path));
                 } else {
                     if (data_.repeatedPaths.count(r.path))
-                        diagnostics_.Warning(data_.file, r.pointer,
-                                             fmt::format("more than one object has the path '{0}'; the first one is used", r.path));
+                        diagnostics_.Warning(
+                            data_.file, r.pointer,
+                            fmt::format("more than one object has the path '{0}'; the first one is used", r.path));
                     std::string error;
                     if (!r.resolve(r.field, made_[static_cast<size_t>(it->second)], r.component, error))
                         diagnostics_.Error(data_.file, r.pointer, error);

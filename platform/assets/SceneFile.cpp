@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/assets/ObjectTreeBuilder.h"
-#include "platform/reflect/JsonChecker.h"
 #include "platform/reflect/IContentChecked.h"
+#include "platform/reflect/JsonChecker.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
 
@@ -69,7 +69,8 @@ public:
         JsonReader reader(context_, pointer);
         reader.ReadObject(json, values, RESERVE_TREE);
         if (values.layer < 0 || values.layer > 31) {
-            check_.Error(pointer + "/layer", fmt::format("expected a layer from 0 to 31, got the number {0}", values.layer));
+            check_.Error(pointer + "/layer",
+                         fmt::format("expected a layer from 0 to 31, got the number {0}", values.layer));
             values.layer = 0;
         }
         const int index = static_cast<int>(data_.objects.size());
@@ -131,7 +132,8 @@ private:
             else if (info->kind != TypeKind::Component) problem = fmt::format("'{0}' is not a component type", name);
             else if (info->type == std::type_index(typeid(Transform)))
                 problem = "the transform is given by the object's \"transform\" member";
-            else if (!info->create) problem = fmt::format("the component type '{0}' cannot be made (it is abstract)", name);
+            else if (!info->create)
+                problem = fmt::format("the component type '{0}' cannot be made (it is abstract)", name);
             if (!problem.empty()) {
                 check_.Error(at + "/type", problem + "; the component is left out");
                 continue;
@@ -200,7 +202,8 @@ ObjectTreeData ParseSceneText(std::string_view text, std::string file, std::stri
     }
     data.readable = true;
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "objects") check.Warning("/" + EscapePointerToken(it.key()), "unknown member of a scene file (ignored)");
+        if (it.key() != "objects")
+            check.Warning("/" + EscapePointerToken(it.key()), "unknown member of a scene file (ignored)");
     auto objects = doc.find("objects");
     if (objects == doc.end()) return data;
     if (!objects->is_array()) {
@@ -220,7 +223,8 @@ ObjectTreeData ParseTemplateText(std::string_view text, std::string file, std::s
     Parse(data, text, check);
     if (!data.document) return data;
     if (!data.document->is_object()) {
-        check.Error("", "expected a template object {\"name\": …, \"components\": […]}, got " + DescribeJson(*data.document));
+        check.Error(
+            "", "expected a template object {\"name\": …, \"components\": […]}, got " + DescribeJson(*data.document));
         return data;
     }
     data.readable = true;

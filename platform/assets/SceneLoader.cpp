@@ -71,12 +71,15 @@ void ResolveAssets(const ContentRoot& root, SceneData& data) {
                 if (added) resolve(text, it->second);
                 if (it->second.key.empty()) return;
                 if (!keys) keys = &data.componentKeys[c.fields];
-                if (std::find(keys->begin(), keys->end(), it->second.key) == keys->end()) keys->push_back(it->second.key);
+                if (std::find(keys->begin(), keys->end(), it->second.key) == keys->end())
+                    keys->push_back(it->second.key);
             });
         }
     for (size_t i = 0; i < toRead.size() && data.files.size() < MAX_PREREAD_FILES; ++i) {
         std::shared_ptr<const AssetFile> file = AssetDatabase::Parse(root, toRead[i]);
-        const Json* json = file->json ? file->json.get() : file->tree && file->tree->document ? file->tree->document.get() : nullptr;
+        const Json* json = file->json                           ? file->json.get()
+                           : file->tree && file->tree->document ? file->tree->document.get()
+                                                                : nullptr;
         data.files.emplace(toRead[i], std::move(file));
         if (!json) continue;
         data.fileSteps[toRead[i]] = CountValues(*json) / JSON_VALUES_PER_STEP;
@@ -121,7 +124,10 @@ std::shared_ptr<const SceneData> SceneLoader::Parse(const ContentRoot& root, std
 
 SceneBuild::SceneBuild(World& world, std::shared_ptr<const SceneData> data, AssetDatabase* assets,
                        ContentDiagnostics* diagnostics)
-    : world_(world), data_(std::move(data)), assets_(assets ? assets : AssetDatabase::Current()), caller_(diagnostics) {}
+    : world_(world),
+      data_(std::move(data)),
+      assets_(assets ? assets : AssetDatabase::Current()),
+      caller_(diagnostics) {}
 
 SceneBuild::~SceneBuild() {
     if (phase_ == Phase::Build) world_.DiscardStagedScene(handle_);

@@ -83,7 +83,7 @@ private:
     static constexpr int32_t EMPTY = -1;
     static constexpr int32_t GONE = -2;  // a key whose subscriptions all went
 
-    int32_t Find(const HandlerKey& key) const;  // the most recent live slot with the key, or -1
+    int32_t Find(const HandlerKey& key) const;   // the most recent live slot with the key, or -1
     size_t CellOf(const HandlerKey& key) const;  // where the key is, else where it would go
     void Reindex(size_t keys);
     void Sweep();
@@ -117,7 +117,7 @@ public:
     Event& operator=(const Event&) = delete;
 
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void Subscribe(T* obj, M method) {
         Slot s;
         s.key = MemberKey(obj, method);
@@ -130,7 +130,7 @@ public:
     }
 
     template <class T, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void Unsubscribe(T* obj, M method) {
         if (list_) list_->RemoveLast(MemberKey(obj, method));
     }
@@ -152,8 +152,8 @@ public:
 
     // Any other callable; keep the token to unsubscribe.
     template <class F>
-        requires(std::is_invocable_v<F&, Args...> && !std::is_convertible_v<F, void (*)(Args...)>)
-    EventToken Subscribe(F&& f) {
+    requires(std::is_invocable_v<F&, Args...> && !std::is_convertible_v<F, void (*)(Args...)>) EventToken
+        Subscribe(F&& f) {
         using D = std::decay_t<F>;
         Slot s;
         s.key.kind = CALLABLE;

@@ -1,9 +1,9 @@
 #include "platform/base/Log.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace Engine {
 
@@ -25,9 +25,12 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -81,10 +84,8 @@ void ConsoleSink::Write(const LogRecord& r) {
         on = r.level == LogLevel::Error ? "\x1b[31m" : r.level == LogLevel::Warning ? "\x1b[33m" : "\x1b[2m";
         off = "\x1b[0m";
     }
-    if (r.context.empty())
-        fmt::print(stream_, "{}[{:>9.3f}] {}{} {}\n", on, r.time, tag, off, r.message);
-    else
-        fmt::print(stream_, "{}[{:>9.3f}] {}{} {} ({})\n", on, r.time, tag, off, r.message, r.context);
+    if (r.context.empty()) fmt::print(stream_, "{}[{:>9.3f}] {}{} {}\n", on, r.time, tag, off, r.message);
+    else fmt::print(stream_, "{}[{:>9.3f}] {}{} {} ({})\n", on, r.time, tag, off, r.message, r.context);
 }
 
 CaptureSink::CaptureSink() { Log::AddSink(this); }

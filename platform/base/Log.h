@@ -26,10 +26,10 @@ struct LogContext {
     LogContext() = default;
     LogContext(std::string n, int32_t id) : name(std::move(n)), instanceId(id) {}
     template <class T>
-        requires requires(const T& t) {
-            t.GetName();
-            t.GetInstanceID();
-        }
+    requires requires(const T& t) {
+        t.GetName();
+        t.GetInstanceID();
+    }
     LogContext(const T* obj) {
         if (obj) {
             name = std::string(obj->GetName());
@@ -41,10 +41,10 @@ struct LogContext {
 struct LogRecord {
     LogLevel level = LogLevel::Info;
     std::string message;
-    std::string context;   // context object's name, empty when none
+    std::string context;  // context object's name, empty when none
     int32_t contextId = 0;
-    int64_t frame = 0;     // frame count when the record was made
-    double time = 0.0;     // unscaled game time when the record was made
+    int64_t frame = 0;  // frame count when the record was made
+    double time = 0.0;  // unscaled game time when the record was made
 };
 
 class ILogSink {

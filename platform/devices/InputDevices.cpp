@@ -85,7 +85,8 @@ float InputDevices::GetAxis(std::string_view name) {
     if (name == MOUSE_Y) return MouseMovement().y;
     if (warnedAxes_.find(name) == warnedAxes_.end()) {
         warnedAxes_.emplace(name);
-        Log::Warning("Input axis \"{0}\" is not set up; it reads 0 (the axes are \"{1}\" and \"{2}\")", name, MOUSE_X, MOUSE_Y);
+        Log::Warning("Input axis \"{0}\" is not set up; it reads 0 (the axes are \"{1}\" and \"{2}\")", name, MOUSE_X,
+                     MOUSE_Y);
     }
     return 0.0f;
 }

@@ -6,9 +6,12 @@ namespace Engine {
 
 const char* ToString(MouseButton button) {
     switch (button) {
-        case MouseButton::Left: return "Left";
-        case MouseButton::Right: return "Right";
-        case MouseButton::Middle: return "Middle";
+        case MouseButton::Left:
+            return "Left";
+        case MouseButton::Right:
+            return "Right";
+        case MouseButton::Middle:
+            return "Middle";
     }
     return "unknown";
 }

@@ -23,13 +23,20 @@ std::string ToString(Controller set) {
 
 const char* ToString(ControllerButton button) {
     switch (button) {
-        case ControllerButton::IndexTrigger: return "IndexTrigger";
-        case ControllerButton::GripTrigger: return "GripTrigger";
-        case ControllerButton::PrimaryButton: return "PrimaryButton";
-        case ControllerButton::SecondaryButton: return "SecondaryButton";
-        case ControllerButton::Start: return "Start";
-        case ControllerButton::ThumbstickClick: return "ThumbstickClick";
-        case ControllerButton::ThumbstickTouch: return "ThumbstickTouch";
+        case ControllerButton::IndexTrigger:
+            return "IndexTrigger";
+        case ControllerButton::GripTrigger:
+            return "GripTrigger";
+        case ControllerButton::PrimaryButton:
+            return "PrimaryButton";
+        case ControllerButton::SecondaryButton:
+            return "SecondaryButton";
+        case ControllerButton::Start:
+            return "Start";
+        case ControllerButton::ThumbstickClick:
+            return "ThumbstickClick";
+        case ControllerButton::ThumbstickTouch:
+            return "ThumbstickTouch";
     }
     return "Unknown";
 }

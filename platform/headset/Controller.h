@@ -55,7 +55,7 @@ enum class ControllerButton : int32_t {
     GripTrigger,
     PrimaryButton,
     SecondaryButton,
-    Start,             // the menu button (left controller) or the menu gesture (left hand)
+    Start,  // the menu button (left controller) or the menu gesture (left hand)
     ThumbstickClick,
     ThumbstickTouch,
 };

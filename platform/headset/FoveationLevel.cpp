@@ -4,11 +4,16 @@ namespace Engine {
 
 const char* ToString(FoveationLevel level) {
     switch (level) {
-        case FoveationLevel::Off: return "Off";
-        case FoveationLevel::Low: return "Low";
-        case FoveationLevel::Medium: return "Medium";
-        case FoveationLevel::High: return "High";
-        case FoveationLevel::HighTop: return "HighTop";
+        case FoveationLevel::Off:
+            return "Off";
+        case FoveationLevel::Low:
+            return "Low";
+        case FoveationLevel::Medium:
+            return "Medium";
+        case FoveationLevel::High:
+            return "High";
+        case FoveationLevel::HighTop:
+            return "HighTop";
     }
     return "Unknown";
 }

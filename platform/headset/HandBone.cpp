@@ -4,11 +4,11 @@ namespace Engine {
 
 namespace {
 constexpr std::array<const char*, HAND_BONE_COUNT> BONE_NAMES{
-    "WristRoot",  "Palm",                                          //
-    "ThumbBase",  "Thumb2",  "Thumb3",  "ThumbTip",                //
-    "IndexBase",  "Index2",  "Index3",  "IndexTip",                //
-    "MiddleBase", "Middle2", "Middle3", "MiddleTip",               //
-    "RingBase",   "Ring2",   "Ring3",   "RingTip",                 //
+    "WristRoot",  "Palm",                             //
+    "ThumbBase",  "Thumb2",  "Thumb3",  "ThumbTip",   //
+    "IndexBase",  "Index2",  "Index3",  "IndexTip",   //
+    "MiddleBase", "Middle2", "Middle3", "MiddleTip",  //
+    "RingBase",   "Ring2",   "Ring3",   "RingTip",    //
     "PinkyBase",  "Pinky2",  "Pinky3",  "PinkyTip",
 };
 constexpr std::array<const char*, HAND_FINGER_COUNT> FINGER_NAMES{"thumb", "index", "middle", "ring", "pinky"};

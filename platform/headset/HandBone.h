@@ -27,11 +27,26 @@ inline constexpr int HAND_FINGER_COUNT = 5;
 enum class HandBoneId : int32_t {
     WristRoot = 0,
     Palm,
-    ThumbBase, Thumb2, Thumb3, ThumbTip,
-    IndexBase, Index2, Index3, IndexTip,
-    MiddleBase, Middle2, Middle3, MiddleTip,
-    RingBase, Ring2, Ring3, RingTip,
-    PinkyBase, Pinky2, Pinky3, PinkyTip,
+    ThumbBase,
+    Thumb2,
+    Thumb3,
+    ThumbTip,
+    IndexBase,
+    Index2,
+    Index3,
+    IndexTip,
+    MiddleBase,
+    Middle2,
+    Middle3,
+    MiddleTip,
+    RingBase,
+    Ring2,
+    Ring3,
+    RingTip,
+    PinkyBase,
+    Pinky2,
+    Pinky3,
+    PinkyTip,
 };
 inline constexpr int HAND_BONE_COUNT = 22;
 // Every bone's rotation relative to its parent, in HandBoneId order.
@@ -40,8 +55,8 @@ inline constexpr int FINGER_JOINT_COUNT = 4;  // base, 2, 3, tip
 
 // joint 0 is the finger's base, 3 its tip.
 constexpr HandBoneId FingerBone(HandFinger finger, int joint) noexcept {
-    return static_cast<HandBoneId>(static_cast<int>(HandBoneId::ThumbBase) + static_cast<int>(finger) * FINGER_JOINT_COUNT +
-                                   joint);
+    return static_cast<HandBoneId>(static_cast<int>(HandBoneId::ThumbBase) +
+                                   static_cast<int>(finger) * FINGER_JOINT_COUNT + joint);
 }
 constexpr HandBoneId FingerBase(HandFinger finger) noexcept { return FingerBone(finger, 0); }
 constexpr HandBoneId FingerTip(HandFinger finger) noexcept { return FingerBone(finger, FINGER_JOINT_COUNT - 1); }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/headset/HandMesh.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace Engine {
 

@@ -28,7 +28,7 @@ public:
         Transform* transform = nullptr;
     };
     struct Capsule {
-        BoneCapsule data;              // in the bone's space
+        BoneCapsule data;  // in the bone's space
         Transform* bone = nullptr;
         GameObject* object = nullptr;  // at data.start, +z towards data.end
 

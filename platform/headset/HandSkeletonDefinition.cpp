@@ -50,8 +50,10 @@ HandSkeletonDefinition HandSkeletonDefinition::Build(Handedness hand) {
         d.bones_[static_cast<size_t>(i)].parent = ParentOf(static_cast<HandBoneId>(i));
     }
     const Vector3 middleBase = Mirror(FINGERS[static_cast<size_t>(HandFinger::Middle)].base, hand);
-    d.bones_[static_cast<size_t>(HandBoneId::Palm)].restLocalPose = {middleBase * PALM_AT_MIDDLE_BASE, Quaternion::Identity()};
-    d.capsules_.push_back({HandBoneId::WristRoot, Vector3(0, 0, 0.025f), Mirror(Vector3(0.008f, 0, 0.075f), hand), 0.032f});
+    d.bones_[static_cast<size_t>(HandBoneId::Palm)].restLocalPose = {middleBase * PALM_AT_MIDDLE_BASE,
+                                                                     Quaternion::Identity()};
+    d.capsules_.push_back(
+        {HandBoneId::WristRoot, Vector3(0, 0, 0.025f), Mirror(Vector3(0.008f, 0, 0.075f), hand), 0.032f});
 
     for (int f = 0; f < HAND_FINGER_COUNT; ++f) {
         const FingerShape& s = FINGERS[static_cast<size_t>(f)];
@@ -60,13 +62,15 @@ HandSkeletonDefinition HandSkeletonDefinition::Build(Handedness hand) {
             Mirror(s.base, hand), Quaternion::Euler(s.pitch, MirrorYaw(s.yaw, hand), 0.0f)};
         for (int j = 1; j < FINGER_JOINT_COUNT; ++j) {
             const float length = s.lengths[static_cast<size_t>(j - 1)];
-            d.bones_[static_cast<size_t>(FingerBone(finger, j))].restLocalPose = {Vector3(0, 0, length), Quaternion::Identity()};
-            d.capsules_.push_back(
-                {FingerBone(finger, j - 1), Vector3::Zero(), Vector3(0, 0, length), s.radii[static_cast<size_t>(j - 1)]});
+            d.bones_[static_cast<size_t>(FingerBone(finger, j))].restLocalPose = {Vector3(0, 0, length),
+                                                                                  Quaternion::Identity()};
+            d.capsules_.push_back({FingerBone(finger, j - 1), Vector3::Zero(), Vector3(0, 0, length),
+                                   s.radii[static_cast<size_t>(j - 1)]});
         }
     }
     d.thumbFist_ = d.SolveFistThumb();
-    for (int f = 1; f < HAND_FINGER_COUNT; ++f) d.pinches_[static_cast<size_t>(f)] = d.SolvePinch(static_cast<HandFinger>(f));
+    for (int f = 1; f < HAND_FINGER_COUNT; ++f)
+        d.pinches_[static_cast<size_t>(f)] = d.SolvePinch(static_cast<HandFinger>(f));
     return d;
 }
 
@@ -101,7 +105,8 @@ void HandSkeletonDefinition::Bend(HandFinger finger, const FingerBend& bend, Han
     for (int j = 0; j < 3; ++j) {
         const HandBoneId id = FingerBone(finger, j);
         const Quaternion swing = j == 0 ? Quaternion::Euler(0.0f, bend.swing, 0.0f) : Quaternion::Identity();
-        out[static_cast<size_t>(id)] = Bone(id).restLocalPose.rotation * swing * Quaternion::Euler(bend.flex[static_cast<size_t>(j)], 0.0f, 0.0f);
+        out[static_cast<size_t>(id)] =
+            Bone(id).restLocalPose.rotation * swing * Quaternion::Euler(bend.flex[static_cast<size_t>(j)], 0.0f, 0.0f);
     }
 }
 
@@ -144,14 +149,17 @@ void HandSkeletonDefinition::TurnTowards(HandFinger finger, FingerBend& bend, co
         const HandBoneId id = FingerBone(finger, joint);
         const Pose frame = HandSpacePose(id, r);
         const Pose parent = HandSpacePose(*Bone(id).parent, r);
-        const Vector3 axis = swing ? (parent.rotation * Bone(id).restLocalPose.rotation) * Vector3::Up() : frame.rotation * Vector3::Right();
+        const Vector3 axis = swing ? (parent.rotation * Bone(id).restLocalPose.rotation) * Vector3::Up()
+                                   : frame.rotation * Vector3::Right();
         const Vector3 tip = HandSpacePose(FingerTip(finger), r).position;
         const Vector3 from = Vector3::ProjectOnPlane(tip - frame.position, axis);
         const Vector3 to = Vector3::ProjectOnPlane(target - frame.position, axis);
         if (from.SqrMagnitude() < 1e-12f || to.SqrMagnitude() < 1e-12f) continue;
         const float angle = Vector3::SignedAngle(from, to, axis);
         if (swing) bend.swing = Mathf::Clamp(bend.swing + angle, swingMin, swingMax);
-        else bend.flex[static_cast<size_t>(joint)] = Mathf::Clamp(bend.flex[static_cast<size_t>(joint)] + angle, FLEX_MIN, FLEX_MAX);
+        else
+            bend.flex[static_cast<size_t>(joint)] =
+                Mathf::Clamp(bend.flex[static_cast<size_t>(joint)] + angle, FLEX_MIN, FLEX_MAX);
     }
 }
 
@@ -160,8 +168,9 @@ HandSkeletonDefinition::FingerBend HandSkeletonDefinition::SolveFistThumb() cons
     HandBoneRotations r = RestRotations();
     Bend(HandFinger::Index, Curled(HandFinger::Index, 1.0f), r);
     Bend(HandFinger::Middle, Curled(HandFinger::Middle, 1.0f), r);
-    const Vector3 target = (HandSpacePose(HandBoneId::Index3, r).position + HandSpacePose(HandBoneId::Middle3, r).position) * 0.5f +
-                           Vector3(0.0f, -THUMB_OVER_FINGERS, 0.0f);
+    const Vector3 target =
+        (HandSpacePose(HandBoneId::Index3, r).position + HandSpacePose(HandBoneId::Middle3, r).position) * 0.5f +
+        Vector3(0.0f, -THUMB_OVER_FINGERS, 0.0f);
     FingerBend bend{MirrorYaw(THUMB_FIST_SWING, hand_), THUMB_FIST};
     for (int sweep = 0; sweep < 100 && Vector3::Distance(TipOf(HandFinger::Thumb, bend), target) > 1e-4f; ++sweep)
         TurnTowards(HandFinger::Thumb, bend, target);
@@ -184,7 +193,8 @@ HandSkeletonDefinition::Pinch HandSkeletonDefinition::SolvePinch(HandFinger fing
 
 Pose HandSkeletonDefinition::HandSpacePose(HandBoneId id) const {
     Pose pose = Bone(id).restLocalPose;
-    for (std::optional<HandBoneId> p = Bone(id).parent; p; p = Bone(*p).parent) pose = Pose::Compose(Bone(*p).restLocalPose, pose);
+    for (std::optional<HandBoneId> p = Bone(id).parent; p; p = Bone(*p).parent)
+        pose = Pose::Compose(Bone(*p).restLocalPose, pose);
     return pose;
 }
 

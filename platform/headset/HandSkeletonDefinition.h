@@ -29,7 +29,7 @@ struct HandBoneDefinition {
 
 struct BoneCapsule {
     HandBoneId bone = HandBoneId::WristRoot;
-    Vector3 start;   // in the bone's space
+    Vector3 start;  // in the bone's space
     Vector3 end;
     float radius = 0.0f;
 
@@ -41,8 +41,8 @@ struct BoneCapsule {
 // How a tracked hand's fingers stand.
 struct HandPose {
     std::array<float, HAND_FINGER_COUNT> curl{};  // by HandFinger: 0 straight (the rest pose) … 1 curled into a fist
-    HandFinger pinchFinger = HandFinger::Index;    // the finger the thumb closes on (index … pinky)
-    float pinch = 0.0f;                            // 0 apart … 1: the thumb's and the finger's tips touch
+    HandFinger pinchFinger = HandFinger::Index;   // the finger the thumb closes on (index … pinky)
+    float pinch = 0.0f;                           // 0 apart … 1: the thumb's and the finger's tips touch
 };
 
 class HandSkeletonDefinition {

@@ -4,8 +4,10 @@ namespace Engine {
 
 const char* ToString(TrackingConfidence confidence) {
     switch (confidence) {
-        case TrackingConfidence::Low: return "Low";
-        case TrackingConfidence::High: return "High";
+        case TrackingConfidence::Low:
+            return "Low";
+        case TrackingConfidence::High:
+            return "High";
     }
     return "Unknown";
 }

@@ -18,7 +18,8 @@ HeadsetRuntime& ProcessRuntime() {
 
 constexpr std::array<Controller, 4> SLOT_CONTROLLERS{Controller::LeftController, Controller::RightController,
                                                      Controller::LeftHand, Controller::RightHand};
-constexpr std::array<Handedness, 4> SLOT_SIDES{Handedness::Left, Handedness::Right, Handedness::Left, Handedness::Right};
+constexpr std::array<Handedness, 4> SLOT_SIDES{Handedness::Left, Handedness::Right, Handedness::Left,
+                                               Handedness::Right};
 }  // namespace
 
 HeadsetRuntime::HeadsetRuntime() = default;
@@ -49,7 +50,8 @@ void HeadsetRuntime::SetControllers(Controller active, Controller connected) {
 Controller HeadsetRuntime::DeviceAt(Handedness hand) const {
     const Controller side = SideOf(hand);
     const Controller activeHere = active_ & side;
-    if (activeHere != Controller::None) return Any(activeHere, Controller::BothControllers) ? ControllerOf(hand) : TrackedHandOf(hand);
+    if (activeHere != Controller::None)
+        return Any(activeHere, Controller::BothControllers) ? ControllerOf(hand) : TrackedHandOf(hand);
     const Controller connectedHere = connected_ & side;
     if (Any(connectedHere, Controller::BothControllers)) return ControllerOf(hand);
     if (connectedHere != Controller::None) return TrackedHandOf(hand);
@@ -83,7 +85,8 @@ TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
         if (d.valid) {
             const bool isHand = Any(kind, Controller::BothHands);
             const bool left = *hand == Handedness::Left;
-            d.name = isHand ? (left ? LEFT_HAND_NAME : RIGHT_HAND_NAME) : (left ? LEFT_CONTROLLER_NAME : RIGHT_CONTROLLER_NAME);
+            d.name = isHand ? (left ? LEFT_HAND_NAME : RIGHT_HAND_NAME)
+                            : (left ? LEFT_CONTROLLER_NAME : RIGHT_CONTROLLER_NAME);
         }
     }
     if (!d.valid) return d;
@@ -212,11 +215,15 @@ bool HeadsetRuntime::Query(ControllerButton button, Controller controllers, int 
     return false;
 }
 
-bool HeadsetRuntime::GetButton(ControllerButton button, Controller controllers) const { return Query(button, controllers, 0); }
+bool HeadsetRuntime::GetButton(ControllerButton button, Controller controllers) const {
+    return Query(button, controllers, 0);
+}
 bool HeadsetRuntime::GetButtonDown(ControllerButton button, Controller controllers) const {
     return Query(button, controllers, 1);
 }
-bool HeadsetRuntime::GetButtonUp(ControllerButton button, Controller controllers) const { return Query(button, controllers, 2); }
+bool HeadsetRuntime::GetButtonUp(ControllerButton button, Controller controllers) const {
+    return Query(button, controllers, 2);
+}
 
 bool HeadsetRuntime::IsFixedFoveatedRenderingSupported() const {
     return ffrSupported_ ? *ffrSupported_ : model_ != HeadsetModel::Unknown;

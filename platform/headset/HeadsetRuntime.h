@@ -133,7 +133,9 @@ public:
     bool GetHandState(Handedness hand, HandState& out) const;
     void SetHandConfidence(Handedness hand, TrackingConfidence confidence) { Hand(hand).confidence = confidence; }
     void SetPointerPoseValid(Handedness hand, bool valid) { Hand(hand).pointerPoseAllowed = valid; }
-    void SetPinch(Handedness hand, HandFinger finger, bool pinching) { Hand(hand).pinching[static_cast<size_t>(finger)] = pinching; }
+    void SetPinch(Handedness hand, HandFinger finger, bool pinching) {
+        Hand(hand).pinching[static_cast<size_t>(finger)] = pinching;
+    }
     void SetPinchStrength(Handedness hand, HandFinger finger, float strength) {
         Hand(hand).strength[static_cast<size_t>(finger)] = strength;
     }

@@ -19,7 +19,8 @@ void TrackedHand::Awake() {
     Transform* own = GetTransform();
     pointerPose_ = FindChild(own, POINTER_POSE_NAME);  // a copy of a live hand brings its own
     if (!pointerPose_) {
-        GameObject* go = GetGameObject()->GetWorld()->CreateGameObject(POINTER_POSE_NAME, GetGameObject()->GetScene(), own);
+        GameObject* go =
+            GetGameObject()->GetWorld()->CreateGameObject(POINTER_POSE_NAME, GetGameObject()->GetScene(), own);
         pointerPose_ = go->GetTransform();
     }
     Refresh();

@@ -4,17 +4,22 @@ namespace Engine {
 
 const char* ToString(TrackedNode node) {
     switch (node) {
-        case TrackedNode::Head: return "head";
-        case TrackedNode::LeftHand: return "leftHand";
-        case TrackedNode::RightHand: return "rightHand";
+        case TrackedNode::Head:
+            return "head";
+        case TrackedNode::LeftHand:
+            return "leftHand";
+        case TrackedNode::RightHand:
+            return "rightHand";
     }
     return "unknown";
 }
 
 const char* ToString(Handedness hand) {
     switch (hand) {
-        case Handedness::Left: return "left";
-        case Handedness::Right: return "right";
+        case Handedness::Left:
+            return "left";
+        case Handedness::Right:
+            return "right";
     }
     return "unknown";
 }

@@ -9,13 +9,20 @@ const char* ToString(ViewerClock clock) { return clock == ViewerClock::Story ? "
 
 const char* ToString(ViewerGesture::Kind kind) {
     switch (kind) {
-        case ViewerGesture::Kind::Circle: return "circle";
-        case ViewerGesture::Kind::Strike: return "strike";
-        case ViewerGesture::Kind::Hold: return "hold";
-        case ViewerGesture::Kind::Reach: return "reach";
-        case ViewerGesture::Kind::Touch: return "touch";
-        case ViewerGesture::Kind::Raise: return "raise";
-        case ViewerGesture::Kind::Lower: return "lower";
+        case ViewerGesture::Kind::Circle:
+            return "circle";
+        case ViewerGesture::Kind::Strike:
+            return "strike";
+        case ViewerGesture::Kind::Hold:
+            return "hold";
+        case ViewerGesture::Kind::Reach:
+            return "reach";
+        case ViewerGesture::Kind::Touch:
+            return "touch";
+        case ViewerGesture::Kind::Raise:
+            return "raise";
+        case ViewerGesture::Kind::Lower:
+            return "lower";
     }
     return "gesture";
 }
@@ -129,10 +136,13 @@ void ViewerPoseTrack::PrepareFrom(size_t first) {
                 p.runStart = p.goal - p.direction * g.distance;
                 break;
             case ViewerGesture::Kind::Reach:
-            case ViewerGesture::Kind::Touch: p.goal = g.NeedsAim() ? p.aim.position : g.position.value_or(p.start); break;
+            case ViewerGesture::Kind::Touch:
+                p.goal = g.NeedsAim() ? p.aim.position : g.position.value_or(p.start);
+                break;
             case ViewerGesture::Kind::Raise:
             case ViewerGesture::Kind::Lower:
-            case ViewerGesture::Kind::Hold: break;
+            case ViewerGesture::Kind::Hold:
+                break;
         }
         p.final = GesturePose(i, g.End());
     }
@@ -149,12 +159,16 @@ Pose ViewerPoseTrack::GesturePose(size_t index, double time) const {
     if (!p.resolved) return p.reference;  // not aimed (yet): it holds
     const double elapsed = std::clamp(time - g.at, 0.0, g.duration);
     // The node's pose that puts the traced point at `point`, in the reference rotation.
-    auto tracing = [&](const Vector3& point) { return Pose{point - p.reference.rotation * g.anchorOffset, p.reference.rotation}; };
+    auto tracing = [&](const Vector3& point) {
+        return Pose{point - p.reference.rotation * g.anchorOffset, p.reference.rotation};
+    };
     switch (g.kind) {
-        case ViewerGesture::Kind::Hold: return p.reference;
+        case ViewerGesture::Kind::Hold:
+            return p.reference;
         case ViewerGesture::Kind::Strike: {
             if (!g.NeedsAim())
-                return {p.reference.position + g.direction * static_cast<float>(g.speed * elapsed), p.reference.rotation};
+                return {p.reference.position + g.direction * static_cast<float>(g.speed * elapsed),
+                        p.reference.rotation};
             if (elapsed < g.windUp) return tracing(Vector3::Lerp(p.start, p.runStart, Ease(elapsed / g.windUp)));
             return tracing(p.runStart + p.direction * static_cast<float>(g.speed * (elapsed - g.windUp)));
         }
@@ -162,15 +176,18 @@ Pose ViewerPoseTrack::GesturePose(size_t index, double time) const {
             const double turns = elapsed / g.period;
             const double angle = g.startAngle * Mathf::DEG2RAD + (g.reverse ? -1.0 : 1.0) * TWO_PI * turns;
             const Vector3 point = p.centre + (g.axisU * static_cast<float>(std::cos(angle)) +
-                                              g.axisV * static_cast<float>(std::sin(angle))) * g.radius;
+                                              g.axisV * static_cast<float>(std::sin(angle))) *
+                                                 g.radius;
             return tracing(point);
         }
         case ViewerGesture::Kind::Reach:
-        case ViewerGesture::Kind::Touch: return tracing(Vector3::Lerp(p.start, p.goal, Ease(elapsed / g.duration)));
+        case ViewerGesture::Kind::Touch:
+            return tracing(Vector3::Lerp(p.start, p.goal, Ease(elapsed / g.duration)));
         case ViewerGesture::Kind::Raise:
         case ViewerGesture::Kind::Lower: {
             const float s = Ease(elapsed / g.duration);
-            return {Vector3::Lerp(p.reference.position, p.aim.position, s), Quaternion::Slerp(p.reference.rotation, p.aim.rotation, s)};
+            return {Vector3::Lerp(p.reference.position, p.aim.position, s),
+                    Quaternion::Slerp(p.reference.rotation, p.aim.rotation, s)};
         }
     }
     return p.reference;
@@ -197,7 +214,8 @@ Pose ViewerPoseTrack::EvaluateWith(double time, size_t gestureCount) const {
         out.position = next ? KeyPosition(time) : from.position;
     }
     if (const RotationKey* next = FirstKeyFrom(rotationKeys, end); next && time < next->at) {
-        out.rotation = Quaternion::Slerp(from.rotation, next->rotation, static_cast<float>((time - end) / (next->at - end)));
+        out.rotation =
+            Quaternion::Slerp(from.rotation, next->rotation, static_cast<float>((time - end) / (next->at - end)));
     } else {
         out.rotation = next ? KeyRotation(time) : from.rotation;
     }
@@ -205,6 +223,8 @@ Pose ViewerPoseTrack::EvaluateWith(double time, size_t gestureCount) const {
 }
 
 // Gestures count only once Prepare has run.
-Pose ViewerPoseTrack::Evaluate(double time) const { return EvaluateWith(time, std::min(gestures.size(), prepared_.size())); }
+Pose ViewerPoseTrack::Evaluate(double time) const {
+    return EvaluateWith(time, std::min(gestures.size(), prepared_.size()));
+}
 
 }  // namespace Engine

@@ -9,8 +9,8 @@
 //    Rotation: slerp between neighbouring keys at a steady rate, in both modes.
 //  - Gestures do not overlap. While one runs it alone sets the pose; it starts from the pose the
 //    track has at its start time (its reference) and keeps the reference rotation (Hold keeps
-//    the whole reference pose; Raise and Lower turn the node). When it ends the node stays where the gesture left it and then
-//    travels to each channel's next key at or after the gesture's end (none: it stays).
+//    the whole reference pose; Raise and Lower turn the node). When it ends the node stays where the gesture left it
+//    and then travels to each channel's next key at or after the gesture's end (none: it stays).
 //  - Circle: the node (or the anchor point of the hand, a bone's rest offset from the wrist) runs
 //    `count` times round a circle of `radius` about `centre` in the plane spanned by `axisU` and
 //    `axisV`, one turn per `period`, from `startAngle` (degrees from axisU towards axisV), backwards
@@ -97,9 +97,9 @@ struct ViewerGesture {
     Vector3 direction{0.0f, 0.0f, 1.0f};  // unit
     bool directionGiven = true;           // aimed: false runs from the start towards the aimed point
     float speed = 0.0f;
-    float distance = 0.0f;                // aimed: the run-up before the aimed point
-    float through = 0.0f;                 // aimed: how far past the aimed point the run goes
-    double windUp = 0.0;                  // aimed: seconds to the start of the run-up
+    float distance = 0.0f;  // aimed: the run-up before the aimed point
+    float through = 0.0f;   // aimed: how far past the aimed point the run goes
+    double windUp = 0.0;    // aimed: seconds to the start of the run-up
 
     double End() const { return at + duration; }
     // Gets its point only when it starts (see Resolve).

@@ -15,22 +15,32 @@ namespace Engine {
 
 const char* ToString(ViewerButton button) {
     switch (button) {
-        case ViewerButton::Trigger: return "trigger";
-        case ViewerButton::Grip: return "grip";
-        case ViewerButton::Primary: return "primary";
-        case ViewerButton::Secondary: return "secondary";
-        case ViewerButton::StickClick: return "stickClick";
-        case ViewerButton::StickTouch: return "stickTouch";
-        case ViewerButton::Menu: return "menu";
+        case ViewerButton::Trigger:
+            return "trigger";
+        case ViewerButton::Grip:
+            return "grip";
+        case ViewerButton::Primary:
+            return "primary";
+        case ViewerButton::Secondary:
+            return "secondary";
+        case ViewerButton::StickClick:
+            return "stickClick";
+        case ViewerButton::StickTouch:
+            return "stickTouch";
+        case ViewerButton::Menu:
+            return "menu";
     }
     return "unknown";
 }
 
 Pose ViewerScript::DefaultPose(TrackedNode node) {
     switch (node) {
-        case TrackedNode::Head: return {Vector3(0.0f, 1.6f, 0.0f), Quaternion::Identity()};
-        case TrackedNode::LeftHand: return {Vector3(-0.2f, 1.3f, 0.35f), Quaternion::Identity()};
-        case TrackedNode::RightHand: return {Vector3(0.2f, 1.3f, 0.35f), Quaternion::Identity()};
+        case TrackedNode::Head:
+            return {Vector3(0.0f, 1.6f, 0.0f), Quaternion::Identity()};
+        case TrackedNode::LeftHand:
+            return {Vector3(-0.2f, 1.3f, 0.35f), Quaternion::Identity()};
+        case TrackedNode::RightHand:
+            return {Vector3(0.2f, 1.3f, 0.35f), Quaternion::Identity()};
     }
     return {};
 }
@@ -45,7 +55,8 @@ Pose ViewerScript::LoweredPose(Handedness hand, const Pose& head) {
     const Vector3 f = head.Forward();
     const float yaw = (std::fabs(f.x) + std::fabs(f.z) < 1e-6f) ? 0.0f : std::atan2(f.x, f.z) * Mathf::RAD2DEG;
     const Pose heading{head.position, Quaternion::Euler(0.0f, yaw, 0.0f)};
-    return {heading.TransformPoint(Vector3(0.22f * side, -0.7f, 0.05f)), heading.rotation * Quaternion::Euler(80.0f, 0.0f, 0.0f)};
+    return {heading.TransformPoint(Vector3(0.22f * side, -0.7f, 0.05f)),
+            heading.rotation * Quaternion::Euler(80.0f, 0.0f, 0.0f)};
 }
 
 bool ViewerScript::UsesStoryClock() const {
@@ -61,15 +72,22 @@ namespace {
 // The words of the viewer format: "got a string "soon"", "got a number -1", "got an array of 2".
 std::string DescribeViewerValue(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "a string " + j.dump(-1, ' ', false, Json::error_handler_t::replace);
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return "a string " + j.dump(-1, ' ', false, Json::error_handler_t::replace);
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number " + j.dump();
-        case Json::value_t::array: return "an array of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_float:
+            return "a number " + j.dump();
+        case Json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -85,17 +103,22 @@ constexpr JsonName<PoseInterpolation> INTERPOLATIONS[] = {{"linear", PoseInterpo
                                                           {"smooth", PoseInterpolation::Smooth}};
 constexpr JsonName<InputUse> USES[] = {
     {"controllers", InputUse::Controllers}, {"hands", InputUse::Hands}, {"none", InputUse::None}};
-constexpr JsonName<ViewerButton> BUTTONS[] = {
-    {"trigger", ViewerButton::Trigger},       {"grip", ViewerButton::Grip},
-    {"primary", ViewerButton::Primary},       {"secondary", ViewerButton::Secondary},
-    {"stickClick", ViewerButton::StickClick}, {"stickTouch", ViewerButton::StickTouch},
-    {"menu", ViewerButton::Menu}};
-constexpr JsonName<HandFinger> FINGERS[] = {{"thumb", HandFinger::Thumb}, {"index", HandFinger::Index},
-                                            {"middle", HandFinger::Middle}, {"ring", HandFinger::Ring},
+constexpr JsonName<ViewerButton> BUTTONS[] = {{"trigger", ViewerButton::Trigger},
+                                              {"grip", ViewerButton::Grip},
+                                              {"primary", ViewerButton::Primary},
+                                              {"secondary", ViewerButton::Secondary},
+                                              {"stickClick", ViewerButton::StickClick},
+                                              {"stickTouch", ViewerButton::StickTouch},
+                                              {"menu", ViewerButton::Menu}};
+constexpr JsonName<HandFinger> FINGERS[] = {{"thumb", HandFinger::Thumb},
+                                            {"index", HandFinger::Index},
+                                            {"middle", HandFinger::Middle},
+                                            {"ring", HandFinger::Ring},
                                             {"pinky", HandFinger::Pinky}};
 enum class Sides { Both, Left, Right };
 constexpr JsonName<Sides> SIDES[] = {{"both", Sides::Both}, {"left", Sides::Left}, {"right", Sides::Right}};
-constexpr JsonName<TrackingConfidence> LEVELS[] = {{"high", TrackingConfidence::High}, {"low", TrackingConfidence::Low}};
+constexpr JsonName<TrackingConfidence> LEVELS[] = {{"high", TrackingConfidence::High},
+                                                   {"low", TrackingConfidence::Low}};
 constexpr JsonName<MouseButton> MOUSE_BUTTONS[] = {
     {"left", MouseButton::Left}, {"right", MouseButton::Right}, {"middle", MouseButton::Middle}};
 
@@ -104,9 +127,12 @@ Controller SetOf(InputUse use, Sides sides) {
     if (use == InputUse::Controllers) left = Controller::LeftController, right = Controller::RightController;
     if (use == InputUse::Hands) left = Controller::LeftHand, right = Controller::RightHand;
     switch (sides) {
-        case Sides::Both: return left | right;
-        case Sides::Left: return left;
-        case Sides::Right: return right;
+        case Sides::Both:
+            return left | right;
+        case Sides::Left:
+            return left;
+        case Sides::Right:
+            return right;
     }
     return Controller::None;
 }
@@ -178,8 +204,9 @@ void ReadKeys(const JsonValue& keys, ViewerPoseTrack& track) {
         if (!k.Has("position") && !k.Has("rotation")) k.Error("a key needs a \"position\", a \"rotation\" or both");
         if (!key.at) return;
         if (*key.at < last) {
-            (k / "at").Error(fmt::format("time goes backwards: {0} comes after {1} (at {2}); keys are listed in time order",
-                                         *key.at, last, lastPointer));
+            (k / "at").Error(
+                fmt::format("time goes backwards: {0} comes after {1} (at {2}); keys are listed in time order", *key.at,
+                            last, lastPointer));
             return;
         }
         last = *key.at;
@@ -224,7 +251,8 @@ void OnlyAimed(const JsonValue& gesture, const GestureDraft& d, std::string_view
                std::string_view aimedBy = "target") {
     if (gesture.Has(member) && !aimed)
         (gesture / member)
-            .Error(fmt::format("only a {0} aimed at an object (\"{1}\") takes \"{2}\"", ToString(d.g.kind), aimedBy, member));
+            .Error(fmt::format("only a {0} aimed at an object (\"{1}\") takes \"{2}\"", ToString(d.g.kind), aimedBy,
+                               member));
 }
 
 // The plane a circle is drawn in: named, or by its normal.
@@ -256,8 +284,9 @@ void ReadAnchor(const JsonValue& v, GestureDraft& d) {
         if (auto bone = ParseHandBone(*name))
             d.g.anchorOffset = HandSkeletonDefinition::Default(*hand).HandSpacePose(*bone).position;
         else
-            v.Error(fmt::format("unknown bone \"{0}\"; expected a bone such as WristRoot, Palm, ThumbBase, Index2, Middle3 or PinkyTip",
-                                *name));
+            v.Error(fmt::format(
+                "unknown bone \"{0}\"; expected a bone such as WristRoot, Palm, ThumbBase, Index2, Middle3 or PinkyTip",
+                *name));
     }
 }
 
@@ -283,30 +312,52 @@ constexpr JsonField<GestureDraft> GESTURE_ANCHOR{"anchor", ReadAnchor};
 constexpr JsonField<GestureDraft> GESTURE_TARGET{"target", [](const JsonValue& v, GestureDraft& d) {
                                                      if (auto path = ObjectPath(v)) d.g.target = *path;
                                                  }};
-constexpr JsonField<GestureDraft> GESTURE_TARGET_REQUIRED{
-    "target", GESTURE_TARGET.read, "the path of an object"};
+constexpr JsonField<GestureDraft> GESTURE_TARGET_REQUIRED{"target", GESTURE_TARGET.read, "the path of an object"};
 constexpr JsonField<GestureDraft> GESTURE_OFFSET{"offset", [](const JsonValue& v, GestureDraft& d) {
-                                                     if (auto o = Vec3(v, "an offset [x, y, z] in the object's axes")) d.g.targetOffset = *o;
+                                                     if (auto o = Vec3(v, "an offset [x, y, z] in the object's axes"))
+                                                         d.g.targetOffset = *o;
                                                  }};
-constexpr JsonField<GestureDraft> GESTURE_DURATION{
-    "duration", [](const JsonValue& v, GestureDraft& d) { if (auto s = Positive(v)) d.g.duration = *s; }, "seconds"};
+constexpr JsonField<GestureDraft> GESTURE_DURATION{"duration",
+                                                   [](const JsonValue& v, GestureDraft& d) {
+                                                       if (auto s = Positive(v)) d.g.duration = *s;
+                                                   },
+                                                   "seconds"};
 
 constexpr JsonField<GestureDraft> CIRCLE[] = {
-    GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
+    GESTURE_AT,
+    GESTURE_KIND,
+    GESTURE_COMMENT,
     {"centre", ReadCentre},
     {"offset", GESTURE_OFFSET.read},
-    {"radius", [](const JsonValue& v, GestureDraft& d) { if (auto r = Positive(v)) d.g.radius = static_cast<float>(*r); }, "metres"},
+    {"radius",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto r = Positive(v)) d.g.radius = static_cast<float>(*r);
+     },
+     "metres"},
     {"plane", [](const JsonValue& v, GestureDraft& d) { ReadPlane(v, d.g); }},
-    {"period", [](const JsonValue& v, GestureDraft& d) { if (auto p = Positive(v)) d.g.period = *p; }, "seconds per turn"},
-    {"count", [](const JsonValue& v, GestureDraft& d) { if (auto c = Positive(v)) d.g.count = *c; }},
-    {"startAngle", [](const JsonValue& v, GestureDraft& d) {
+    {"period",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto p = Positive(v)) d.g.period = *p;
+     },
+     "seconds per turn"},
+    {"count",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto c = Positive(v)) d.g.count = *c;
+     }},
+    {"startAngle",
+     [](const JsonValue& v, GestureDraft& d) {
          if (auto a = v.Number("an angle in degrees")) d.g.startAngle = static_cast<float>(*a);
      }},
-    {"reverse", [](const JsonValue& v, GestureDraft& d) { if (auto r = v.Bool()) d.g.reverse = *r; }},
+    {"reverse",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto r = v.Bool()) d.g.reverse = *r;
+     }},
     GESTURE_ANCHOR,
 };
 constexpr JsonField<GestureDraft> STRIKE[] = {
-    GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
+    GESTURE_AT,
+    GESTURE_KIND,
+    GESTURE_COMMENT,
     GESTURE_TARGET,
     GESTURE_OFFSET,
     {"direction", ReadDirection},
@@ -317,20 +368,22 @@ constexpr JsonField<GestureDraft> STRIKE[] = {
     GESTURE_ANCHOR,
 };
 constexpr JsonField<GestureDraft> REACH[] = {
-    GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
-    GESTURE_TARGET,
-    GESTURE_OFFSET,
-    {"position", [](const JsonValue& v, GestureDraft& d) { d.g.position = Vec3(v); }},
-    GESTURE_DURATION,
-    GESTURE_ANCHOR,
+    GESTURE_AT,       GESTURE_KIND,   GESTURE_COMMENT,
+    GESTURE_TARGET,   GESTURE_OFFSET, {"position", [](const JsonValue& v, GestureDraft& d) { d.g.position = Vec3(v); }},
+    GESTURE_DURATION, GESTURE_ANCHOR,
 };
 constexpr JsonName<ViewerGesture::Contact> CONTACTS[] = {{"surface", ViewerGesture::Contact::Surface},
                                                          {"centre", ViewerGesture::Contact::Centre}};
 constexpr JsonField<GestureDraft> TOUCH[] = {
-    GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT,
+    GESTURE_AT,
+    GESTURE_KIND,
+    GESTURE_COMMENT,
     GESTURE_TARGET_REQUIRED,
     GESTURE_OFFSET,
-    {"contact", [](const JsonValue& v, GestureDraft& d) { if (auto c = v.Name("contact", CONTACTS)) d.g.contact = *c; }},
+    {"contact",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto c = v.Name("contact", CONTACTS)) d.g.contact = *c;
+     }},
     GESTURE_DURATION,
     GESTURE_ANCHOR,
 };
@@ -384,7 +437,10 @@ constexpr GestureKind GESTURES[] = {
 
 constexpr JsonField<GestureDraft> GESTURE_HEAD[] = {
     {"at", [](const JsonValue& v, GestureDraft& d) { d.at = Time(v); }, "the gesture's start time"},
-    {"kind", [](const JsonValue& v, GestureDraft& d) { d.kind = v.OneOf("gesture kind", std::span<const GestureKind>(GESTURES)); },
+    {"kind",
+     [](const JsonValue& v, GestureDraft& d) {
+         d.kind = v.OneOf("gesture kind", std::span<const GestureKind>(GESTURES));
+     },
      "circle, strike, reach, touch or hold"},
 };
 
@@ -406,9 +462,10 @@ void ReadGestures(const JsonValue& gestures, TrackedNode node, ViewerPoseTrack& 
         d.g.at = *d.at;
         d.g.pointer = gj.Pointer();
         if (d.g.at < lastEnd) {
-            (gj / "at").Error(fmt::format("starts at {0}, before the gesture at {1} ends ({2}); gestures are listed in time "
-                                          "order and do not overlap",
-                                          d.g.at, lastPointer, lastEnd));
+            (gj / "at").Error(
+                fmt::format("starts at {0}, before the gesture at {1} ends ({2}); gestures are listed in time "
+                            "order and do not overlap",
+                            d.g.at, lastPointer, lastEnd));
             return;
         }
         lastEnd = d.g.End();
@@ -425,8 +482,12 @@ struct TrackDraft {
 };
 
 constexpr JsonField<TrackDraft> TRACK_FIELDS[] = {
-    {"clock", [](const JsonValue& v, TrackDraft& t) { if (auto c = v.Name("clock", CLOCKS)) t.track.clock = *c; }},
-    {"interpolation", [](const JsonValue& v, TrackDraft& t) {
+    {"clock",
+     [](const JsonValue& v, TrackDraft& t) {
+         if (auto c = v.Name("clock", CLOCKS)) t.track.clock = *c;
+     }},
+    {"interpolation",
+     [](const JsonValue& v, TrackDraft& t) {
          if (auto i = v.Name("interpolation", INTERPOLATIONS)) t.track.interpolation = *i;
      }},
     {"keys", [](const JsonValue& v, TrackDraft& t) { ReadKeys(v, t.track); }},
@@ -519,7 +580,8 @@ void SideConnected(const JsonValue& v, SideDraft& d) {
         if (auto u = v.Name("input", USES)) d.connected = DeviceOf(*u, d.hand);
         return;
     }
-    if (!v.IsArray("what is connected: controllers, hands or none, or a list such as [\"controllers\", \"hands\"]")) return;
+    if (!v.IsArray("what is connected: controllers, hands or none, or a list such as [\"controllers\", \"hands\"]"))
+        return;
     Controller set = Controller::None;
     bool ok = true;
     v.EachItem([&](const JsonValue& item, size_t) {
@@ -530,7 +592,10 @@ void SideConnected(const JsonValue& v, SideDraft& d) {
 }
 
 constexpr JsonField<SideDraft> SIDE_FIELDS[] = {
-    {"use", [](const JsonValue& v, SideDraft& d) { if (auto u = v.Name("input", USES)) d.active = DeviceOf(*u, d.hand); },
+    {"use",
+     [](const JsonValue& v, SideDraft& d) {
+         if (auto u = v.Name("input", USES)) d.active = DeviceOf(*u, d.hand);
+     },
      "controllers, hands or none"},
     {"connected", SideConnected},
     {"comment", JsonAnything<SideDraft>},
@@ -593,57 +658,114 @@ constexpr EventField NODE{"node", Node, "head, leftHand or rightHand"};
 constexpr EventField DURATION{"duration", Duration};
 constexpr EventField DURATION_REQUIRED{"duration", Duration, "seconds"};
 
-constexpr EventField PRESS[] = {AT, CLOCK, KIND, COMMENT, HAND, {"button", Button, "which button"}, DURATION_REQUIRED,
-                                {"value", TriggerValue}};
-constexpr EventField PINCH[] = {AT, CLOCK, KIND, COMMENT, HAND, {"finger", Finger, "thumb, index, middle, ring or pinky"},
-                                DURATION_REQUIRED, {"strength", Strength}};
-constexpr EventField PINCH_STRENGTH[] = {AT, CLOCK, KIND, COMMENT, HAND, {"finger", Finger, "thumb, index, middle, ring or pinky"},
+constexpr EventField PRESS[] = {
+    AT, CLOCK, KIND, COMMENT, HAND, {"button", Button, "which button"}, DURATION_REQUIRED, {"value", TriggerValue}};
+constexpr EventField PINCH[] = {AT,
+                                CLOCK,
+                                KIND,
+                                COMMENT,
+                                HAND,
+                                {"finger", Finger, "thumb, index, middle, ring or pinky"},
+                                DURATION_REQUIRED,
+                                {"strength", Strength}};
+constexpr EventField PINCH_STRENGTH[] = {AT,       CLOCK,
+                                         KIND,     COMMENT,
+                                         HAND,     {"finger", Finger, "thumb, index, middle, ring or pinky"},
                                          DURATION, {"strength", Strength, "0 to 1"}};
-constexpr EventField STICK[] = {AT, CLOCK, KIND, COMMENT, HAND, {"position", StickPosition, "[x, y], each -1 to 1"}, DURATION};
+constexpr EventField STICK[] = {
+    AT, CLOCK, KIND, COMMENT, HAND, {"position", StickPosition, "[x, y], each -1 to 1"}, DURATION};
 constexpr EventField INPUT[] = {
-    AT, CLOCK, KIND, COMMENT,
-    {"use", [](const JsonValue& v, EventDraft& d) { if (auto u = v.Name("input", USES)) d.e.use = *u; }},
-    {"sides", [](const JsonValue& v, EventDraft& d) { if (auto s = v.Name("sides", SIDES)) d.sides = *s; }},
+    AT,
+    CLOCK,
+    KIND,
+    COMMENT,
+    {"use",
+     [](const JsonValue& v, EventDraft& d) {
+         if (auto u = v.Name("input", USES)) d.e.use = *u;
+     }},
+    {"sides",
+     [](const JsonValue& v, EventDraft& d) {
+         if (auto s = v.Name("sides", SIDES)) d.sides = *s;
+     }},
     {"connected", [](const JsonValue& v, EventDraft& d) { d.connected = v.Name("sides", SIDES); }},
     {"left", [](const JsonValue& v, EventDraft& d) { SideInput(v, d, Handedness::Left); }},
     {"right", [](const JsonValue& v, EventDraft& d) { SideInput(v, d, Handedness::Right); }},
 };
 constexpr EventField TRACKING[] = {AT, CLOCK, KIND, COMMENT, NODE, {"tracked", Flag, "true or false"}, DURATION};
-constexpr EventField CONFIDENCE[] = {
-    AT, CLOCK, KIND, COMMENT, HAND,
-    {"level", [](const JsonValue& v, EventDraft& d) { if (auto l = v.Name("confidence level", LEVELS)) d.e.confidence = *l; },
-     "high or low"},
-    DURATION};
+constexpr EventField CONFIDENCE[] = {AT,
+                                     CLOCK,
+                                     KIND,
+                                     COMMENT,
+                                     HAND,
+                                     {"level",
+                                      [](const JsonValue& v, EventDraft& d) {
+                                          if (auto l = v.Name("confidence level", LEVELS)) d.e.confidence = *l;
+                                      },
+                                      "high or low"},
+                                     DURATION};
 constexpr EventField POINTER_POSE[] = {AT, CLOCK, KIND, COMMENT, HAND, {"valid", Flag, "true or false"}, DURATION};
-constexpr EventField FOCUS[] = {
-    AT, CLOCK, KIND, COMMENT,
-    {"focused", [](const JsonValue& v, EventDraft& d) { if (auto b = v.Bool()) d.e.inputFocus = d.e.vrFocus = *b; }},
-    {"input", [](const JsonValue& v, EventDraft& d) { if (auto b = v.Bool()) d.e.inputFocus = *b; }},
-    {"display", [](const JsonValue& v, EventDraft& d) { if (auto b = v.Bool()) d.e.vrFocus = *b; }},
-    DURATION};
+constexpr EventField FOCUS[] = {AT,
+                                CLOCK,
+                                KIND,
+                                COMMENT,
+                                {"focused",
+                                 [](const JsonValue& v, EventDraft& d) {
+                                     if (auto b = v.Bool()) d.e.inputFocus = d.e.vrFocus = *b;
+                                 }},
+                                {"input",
+                                 [](const JsonValue& v, EventDraft& d) {
+                                     if (auto b = v.Bool()) d.e.inputFocus = *b;
+                                 }},
+                                {"display",
+                                 [](const JsonValue& v, EventDraft& d) {
+                                     if (auto b = v.Bool()) d.e.vrFocus = *b;
+                                 }},
+                                DURATION};
 constexpr EventField PRESENCE[] = {
-    AT, CLOCK, KIND, COMMENT,
+    AT,
+    CLOCK,
+    KIND,
+    COMMENT,
     {"user", [](const JsonValue& v, EventDraft& d) { d.e.userPresent = v.Bool(); }},
     {"headset", [](const JsonValue& v, EventDraft& d) { d.e.headsetPresent = v.Bool(); }},
     DURATION};
 constexpr EventField RECENTRE[] = {AT, CLOCK, KIND, COMMENT};
-constexpr EventField POINT[] = {AT, CLOCK, KIND, COMMENT, NODE, {"target", Target, "the path of an object"}, DURATION_REQUIRED};
+constexpr EventField POINT[] = {
+    AT, CLOCK, KIND, COMMENT, NODE, {"target", Target, "the path of an object"}, DURATION_REQUIRED};
 constexpr EventField KEY[] = {AT, CLOCK, KIND, COMMENT, {"key", Key, "which key"}, DURATION_REQUIRED};
-constexpr EventField MOUSE_BUTTON[] = {
-    AT, CLOCK, KIND, COMMENT,
-    {"button", [](const JsonValue& v, EventDraft& d) { if (auto b = v.Name("mouse button", MOUSE_BUTTONS)) d.e.mouseButton = *b; },
-     "left, right or middle"},
-    DURATION_REQUIRED};
+constexpr EventField MOUSE_BUTTON[] = {AT,
+                                       CLOCK,
+                                       KIND,
+                                       COMMENT,
+                                       {"button",
+                                        [](const JsonValue& v, EventDraft& d) {
+                                            if (auto b = v.Name("mouse button", MOUSE_BUTTONS)) d.e.mouseButton = *b;
+                                        },
+                                        "left, right or middle"},
+                                       DURATION_REQUIRED};
 constexpr EventField MOUSE_MOVE[] = {AT, CLOCK, KIND, COMMENT, {"delta", MouseDelta, "[x, y] in axis units"}, DURATION};
-constexpr EventField HAND_POSE[] = {
-    AT, CLOCK, KIND, COMMENT, HAND, {"pose", PoseName}, {"curl", Curls},
-    {"transition", [](const JsonValue& v, EventDraft& d) { if (auto t = v.Number(0.0, 1e9, "seconds, 0 or more")) d.e.transition = *t; }},
-    DURATION};
+constexpr EventField HAND_POSE[] = {AT,
+                                    CLOCK,
+                                    KIND,
+                                    COMMENT,
+                                    HAND,
+                                    {"pose", PoseName},
+                                    {"curl", Curls},
+                                    {"transition",
+                                     [](const JsonValue& v, EventDraft& d) {
+                                         if (auto t = v.Number(0.0, 1e9, "seconds, 0 or more")) d.e.transition = *t;
+                                     }},
+                                    DURATION};
 constexpr EventField RAISE[] = {
-    AT, CLOCK, KIND, COMMENT,
-    {"hands", [](const JsonValue& v, EventDraft& d) {
+    AT,
+    CLOCK,
+    KIND,
+    COMMENT,
+    {"hands",
+     [](const JsonValue& v, EventDraft& d) {
          if (auto s = v.Name("hands", SIDES))
-             d.e.sides = *s == Sides::Both ? Controller::All : SideOf(*s == Sides::Left ? Handedness::Left : Handedness::Right);
+             d.e.sides =
+                 *s == Sides::Both ? Controller::All : SideOf(*s == Sides::Left ? Handedness::Left : Handedness::Right);
      }},
     DURATION};
 
@@ -722,8 +844,12 @@ constexpr EventKind EVENT_KINDS[] = {
 
 constexpr EventField EVENT_HEAD[] = {
     {"at", [](const JsonValue& v, EventDraft& d) { d.at = Time(v); }, "the event's time"},
-    {"clock", [](const JsonValue& v, EventDraft& d) { if (auto c = v.Name("clock", CLOCKS)) d.e.clock = *c; }},
-    {"kind", [](const JsonValue& v, EventDraft& d) { d.kind = v.OneOf("event kind", std::span<const EventKind>(EVENT_KINDS)); },
+    {"clock",
+     [](const JsonValue& v, EventDraft& d) {
+         if (auto c = v.Name("clock", CLOCKS)) d.e.clock = *c;
+     }},
+    {"kind",
+     [](const JsonValue& v, EventDraft& d) { d.kind = v.OneOf("event kind", std::span<const EventKind>(EVENT_KINDS)); },
      "what happens"},
 };
 
@@ -754,9 +880,10 @@ void ReadEvents(const JsonValue& events, ViewerScript& script) {
         if (!e) return;
         const auto c = static_cast<size_t>(e->clock);
         if (e->at < last[c]) {
-            (item / "at").Error(fmt::format("time goes backwards: {0} comes after {1} (at {2}); the events of the {3} clock are "
-                                            "listed in time order",
-                                            e->at, last[c], lastPointer[c], ToString(e->clock)));
+            (item / "at")
+                .Error(fmt::format("time goes backwards: {0} comes after {1} (at {2}); the events of the {3} clock are "
+                                   "listed in time order",
+                                   e->at, last[c], lastPointer[c], ToString(e->clock)));
             return;
         }
         last[c] = e->at;
@@ -780,9 +907,11 @@ void RaisesIntoTracks(ViewerScript& script, JsonChecker& checker) {
                 track->clock = e.clock;
                 track->defaultPose = ViewerScript::DefaultPose(node);
             } else if (track->clock != e.clock) {
-                checker.Error(e.pointer, fmt::format("a {0} on the {1} clock moves the {2}, whose pose track runs on the {3} clock; "
-                                                     "give the event its hand's clock",
-                                                     what, ToString(e.clock), ToString(node), ToString(track->clock)));
+                checker.Error(
+                    e.pointer,
+                    fmt::format("a {0} on the {1} clock moves the {2}, whose pose track runs on the {3} clock; "
+                                "give the event its hand's clock",
+                                what, ToString(e.clock), ToString(node), ToString(track->clock)));
                 continue;
             }
             ViewerGesture g;
@@ -791,20 +920,24 @@ void RaisesIntoTracks(ViewerScript& script, JsonChecker& checker) {
             g.duration = e.duration.value_or(ViewerEvent::DEFAULT_RAISE_DURATION);
             g.pointer = e.pointer;
             auto& list = track->gestures;
-            const auto at = std::upper_bound(list.begin(), list.end(), g.at, [](double t, const ViewerGesture& o) { return t < o.at; });
+            const auto at = std::upper_bound(list.begin(), list.end(), g.at,
+                                             [](double t, const ViewerGesture& o) { return t < o.at; });
             const ViewerGesture* clash = nullptr;
             if (at != list.begin() && std::prev(at)->End() > g.at) clash = &*std::prev(at);
             else if (at != list.end() && at->at < g.End()) clash = &*at;
             if (clash) {
-                checker.Error(e.pointer, fmt::format("the {0} of the {1} ({2} to {3}) overlaps the gesture at {4} ({5} to {6}); "
-                                                     "a node's gestures do not overlap",
-                                                     what, ToString(node), g.at, g.End(), clash->pointer, clash->at, clash->End()));
+                checker.Error(
+                    e.pointer,
+                    fmt::format("the {0} of the {1} ({2} to {3}) overlaps the gesture at {4} ({5} to {6}); "
+                                "a node's gestures do not overlap",
+                                what, ToString(node), g.at, g.End(), clash->pointer, clash->at, clash->End()));
                 continue;
             }
             list.insert(at, std::move(g));
         }
     }
-    std::erase_if(script.events, [](const ViewerEvent& e) { return e.kind == K::RaiseHands || e.kind == K::LowerHands; });
+    std::erase_if(script.events,
+                  [](const ViewerEvent& e) { return e.kind == K::RaiseHands || e.kind == K::LowerHands; });
 }
 
 // ---------------------------------------------------------------- the script
@@ -826,11 +959,20 @@ void Poses(const JsonValue& v, ViewerScript& s) {
 }
 
 constexpr JsonField<ViewerScript> SCRIPT_FIELDS[] = {
-    {"name", [](const JsonValue& v, ViewerScript& s) { if (auto t = v.Text("a string")) s.name = *t; }},
-    {"description", [](const JsonValue& v, ViewerScript& s) { if (auto t = v.Text("a string")) s.description = *t; }},
+    {"name",
+     [](const JsonValue& v, ViewerScript& s) {
+         if (auto t = v.Text("a string")) s.name = *t;
+     }},
+    {"description",
+     [](const JsonValue& v, ViewerScript& s) {
+         if (auto t = v.Text("a string")) s.description = *t;
+     }},
     {"comment", [](const JsonValue& v, ViewerScript&) { v.Text("a string"); }},
     {"headset", Headset},
-    {"input", [](const JsonValue& v, ViewerScript& s) { if (auto u = v.Name("input", USES)) s.input = *u; }},
+    {"input",
+     [](const JsonValue& v, ViewerScript& s) {
+         if (auto u = v.Name("input", USES)) s.input = *u;
+     }},
     {"poses", Poses},
     {"events", ReadEvents},
 };
@@ -860,9 +1002,11 @@ std::optional<ViewerScript> ViewerScript::Load(const std::filesystem::path& path
     TextFileFailure failure;
     const std::optional<std::string> text = ReadTextFile(path, &failure);
     if (!text) {
-        const bool missing = failure.kind == TextFileFailure::Kind::Missing || failure.kind == TextFileFailure::Kind::Unreadable;
-        diagnostics.Error(name, "", missing ? std::string("cannot read the viewer script (missing or unreadable file)")
-                                            : "cannot read the viewer script: " + failure.reason);
+        const bool missing =
+            failure.kind == TextFileFailure::Kind::Missing || failure.kind == TextFileFailure::Kind::Unreadable;
+        diagnostics.Error(name, "",
+                          missing ? std::string("cannot read the viewer script (missing or unreadable file)")
+                                  : "cannot read the viewer script: " + failure.reason);
         return std::nullopt;
     }
     return Parse(*text, name, diagnostics);
@@ -882,8 +1026,8 @@ std::optional<ViewerScript> ViewerScript::Parse(std::string_view text, const std
     return IntoList(errors, diagnostics, Parse(text, fileName, diagnostics));
 }
 
-std::optional<ViewerScript> ViewerScript::Load(const std::filesystem::path& path, std::vector<ViewerScriptError>& errors,
-                                               const std::string& displayName) {
+std::optional<ViewerScript> ViewerScript::Load(const std::filesystem::path& path,
+                                               std::vector<ViewerScriptError>& errors, const std::string& displayName) {
     ContentDiagnostics diagnostics;
     return IntoList(errors, diagnostics, Load(path, diagnostics, displayName));
 }

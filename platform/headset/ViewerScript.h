@@ -24,7 +24,8 @@
 //     "events": [
 //       {"at": 1.0, "kind": "press", "hand": "right", "button": "trigger", "duration": 0.2},
 //       {"at": 2.0, "kind": "input", "use": "hands"},
-//       {"at": 2.5, "kind": "input", "left": "controllers", "right": {"use": "hands", "connected": ["hands", "controllers"]}},
+//       {"at": 2.5, "kind": "input", "left": "controllers", "right": {"use": "hands", "connected": ["hands",
+//       "controllers"]}},
 //       {"at": 10.5, "kind": "raiseHands", "hands": "both", "duration": 0.5},  also lowerHands
 //       {"at": 10.6, "kind": "handPose", "hand": "left", "pose": "fist", "curl": {"thumb": 0.5}, "transition": 0.2},
 //       {"at": 3.0, "clock": "story", "kind": "pinch", "hand": "right", "finger": "index", "duration": 0.4},
@@ -82,46 +83,61 @@ const char* ToString(ViewerButton button);
 
 struct ViewerEvent {
     enum class Kind : int32_t {
-        Press, Pinch, PinchStrength, Stick, Input, Tracking, Confidence, PointerPose, Focus, Presence, Recentre, Point,
-        Key, MouseButton, MouseMove,
+        Press,
+        Pinch,
+        PinchStrength,
+        Stick,
+        Input,
+        Tracking,
+        Confidence,
+        PointerPose,
+        Focus,
+        Presence,
+        Recentre,
+        Point,
+        Key,
+        MouseButton,
+        MouseMove,
         HandPose,
         // Read into gestures of the hands' pose tracks (Raise, Lower); never in ViewerScript::events.
-        RaiseHands, LowerHands,
+        RaiseHands,
+        LowerHands,
     };
 
     Kind kind = Kind::Recentre;
     double at = 0.0;
     ViewerClock clock = ViewerClock::Run;
-    std::optional<double> duration;  // required for press, pinch, point, key and mouseButton; else "for a while, then back"
-    std::string pointer;             // where it stands in its file ("/events/3")
+    std::optional<double>
+        duration;         // required for press, pinch, point, key and mouseButton; else "for a while, then back"
+    std::string pointer;  // where it stands in its file ("/events/3")
 
-    Handedness hand = Handedness::Right;  // press, pinch, pinchStrength, stick, confidence, pointerPose
-    TrackedNode node = TrackedNode::Head; // tracking, point
+    Handedness hand = Handedness::Right;   // press, pinch, pinchStrength, stick, confidence, pointerPose
+    TrackedNode node = TrackedNode::Head;  // tracking, point
     ViewerButton button = ViewerButton::Trigger;
-    float value = 1.0f;                   // press of the trigger: the trigger value
+    float value = 1.0f;  // press of the trigger: the trigger value
     HandFinger finger = HandFinger::Index;
-    float strength = 1.0f;                // pinch, pinchStrength
+    float strength = 1.0f;  // pinch, pinchStrength
     Vector2 stick;
-    InputUse use = InputUse::Controllers; // input
-    Controller active = Controller::None;    // input: the sets on the sides it sets
+    InputUse use = InputUse::Controllers;  // input
+    Controller active = Controller::None;  // input: the sets on the sides it sets
     Controller connected = Controller::None;
-    Controller sides = Controller::All;      // input: the sides it sets (the other keeps what it has); raise
-                                             // and lower: the hands that move
+    Controller sides = Controller::All;  // input: the sides it sets (the other keeps what it has); raise
+                                         // and lower: the hands that move
     std::array<std::optional<float>, HAND_FINGER_COUNT> curls;  // handPose: each finger's curl, 0 open … 1 fist
-    double transition = DEFAULT_TRANSITION;  // handPose: seconds the fingers take to get there
+    double transition = DEFAULT_TRANSITION;                     // handPose: seconds the fingers take to get there
 
     static constexpr double DEFAULT_TRANSITION = 0.15;
     static constexpr double DEFAULT_RAISE_DURATION = 0.6;  // raiseHands, lowerHands without a duration
-    bool flag = true;                     // tracking: tracked; pointerPose: valid
+    bool flag = true;                                      // tracking: tracked; pointerPose: valid
     TrackingConfidence confidence = TrackingConfidence::High;
-    std::optional<bool> inputFocus;       // focus
+    std::optional<bool> inputFocus;  // focus
     std::optional<bool> vrFocus;
-    std::optional<bool> userPresent;      // presence
+    std::optional<bool> userPresent;  // presence
     std::optional<bool> headsetPresent;
-    std::string target;                   // point: path of the object to point at
-    KeyCode key = KeyCode::None;          // key
+    std::string target;                           // point: path of the object to point at
+    KeyCode key = KeyCode::None;                  // key
     MouseButton mouseButton = MouseButton::Left;  // mouseButton
-    Vector2 mouseDelta;                   // mouseMove: the whole movement, in axis units (x right, y up)
+    Vector2 mouseDelta;                           // mouseMove: the whole movement, in axis units (x right, y up)
 };
 
 class ViewerScript {
@@ -132,7 +148,7 @@ public:
     std::optional<HeadsetModel> headset;
     InputUse input = InputUse::Controllers;
     std::array<std::optional<ViewerPoseTrack>, TRACKED_NODE_COUNT> poses;  // by TrackedNode
-    std::vector<ViewerEvent> events;                                        // in file order
+    std::vector<ViewerEvent> events;                                       // in file order
 
     // Where a node stands when its script gives no key for it (room space).
     static Pose DefaultPose(TrackedNode node);

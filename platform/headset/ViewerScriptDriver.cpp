@@ -31,16 +31,28 @@ Pose RecentreOrigin(const Pose& head) {
 
 void SetButtonOf(HeadsetRuntime& rt, TrackedNode node, ViewerButton button, bool down, float value) {
     switch (button) {
-        case ViewerButton::Trigger: rt.SetFloat(node, FloatFeature::Trigger, down ? value : 0.0f); break;
+        case ViewerButton::Trigger:
+            rt.SetFloat(node, FloatFeature::Trigger, down ? value : 0.0f);
+            break;
         case ViewerButton::Grip:
             rt.SetButton(node, ButtonFeature::GripButton, down);
             rt.SetFloat(node, FloatFeature::Grip, down ? 1.0f : 0.0f);
             break;
-        case ViewerButton::Primary: rt.SetButton(node, ButtonFeature::PrimaryButton, down); break;
-        case ViewerButton::Secondary: rt.SetButton(node, ButtonFeature::SecondaryButton, down); break;
-        case ViewerButton::StickClick: rt.SetButton(node, ButtonFeature::Primary2DAxisClick, down); break;
-        case ViewerButton::StickTouch: rt.SetButton(node, ButtonFeature::Primary2DAxisTouch, down); break;
-        case ViewerButton::Menu: rt.SetButton(node, ButtonFeature::MenuButton, down); break;
+        case ViewerButton::Primary:
+            rt.SetButton(node, ButtonFeature::PrimaryButton, down);
+            break;
+        case ViewerButton::Secondary:
+            rt.SetButton(node, ButtonFeature::SecondaryButton, down);
+            break;
+        case ViewerButton::StickClick:
+            rt.SetButton(node, ButtonFeature::Primary2DAxisClick, down);
+            break;
+        case ViewerButton::StickTouch:
+            rt.SetButton(node, ButtonFeature::Primary2DAxisTouch, down);
+            break;
+        case ViewerButton::Menu:
+            rt.SetButton(node, ButtonFeature::MenuButton, down);
+            break;
     }
 }
 
@@ -103,7 +115,8 @@ void ViewerScriptDriver::Start() {
     ApplyInput(start);
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto& track = script_.poses[static_cast<size_t>(n)];
-        roomPose_[static_cast<size_t>(n)] = track ? track->Evaluate(0.0) : ViewerScript::DefaultPose(static_cast<TrackedNode>(n));
+        roomPose_[static_cast<size_t>(n)] =
+            track ? track->Evaluate(0.0) : ViewerScript::DefaultPose(static_cast<TrackedNode>(n));
         rt.SetNodePose(static_cast<TrackedNode>(n), TrackingPose(static_cast<TrackedNode>(n)));
     }
 }
@@ -111,24 +124,39 @@ void ViewerScriptDriver::Start() {
 int ViewerScriptDriver::KeyOf(const ViewerEvent& e) const {
     const int hand = static_cast<int>(e.hand);
     switch (e.kind) {
-        case Kind::Press: return 1000 + hand * 100 + static_cast<int>(e.button);
+        case Kind::Press:
+            return 1000 + hand * 100 + static_cast<int>(e.button);
         case Kind::Pinch:
-        case Kind::PinchStrength: return 2000 + hand * 100 + static_cast<int>(e.finger);
-        case Kind::Stick: return 3000 + hand;
-        case Kind::Input: return 4000;
-        case Kind::Tracking: return 5000 + static_cast<int>(e.node);
-        case Kind::Confidence: return 6000 + hand;
-        case Kind::PointerPose: return 7000 + hand;
-        case Kind::Focus: return 8000;
-        case Kind::Presence: return 9000;
-        case Kind::Recentre: return 10000;
-        case Kind::Point: return 11000 + static_cast<int>(e.node);
-        case Kind::Key: return 12000 + static_cast<int>(e.key);
-        case Kind::MouseButton: return 13000 + static_cast<int>(e.mouseButton);
-        case Kind::HandPose: return 14000 + hand;
+        case Kind::PinchStrength:
+            return 2000 + hand * 100 + static_cast<int>(e.finger);
+        case Kind::Stick:
+            return 3000 + hand;
+        case Kind::Input:
+            return 4000;
+        case Kind::Tracking:
+            return 5000 + static_cast<int>(e.node);
+        case Kind::Confidence:
+            return 6000 + hand;
+        case Kind::PointerPose:
+            return 7000 + hand;
+        case Kind::Focus:
+            return 8000;
+        case Kind::Presence:
+            return 9000;
+        case Kind::Recentre:
+            return 10000;
+        case Kind::Point:
+            return 11000 + static_cast<int>(e.node);
+        case Kind::Key:
+            return 12000 + static_cast<int>(e.key);
+        case Kind::MouseButton:
+            return 13000 + static_cast<int>(e.mouseButton);
+        case Kind::HandPose:
+            return 14000 + hand;
         case Kind::MouseMove:  // movements add up; they never wait for each other
         case Kind::RaiseHands:
-        case Kind::LowerHands: return -1;
+        case Kind::LowerHands:
+            return -1;
     }
     return 0;
 }
@@ -142,8 +170,9 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
         if (std::isfinite(story)) storyTime_ = story;
     } else if (!warnedStoryClock_ && script_.UsesStoryClock()) {
         warnedStoryClock_ = true;
-        Log::Warning("{0}: parts of this viewer script are keyed to the story clock, but no story clock is set; they wait",
-                     script_.file);
+        Log::Warning(
+            "{0}: parts of this viewer script are keyed to the story clock, but no story clock is set; they wait",
+            script_.file);
     }
 
     runTime_ = runTime;
@@ -183,7 +212,8 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     Move(runTime);
     for (Handedness hand : {Handedness::Left, Handedness::Right})
         for (int f = 0; f < HAND_FINGER_COUNT; ++f)
-            rt.SetFingerCurl(hand, static_cast<HandFinger>(f), CurlAt(fingers_[HandIndex(hand)][static_cast<size_t>(f)], runTime));
+            rt.SetFingerCurl(hand, static_cast<HandFinger>(f),
+                             CurlAt(fingers_[HandIndex(hand)][static_cast<size_t>(f)], runTime));
 
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto node = static_cast<TrackedNode>(n);
@@ -213,7 +243,8 @@ void ViewerScriptDriver::ApplyInput(const ViewerEvent& e) {
         pinching_[HandIndex(hand)] = {};
         stick_[HandIndex(hand)] = Vector2::Zero();
         for (int f = 0; f < HAND_FINGER_COUNT; ++f)
-            rt.SetPinchStrength(hand, static_cast<HandFinger>(f), restingStrength_[HandIndex(hand)][static_cast<size_t>(f)]);
+            rt.SetPinchStrength(hand, static_cast<HandFinger>(f),
+                                restingStrength_[HandIndex(hand)][static_cast<size_t>(f)]);
     }
 }
 
@@ -224,7 +255,9 @@ void ViewerScriptDriver::Apply(const Action& action) {
     const bool begin = action.begin;
     const size_t h = HandIndex(e.hand);
     switch (e.kind) {
-        case Kind::Press: SetButtonOf(rt, NodeOf(e.hand), e.button, begin, e.value); break;
+        case Kind::Press:
+            SetButtonOf(rt, NodeOf(e.hand), e.button, begin, e.value);
+            break;
         case Kind::Pinch: {
             const auto f = static_cast<size_t>(e.finger);
             pinching_[h][f] = begin;
@@ -244,7 +277,9 @@ void ViewerScriptDriver::Apply(const Action& action) {
             stick_[h] = begin ? e.stick : saved.stick;
             rt.SetAxis(NodeOf(e.hand), AxisFeature::Primary2DAxis, stick_[h]);
             break;
-        case Kind::Input: ApplyInput(e); break;
+        case Kind::Input:
+            ApplyInput(e);
+            break;
         case Kind::Tracking: {
             const size_t n = NodeIndex(e.node);
             if (begin) saved.a = tracked_[n];
@@ -292,13 +327,19 @@ void ViewerScriptDriver::Apply(const Action& action) {
             for (size_t f = 0; f < HAND_FINGER_COUNT; ++f) {
                 if (!e.curls[f]) continue;
                 if (begin) saved.curls[f] = fingers_[h][f].to;
-                MoveFinger(e.hand, static_cast<HandFinger>(f), begin ? *e.curls[f] : saved.curls[f], action.time, e.transition, e.clock);
+                MoveFinger(e.hand, static_cast<HandFinger>(f), begin ? *e.curls[f] : saved.curls[f], action.time,
+                           e.transition, e.clock);
             }
             break;
         case Kind::RaiseHands:
-        case Kind::LowerHands: break;  // gestures of the hands' tracks
-        case Kind::Key: InputDevices::Current().SetKey(e.key, begin); break;
-        case Kind::MouseButton: InputDevices::Current().SetMouseButton(e.mouseButton, begin); break;
+        case Kind::LowerHands:
+            break;  // gestures of the hands' tracks
+        case Kind::Key:
+            InputDevices::Current().SetKey(e.key, begin);
+            break;
+        case Kind::MouseButton:
+            InputDevices::Current().SetMouseButton(e.mouseButton, begin);
+            break;
         case Kind::MouseMove:
             if (begin) {
                 moving_.push_back({action.event, 0.0, !e.duration.has_value()});
@@ -339,8 +380,8 @@ void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
     if (!target) {
         if (!warned_[index]) {
             warned_[index] = true;
-            Log::Warning("{0}: {1}: no object \"{2}\" to point at; the {3} keeps its pose", script_.file, e.pointer, e.target,
-                         ToString(node));
+            Log::Warning("{0}: {1}: no object \"{2}\" to point at; the {3} keeps its pose", script_.file, e.pointer,
+                         e.target, ToString(node));
         }
         return;
     }
@@ -422,8 +463,8 @@ void ViewerScriptDriver::Aim(TrackedNode node, size_t gesture) {
     }
     const GameObject* object = world_ ? world_->Find(g.target) : nullptr;
     if (!object) {
-        Log::Error("{0}: {1}: no object \"{2}\" to aim the {3} at; the {4} keeps its pose", script_.file, g.pointer, g.target,
-                   ToString(g.kind), ToString(node));
+        Log::Error("{0}: {1}: no object \"{2}\" to aim the {3} at; the {4} keeps its pose", script_.file, g.pointer,
+                   g.target, ToString(g.kind), ToString(node));
         return;
     }
     const Transform* t = object->GetTransform();
@@ -443,7 +484,8 @@ float ViewerScriptDriver::CurlAt(const FingerMove& move, double runTime) const {
     return Mathf::Lerp(move.from, move.to, Mathf::SmoothStep(0.0f, 1.0f, static_cast<float>(std::clamp(s, 0.0, 1.0))));
 }
 
-void ViewerScriptDriver::MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock) {
+void ViewerScriptDriver::MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length,
+                                    ViewerClock clock) {
     FingerMove& move = fingers_[HandIndex(hand)][static_cast<size_t>(finger)];
     move = {CurlAt(move, runTime_), to, start, length, clock};
 }

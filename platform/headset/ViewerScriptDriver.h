@@ -54,8 +54,8 @@
 #include <vector>
 
 #include "platform/base/Event.h"
-#include "platform/scene/Ref.h"
 #include "platform/headset/ViewerScript.h"
+#include "platform/scene/Ref.h"
 
 namespace Engine {
 
@@ -75,7 +75,9 @@ public:
     void Detach();
 
     void SetStoryClock(std::function<double()> storyTime) { storyClock_ = std::move(storyTime); }
-    void SetTrackingSpace(std::function<const Transform*()> trackingSpace) { trackingSpace_ = std::move(trackingSpace); }
+    void SetTrackingSpace(std::function<const Transform*()> trackingSpace) {
+        trackingSpace_ = std::move(trackingSpace);
+    }
 
     void Start();
     // One frame of the script at run time `runTime` (seconds since start, unscaled).
@@ -134,10 +136,10 @@ private:
     std::array<std::vector<Action>, 2> actions_;  // by clock, in firing order
     std::array<size_t, 2> next_{};
     std::vector<Action> deferred_;
-    std::vector<Action> due_;           // this frame's actions (kept for its storage)
-    std::vector<int> changedInputs_;    // the inputs this frame's actions changed (likewise)
-    std::vector<Saved> saved_;  // by event
-    std::vector<bool> warned_;  // by event: a missing point target was reported
+    std::vector<Action> due_;                    // this frame's actions (kept for its storage)
+    std::vector<int> changedInputs_;             // the inputs this frame's actions changed (likewise)
+    std::vector<Saved> saved_;                   // by event
+    std::vector<bool> warned_;                   // by event: a missing point target was reported
     std::vector<Ref<GameObject>> pointTargets_;  // by event: the object found for its path
 
     std::optional<double> storyTime_;

@@ -34,4 +34,4 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const noexcept {
     return true;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -43,7 +43,9 @@ struct Bounds {
     constexpr void Expand(float amount) noexcept { extents += Vector3(amount, amount, amount) * 0.5f; }
     constexpr void Expand(const Vector3& amount) noexcept { extents += amount * 0.5f; }
 
-    constexpr Vector3 ClosestPoint(const Vector3& p) const noexcept { return Vector3::Max(Min(), Vector3::Min(p, Max())); }
+    constexpr Vector3 ClosestPoint(const Vector3& p) const noexcept {
+        return Vector3::Max(Min(), Vector3::Min(p, Max()));
+    }
     constexpr float SqrDistance(const Vector3& p) const noexcept { return (ClosestPoint(p) - p).SqrMagnitude(); }
 
     bool IntersectRay(const Ray& ray, float& distance) const noexcept;
@@ -57,4 +59,4 @@ struct Bounds {
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -35,11 +35,41 @@ struct Color {
     constexpr float Grayscale() const noexcept { return 0.299f * r + 0.587f * g + 0.114f * b; }
     constexpr float MaxColorComponent() const noexcept { return Mathf::Max(Mathf::Max(r, g), b); }
 
-    constexpr Color& operator+=(const Color& o) noexcept { r += o.r; g += o.g; b += o.b; a += o.a; return *this; }
-    constexpr Color& operator-=(const Color& o) noexcept { r -= o.r; g -= o.g; b -= o.b; a -= o.a; return *this; }
-    constexpr Color& operator*=(float s) noexcept { r *= s; g *= s; b *= s; a *= s; return *this; }
-    constexpr Color& operator*=(const Color& o) noexcept { r *= o.r; g *= o.g; b *= o.b; a *= o.a; return *this; }
-    constexpr Color& operator/=(float s) noexcept { r /= s; g /= s; b /= s; a /= s; return *this; }
+    constexpr Color& operator+=(const Color& o) noexcept {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        a += o.a;
+        return *this;
+    }
+    constexpr Color& operator-=(const Color& o) noexcept {
+        r -= o.r;
+        g -= o.g;
+        b -= o.b;
+        a -= o.a;
+        return *this;
+    }
+    constexpr Color& operator*=(float s) noexcept {
+        r *= s;
+        g *= s;
+        b *= s;
+        a *= s;
+        return *this;
+    }
+    constexpr Color& operator*=(const Color& o) noexcept {
+        r *= o.r;
+        g *= o.g;
+        b *= o.b;
+        a *= o.a;
+        return *this;
+    }
+    constexpr Color& operator/=(float s) noexcept {
+        r /= s;
+        g /= s;
+        b /= s;
+        a /= s;
+        return *this;
+    }
 
     friend constexpr Color operator+(const Color& x, const Color& y) noexcept {
         return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
@@ -69,4 +99,4 @@ struct Color {
     static Color HSVToRGB(float h, float s, float v) noexcept;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -48,4 +48,4 @@ private:
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -47,7 +47,7 @@ struct ComponentFormatter {
     }
 };
 
-} // namespace Engine::detail
+}  // namespace Engine::detail
 
 template <>
 struct fmt::formatter<Engine::Vector2> : Engine::detail::ComponentFormatter {

@@ -65,7 +65,7 @@ inline float Noise(int xi, int yi, float xf, float yf) {
 // as the exact form (x - floor(x) is exact in float).
 constexpr float FAST_LIMIT = 1.0e9f;
 
-} // namespace
+}  // namespace
 
 float PerlinNoise(float x, float y) noexcept {
     if (std::fabs(x) < FAST_LIMIT && std::fabs(y) < FAST_LIMIT) {  // false for NaN and infinities
@@ -82,4 +82,4 @@ float PerlinNoise(float x, float y) noexcept {
                  static_cast<float>(static_cast<double>(y) - fy));
 }
 
-} // namespace Engine::Mathf
+}  // namespace Engine::Mathf

@@ -28,9 +28,7 @@ constexpr int Max(int a, int b) noexcept { return a > b ? a : b; }
 constexpr float Clamp(float value, float min, float max) noexcept {
     return value < min ? min : (value > max ? max : value);
 }
-constexpr int Clamp(int value, int min, int max) noexcept {
-    return value < min ? min : (value > max ? max : value);
-}
+constexpr int Clamp(int value, int min, int max) noexcept { return value < min ? min : (value > max ? max : value); }
 constexpr float Clamp01(float value) noexcept { return Clamp(value, 0.0f, 1.0f); }
 
 constexpr float LerpUnclamped(float a, float b, float t) noexcept { return a + (b - a) * t; }
@@ -80,4 +78,4 @@ inline float LerpAngle(float a, float b, float t) noexcept { return a + DeltaAng
 
 float PerlinNoise(float x, float y) noexcept;
 
-} // namespace Engine::Mathf
+}  // namespace Engine::Mathf

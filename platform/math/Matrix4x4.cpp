@@ -57,11 +57,10 @@ Minors ComputeMinors(const Matrix4x4& a) {
 }
 
 double DeterminantOf(const Minors& k) {
-    return k.s[0] * k.c[5] - k.s[1] * k.c[4] + k.s[2] * k.c[3] + k.s[3] * k.c[2] - k.s[4] * k.c[1] +
-           k.s[5] * k.c[0];
+    return k.s[0] * k.c[5] - k.s[1] * k.c[4] + k.s[2] * k.c[3] + k.s[3] * k.c[2] - k.s[4] * k.c[1] + k.s[5] * k.c[0];
 }
 
-} // namespace
+}  // namespace
 
 float Matrix4x4::Determinant() const noexcept { return static_cast<float>(DeterminantOf(ComputeMinors(*this))); }
 
@@ -125,4 +124,4 @@ Quaternion Matrix4x4::Rotation() const noexcept {
     return Quaternion::FromBasis(right, up, forward);
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -113,4 +113,4 @@ struct Matrix4x4 {
     friend constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) noexcept = default;
 };
 
-} // namespace Engine
+}  // namespace Engine

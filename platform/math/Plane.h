@@ -66,4 +66,4 @@ private:
     float distance_ = 0.0f;
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -12,7 +12,7 @@ float Wrap360(double degrees) {
     return f;
 }
 
-} // namespace
+}  // namespace
 
 Quaternion Quaternion::AngleAxis(float angleDegrees, const Vector3& axis) noexcept {
     const float length = axis.Magnitude();
@@ -162,4 +162,4 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -100,4 +100,4 @@ struct Quaternion {
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

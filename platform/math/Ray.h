@@ -10,7 +10,8 @@ namespace Engine {
 class Ray {
 public:
     Ray() noexcept = default;
-    Ray(const Vector3& origin, const Vector3& direction) noexcept : origin_(origin), direction_(direction.Normalized()) {}
+    Ray(const Vector3& origin, const Vector3& direction) noexcept
+        : origin_(origin), direction_(direction.Normalized()) {}
 
     const Vector3& Origin() const noexcept { return origin_; }
     const Vector3& Direction() const noexcept { return direction_; }
@@ -24,4 +25,4 @@ private:
     Vector3 direction_ = Vector3::Forward();
 };
 
-} // namespace Engine
+}  // namespace Engine

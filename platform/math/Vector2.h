@@ -37,10 +37,26 @@ struct Vector2 {
     }
     void Normalize() noexcept { *this = Normalized(); }
 
-    constexpr Vector2& operator+=(const Vector2& o) noexcept { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(const Vector2& o) noexcept { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(float s) noexcept { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(float s) noexcept { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(const Vector2& o) noexcept {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(const Vector2& o) noexcept {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) noexcept {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float s) noexcept {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     friend constexpr Vector2 operator+(const Vector2& a, const Vector2& b) noexcept { return {a.x + b.x, a.y + b.y}; }
     friend constexpr Vector2 operator-(const Vector2& a, const Vector2& b) noexcept { return {a.x - b.x, a.y - b.y}; }
@@ -95,4 +111,4 @@ struct Vector2 {
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

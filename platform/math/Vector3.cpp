@@ -26,4 +26,4 @@ Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) noe
     return turned * length;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -45,10 +45,30 @@ struct Vector3 {
     }
     void Normalize() noexcept { *this = Normalized(); }
 
-    constexpr Vector3& operator+=(const Vector3& o) noexcept { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3& operator-=(const Vector3& o) noexcept { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3& operator*=(float s) noexcept { x *= s; y *= s; z *= s; return *this; }
-    constexpr Vector3& operator/=(float s) noexcept { x /= s; y /= s; z /= s; return *this; }
+    constexpr Vector3& operator+=(const Vector3& o) noexcept {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(const Vector3& o) noexcept {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(float s) noexcept {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr Vector3& operator/=(float s) noexcept {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 
     friend constexpr Vector3 operator+(const Vector3& a, const Vector3& b) noexcept {
         return {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -64,7 +84,9 @@ struct Vector3 {
         return (a - b).SqrMagnitude() < 1e-10f;
     }
 
-    static constexpr float Dot(const Vector3& a, const Vector3& b) noexcept { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float Dot(const Vector3& a, const Vector3& b) noexcept {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
     static constexpr Vector3 Cross(const Vector3& a, const Vector3& b) noexcept {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
@@ -118,11 +140,13 @@ struct Vector3 {
     }
     // Spherical interpolation: the direction turns at a steady rate and the length is interpolated
     // linearly; t is clamped. Opposite directions turn through some axis perpendicular to both.
-    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) noexcept { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) noexcept {
+        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t) noexcept;
 };
 
 // Drops z.
 constexpr Vector2 ToVector2(const Vector3& v) noexcept { return {v.x, v.y}; }
 
-} // namespace Engine
+}  // namespace Engine

@@ -36,10 +36,34 @@ struct Vector4 {
     }
     void Normalize() noexcept { *this = Normalized(); }
 
-    constexpr Vector4& operator+=(const Vector4& o) noexcept { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
-    constexpr Vector4& operator-=(const Vector4& o) noexcept { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
-    constexpr Vector4& operator*=(float s) noexcept { x *= s; y *= s; z *= s; w *= s; return *this; }
-    constexpr Vector4& operator/=(float s) noexcept { x /= s; y /= s; z /= s; w /= s; return *this; }
+    constexpr Vector4& operator+=(const Vector4& o) noexcept {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    constexpr Vector4& operator-=(const Vector4& o) noexcept {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return *this;
+    }
+    constexpr Vector4& operator*=(float s) noexcept {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    constexpr Vector4& operator/=(float s) noexcept {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
 
     friend constexpr Vector4 operator+(const Vector4& a, const Vector4& b) noexcept {
         return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
@@ -48,9 +72,15 @@ struct Vector4 {
         return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
     }
     friend constexpr Vector4 operator-(const Vector4& a) noexcept { return {-a.x, -a.y, -a.z, -a.w}; }
-    friend constexpr Vector4 operator*(const Vector4& a, float s) noexcept { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-    friend constexpr Vector4 operator*(float s, const Vector4& a) noexcept { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-    friend constexpr Vector4 operator/(const Vector4& a, float s) noexcept { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
+    friend constexpr Vector4 operator*(const Vector4& a, float s) noexcept {
+        return {a.x * s, a.y * s, a.z * s, a.w * s};
+    }
+    friend constexpr Vector4 operator*(float s, const Vector4& a) noexcept {
+        return {a.x * s, a.y * s, a.z * s, a.w * s};
+    }
+    friend constexpr Vector4 operator/(const Vector4& a, float s) noexcept {
+        return {a.x / s, a.y / s, a.z / s, a.w / s};
+    }
     friend constexpr bool operator==(const Vector4& a, const Vector4& b) noexcept {
         return (a - b).SqrMagnitude() < 1e-10f;
     }
@@ -90,4 +120,4 @@ struct Vector4 {
 // Drops w.
 constexpr Vector3 ToVector3(const Vector4& v) noexcept { return {v.x, v.y, v.z}; }
 
-} // namespace Engine
+}  // namespace Engine

@@ -15,7 +15,8 @@ struct Rect {
     float height = 0.0f;
 
     constexpr Rect() noexcept = default;
-    constexpr Rect(float x_, float y_, float width_, float height_) noexcept : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr Rect(float x_, float y_, float width_, float height_) noexcept
+        : x(x_), y(y_), width(width_), height(height_) {}
 
     constexpr float XMin() const noexcept { return width < 0.0f ? x + width : x; }
     constexpr float XMax() const noexcept { return width < 0.0f ? x : x + width; }

@@ -46,7 +46,8 @@ Rect RectTransform::GetRect() const {
 void RectTransform::SetSize(const Vector2& size) {
     const RectTransform* parent = ParentRect();
     const Vector2 parentSize = parent ? parent->GetSize() : Vector2::Zero();
-    SetSizeDelta({size.x - parentSize.x * (anchorMax_.x - anchorMin_.x), size.y - parentSize.y * (anchorMax_.y - anchorMin_.y)});
+    SetSizeDelta(
+        {size.x - parentSize.x * (anchorMax_.x - anchorMin_.x), size.y - parentSize.y * (anchorMax_.y - anchorMin_.y)});
 }
 
 void RectTransform::Place() {

@@ -31,9 +31,12 @@ MinMaxCurve MinMaxCurve::BetweenCurves(AnimationCurve min, AnimationCurve max, f
 
 float MinMaxCurve::Evaluate(float time01, float random01) const noexcept {
     switch (mode) {
-        case ParticleSystemCurveMode::Constant: return constant;
-        case ParticleSystemCurveMode::TwoConstants: return Mathf::Lerp(constantMin, constantMax, random01);
-        case ParticleSystemCurveMode::Curve: return curve.Evaluate(time01) * curveMultiplier;
+        case ParticleSystemCurveMode::Constant:
+            return constant;
+        case ParticleSystemCurveMode::TwoConstants:
+            return Mathf::Lerp(constantMin, constantMax, random01);
+        case ParticleSystemCurveMode::Curve:
+            return curve.Evaluate(time01) * curveMultiplier;
         case ParticleSystemCurveMode::TwoCurves:
             return Mathf::Lerp(curveMin.Evaluate(time01), curveMax.Evaluate(time01), random01) * curveMultiplier;
     }

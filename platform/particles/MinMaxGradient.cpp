@@ -30,12 +30,16 @@ MinMaxGradient MinMaxGradient::RandomFrom(const Engine::Gradient& gradient) {
 Engine::Color MinMaxGradient::Evaluate(float time01, float random01) const noexcept {
     const float r = Mathf::Clamp01(random01);
     switch (mode) {
-        case ParticleSystemGradientMode::Color: return color;
-        case ParticleSystemGradientMode::TwoColors: return Engine::Color::Lerp(colorMin, colorMax, r);
-        case ParticleSystemGradientMode::Gradient: return gradient.Evaluate(time01);
+        case ParticleSystemGradientMode::Color:
+            return color;
+        case ParticleSystemGradientMode::TwoColors:
+            return Engine::Color::Lerp(colorMin, colorMax, r);
+        case ParticleSystemGradientMode::Gradient:
+            return gradient.Evaluate(time01);
         case ParticleSystemGradientMode::TwoGradients:
             return Engine::Color::Lerp(gradientMin.Evaluate(time01), gradientMax.Evaluate(time01), r);
-        case ParticleSystemGradientMode::RandomColor: return gradient.Evaluate(r);
+        case ParticleSystemGradientMode::RandomColor:
+            return gradient.Evaluate(r);
     }
     return color;
 }

@@ -221,10 +221,10 @@ void ParticleSystem::Update() {
 // The run of a driven system: kept at its last whole step (the live particles may be a step's rest
 // further), with snapshots to go back to.
 struct ParticleSystem::TimeControl {
-    RunState whole;           // the run at `steps` whole steps, while the live one shows a rest beyond
+    RunState whole;  // the run at `steps` whole steps, while the live one shows a rest beyond
     bool showingRest = false;
-    int64_t steps = 0;        // whole steps of the run
-    double time = 0.0;        // the time shown
+    int64_t steps = 0;  // whole steps of the run
+    double time = 0.0;  // the time shown
     int64_t every = SNAPSHOT_STEPS;
     std::vector<std::pair<int64_t, RunState>> snapshots;  // by step, the first at 0
     std::vector<RunState> spare;                          // storage of dropped snapshots, reused
@@ -389,12 +389,14 @@ int ParticleSystem::GetTriggerParticles(ParticleSystemTriggerEventType type, std
 
 float ParticleSystem::GetCurrentSize(const Particle& p) const noexcept {
     if (!sizeOverLifetime.enabled) return p.startSize;
-    return p.startSize * sizeOverLifetime.size.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, SIZE_OVER_LIFETIME));
+    return p.startSize *
+           sizeOverLifetime.size.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, SIZE_OVER_LIFETIME));
 }
 
 Color32 ParticleSystem::GetCurrentColor(const Particle& p) const noexcept {
     if (!colorOverLifetime.enabled) return p.startColor;
-    const Color c = colorOverLifetime.color.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, COLOR_OVER_LIFETIME));
+    const Color c =
+        colorOverLifetime.color.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, COLOR_OVER_LIFETIME));
     return Color32(p.startColor.ToColor() * c);
 }
 
@@ -566,8 +568,8 @@ bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepCont
         const EmissionShapeSample s = SampleEmissionShape(shape, random_);
         if (ctx.world) {
             // Where the emitter was at this moment of the step.
-            const Vector3 emitter = dt > 0.0f ? Vector3::LerpUnclamped(lastEmitterPosition_, ctx.position, offset / dt)
-                                              : ctx.position;
+            const Vector3 emitter =
+                dt > 0.0f ? Vector3::LerpUnclamped(lastEmitterPosition_, ctx.position, offset / dt) : ctx.position;
             position = ctx.localToWorld.MultiplyPoint3x4(s.position) + (emitter - ctx.position);
             direction = ctx.rotation * s.direction;
         } else {
@@ -650,7 +652,8 @@ void ParticleSystem::RunTriggerPass() {
     const size_t count = std::min(trigger.colliders.size(), TriggerModule::MAX_COLLIDERS);
     if (trigger.colliders.size() > count && !warnedColliders_) {
         warnedColliders_ = true;
-        Log::Warning(this, "Particle trigger uses only its first {0} of {1} colliders", count, trigger.colliders.size());
+        Log::Warning(this, "Particle trigger uses only its first {0} of {1} colliders", count,
+                     trigger.colliders.size());
     }
     if (triggerShapes_.capacity() < TriggerModule::MAX_COLLIDERS) {
         triggerShapes_.reserve(TriggerModule::MAX_COLLIDERS);
@@ -672,7 +675,8 @@ void ParticleSystem::RunTriggerPass() {
     }
 
     const StepContext ctx = MakeContext();
-    const ParticleSystemOverlapAction actions[KIND_COUNT] = {trigger.inside, trigger.outside, trigger.enter, trigger.exit};
+    const ParticleSystemOverlapAction actions[KIND_COUNT] = {trigger.inside, trigger.outside, trigger.enter,
+                                                             trigger.exit};
     bool killed = false;
     for (size_t i = 0; i < particles_.size(); ++i) {
         Particle& p = particles_[i];

@@ -59,8 +59,7 @@ private:
     };
 
     static bool Touches(const Node& n, const Vector3& lo, const Vector3& hi) {
-        return n.lo.x <= hi.x && n.hi.x >= lo.x && n.lo.y <= hi.y && n.hi.y >= lo.y && n.lo.z <= hi.z &&
-               n.hi.z >= lo.z;
+        return n.lo.x <= hi.x && n.hi.x >= lo.x && n.lo.y <= hi.y && n.hi.y >= lo.y && n.lo.z <= hi.z && n.hi.z >= lo.z;
     }
     static bool RayEnters(const Node& n, const Ray& ray, float maxDistance);
 

@@ -36,8 +36,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, queryTriggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask,
-                                            QTI queryTriggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask, QTI queryTriggers) {
     std::vector<RaycastHit> hits;
     RaycastAll(ray, hits, maxDistance, layerMask, queryTriggers);
     return hits;

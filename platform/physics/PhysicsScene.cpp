@@ -47,19 +47,27 @@ bool Same(const Collider::ShapeInputs& x, const Collider::ShapeInputs& y) {
 // The kinds are final: these calls need no virtual dispatch, which counts in a loop over every collider.
 Collider::ShapeInputs InputsOf(uint8_t kind, const Collider* c) {
     switch (kind) {
-        case BOX: return static_cast<const BoxCollider*>(c)->Inputs();
-        case SPHERE: return static_cast<const SphereCollider*>(c)->Inputs();
-        case CAPSULE: return static_cast<const CapsuleCollider*>(c)->Inputs();
-        default: return c->Inputs();
+        case BOX:
+            return static_cast<const BoxCollider*>(c)->Inputs();
+        case SPHERE:
+            return static_cast<const SphereCollider*>(c)->Inputs();
+        case CAPSULE:
+            return static_cast<const CapsuleCollider*>(c)->Inputs();
+        default:
+            return c->Inputs();
     }
 }
 
 bool SameInputs(uint8_t kind, const Collider* c, const Collider::ShapeInputs& kept) {
     switch (kind) {
-        case BOX: return Same(static_cast<const BoxCollider*>(c)->Inputs(), kept);
-        case SPHERE: return Same(static_cast<const SphereCollider*>(c)->Inputs(), kept);
-        case CAPSULE: return Same(static_cast<const CapsuleCollider*>(c)->Inputs(), kept);
-        default: return Same(c->Inputs(), kept);
+        case BOX:
+            return Same(static_cast<const BoxCollider*>(c)->Inputs(), kept);
+        case SPHERE:
+            return Same(static_cast<const SphereCollider*>(c)->Inputs(), kept);
+        case CAPSULE:
+            return Same(static_cast<const CapsuleCollider*>(c)->Inputs(), kept);
+        default:
+            return Same(c->Inputs(), kept);
     }
 }
 
@@ -202,7 +210,8 @@ void PhysicsScene::Refresh() const {
             w.leaf = BoundsTree::NONE;
         }
         w.trigger = c->isTrigger;
-        if (boxed && w.leaf == BoundsTree::NONE) w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
+        if (boxed && w.leaf == BoundsTree::NONE)
+            w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
         else if (boxed) TreeOf(w.trigger).Move(w.leaf, k.bounds);
         if (!w.moved) {
             w.moved = true;
@@ -310,10 +319,9 @@ size_t PhysicsScene::OverlapSphere(const Vector3& position, float radius, std::v
 // ---------------------------------------------------------------- triggers
 
 PhysicsScene::Pair* PhysicsScene::FindPair(uint64_t sa, uint64_t sb) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(sa, sb),
-                               [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) {
-                                   return KeyLess(p.sa, p.sb, k.first, k.second);
-                               });
+    auto it = std::lower_bound(
+        pairs_.begin(), pairs_.end(), std::make_pair(sa, sb),
+        [](const Pair& p, const std::pair<uint64_t, uint64_t>& k) { return KeyLess(p.sa, p.sb, k.first, k.second); });
     return it != pairs_.end() && it->sa == sa && it->sb == sb ? &*it : nullptr;
 }
 
@@ -326,9 +334,15 @@ void PhysicsScene::Deliver(const Ref<Collider>& self, const Ref<Collider>& other
         auto* listener = dynamic_cast<ITriggerListener*>(go->Components()[i].get());
         if (!listener) continue;
         switch (what) {
-            case Callback::Enter: listener->OnTriggerEnter(other.Get()); break;
-            case Callback::Stay: listener->OnTriggerStay(other.Get()); break;
-            case Callback::Exit: listener->OnTriggerExit(other.Get()); break;
+            case Callback::Enter:
+                listener->OnTriggerEnter(other.Get());
+                break;
+            case Callback::Stay:
+                listener->OnTriggerStay(other.Get());
+                break;
+            case Callback::Exit:
+                listener->OnTriggerExit(other.Get());
+                break;
         }
     }
 }

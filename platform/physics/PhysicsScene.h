@@ -80,7 +80,7 @@ private:
     struct Pair {
         Collider* a;  // the earlier-created collider
         Collider* b;
-        uint64_t sa, sb;  // their creation serials: the pair's key, valid even after one is gone
+        uint64_t sa, sb;          // their creation serials: the pair's key, valid even after one is gone
         bool enteredA, enteredB;  // whether that side's object has heard the enter
     };
     struct EndedPair {
@@ -143,7 +143,7 @@ private:
     std::vector<int32_t> freeSlots_;
     mutable BoundsTree solidTree_;
     mutable BoundsTree triggerTree_;
-    mutable std::vector<int32_t> moved_;  // slots changed since the last trigger pass
+    mutable std::vector<int32_t> moved_;     // slots changed since the last trigger pass
     mutable uint64_t refreshedVersion_ = 0;  // the world's transform version at the last refresh
     mutable std::vector<int32_t> gathered_;
     // Scratch of the trigger pass, kept so a step allocates nothing once warmed up.

@@ -32,11 +32,11 @@ struct PhysicsShape {
     enum class Kind : uint8_t { Sphere, Capsule, Box };
 
     Kind kind = Kind::Sphere;
-    Vector3 center;                        // every kind: the middle of the shape
-    Vector3 a, b;                          // sphere and capsule: the segment's ends
-    float radius = 0.0f;                   // sphere and capsule
+    Vector3 center;                                                           // every kind: the middle of the shape
+    Vector3 a, b;                                                             // sphere and capsule: the segment's ends
+    float radius = 0.0f;                                                      // sphere and capsule
     Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box: unit axes
-    Vector3 halfExtents;                   // box: half its size along each axis
+    Vector3 halfExtents;                                                      // box: half its size along each axis
 
     static PhysicsShape Sphere(const Vector3& center, float radius) noexcept;
     static PhysicsShape Capsule(const Vector3& a, const Vector3& b, float radius) noexcept;

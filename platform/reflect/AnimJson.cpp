@@ -178,7 +178,8 @@ void ReadAlphas(const JsonValue& v, GradientDraft& g) {
     });
 }
 
-constexpr JsonField<GradientDraft> GRADIENT_FIELDS[] = {{"mode", ReadMode}, {"colors", ReadColors}, {"alphas", ReadAlphas}};
+constexpr JsonField<GradientDraft> GRADIENT_FIELDS[] = {
+    {"mode", ReadMode}, {"colors", ReadColors}, {"alphas", ReadAlphas}};
 constexpr JsonTableRules GRADIENT_RULES{R"(unknown member of a gradient (expected "mode", "colors" or "alphas"))"};
 
 }  // namespace

@@ -36,7 +36,7 @@ struct AuthoredArgument {
     static AuthoredArgument Float(float v);
     static AuthoredArgument String(std::string v);
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     static AuthoredArgument Enum(E v) {
         AuthoredArgument a;
         a.kind = ArgumentKind::Enum;

@@ -28,11 +28,11 @@ void Cloner::CopyEvent(AuthoredEvent& destination, const AuthoredEvent& source) 
 
 void Cloner::FieldMismatch(const char* name) const {
     if (name)
-        Log::Error("Copy: the field '{0}' could not be copied: the type's Visit listed different fields for the "
-                   "original and the copy",
-                   name);
-    else
-        Log::Error("Copy: a polymorphic field holds a type that is not registered, so it could not be copied");
+        Log::Error(
+            "Copy: the field '{0}' could not be copied: the type's Visit listed different fields for the "
+            "original and the copy",
+            name);
+    else Log::Error("Copy: a polymorphic field holds a type that is not registered, so it could not be copied");
 }
 
 }  // namespace Engine

@@ -50,7 +50,9 @@ namespace Engine {
 
 // A type that lists its authored fields: template <class V> void Visit(V& v) { v("speed", speed); }
 template <class T>
-concept HasVisit = requires(T& t, detail::AnyVisitor& v) { t.Visit(v); };
+concept HasVisit = requires(T& t, detail::AnyVisitor& v) {
+    t.Visit(v);
+};
 
 template <class T>
 concept IsRef = detail::IsSpecialization<std::remove_cv_t<T>, Ref>::value;

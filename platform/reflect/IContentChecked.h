@@ -15,7 +15,8 @@ class IContentChecked {
 public:
     virtual ~IContentChecked() = default;
     // pointer: the component's own ("/objects/0/components/1").
-    virtual void CheckContent(const std::string& file, const std::string& pointer, ContentDiagnostics& diagnostics) const = 0;
+    virtual void CheckContent(const std::string& file, const std::string& pointer,
+                              ContentDiagnostics& diagnostics) const = 0;
 };
 
 }  // namespace Engine

@@ -11,21 +11,27 @@ namespace Engine {
 
 std::string DescribeJson(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return fmt::format("an array of {0} elements", value.size());
-    case Json::value_t::string: {
-        const auto& s = value.get_ref<const std::string&>();
-        constexpr size_t SHOWN_CHARS = 40;
-        // Shown through dump() so that control characters and quotes stay readable in one line.
-        const Json shown = s.size() > SHOWN_CHARS ? Json(s.substr(0, SHOWN_CHARS) + "...") : value;
-        return "the text " + shown.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "the number " + value.dump();
-    default: return "an unsupported value";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return fmt::format("an array of {0} elements", value.size());
+        case Json::value_t::string: {
+            const auto& s = value.get_ref<const std::string&>();
+            constexpr size_t SHOWN_CHARS = 40;
+            // Shown through dump() so that control characters and quotes stay readable in one line.
+            const Json shown = s.size() > SHOWN_CHARS ? Json(s.substr(0, SHOWN_CHARS) + "...") : value;
+            return "the text " + shown.dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "the number " + value.dump();
+        default:
+            return "an unsupported value";
     }
 }
 

@@ -33,7 +33,8 @@ std::optional<Json> JsonChecker::Parse(std::string_view text) {
 void JsonChecker::Add(DiagnosticSeverity severity, std::string pointer, std::string message) {
     if (severity == DiagnosticSeverity::Error) ++errors_;
     ++messages_;
-    if (limit_ == 0 || messages_ <= limit_) diagnostics_.Add({severity, file_, std::move(pointer), 0, 0, std::move(message)});
+    if (limit_ == 0 || messages_ <= limit_)
+        diagnostics_.Add({severity, file_, std::move(pointer), 0, 0, std::move(message)});
     else if (messages_ == limit_ + 1) diagnostics_.Add({severity, file_, {}, 0, 0, "further errors not shown"});
 }
 
@@ -50,15 +51,17 @@ void JsonChecker::Warning(std::string pointer, std::string message) {
 void JsonValue::AppendPointer(std::string& out) const {
     if (parent_) parent_->AppendPointer(out);
     switch (step_) {
-    case Step::Root: out += name_; break;
-    case Step::Member:
-        out += '/';
-        out += EscapePointerToken(name_);
-        break;
-    case Step::Item:
-        out += '/';
-        out += std::to_string(index_);
-        break;
+        case Step::Root:
+            out += name_;
+            break;
+        case Step::Member:
+            out += '/';
+            out += EscapePointerToken(name_);
+            break;
+        case Step::Item:
+            out += '/';
+            out += std::to_string(index_);
+            break;
     }
 }
 
@@ -97,14 +100,16 @@ std::optional<JsonValue> JsonValue::Find(std::string_view member) const& {
 
 void JsonValue::ReportUnknown(std::string_view member, std::span<const std::string_view> known,
                               const JsonTableRules& rules) const {
-    const std::string_view pattern = rules.unknownMember.empty() ? checker_->Wording().unknownMember : rules.unknownMember;
+    const std::string_view pattern =
+        rules.unknownMember.empty() ? checker_->Wording().unknownMember : rules.unknownMember;
     std::string message = fmt::format(fmt::runtime(pattern), member, JoinChoices(known));
     if (checker_->Wording().unknownSeverity == DiagnosticSeverity::Warning) Warning(std::move(message));
     else Error(std::move(message));
 }
 
 void JsonValue::ReportMissing(std::string_view member, std::string_view what, const JsonTableRules& rules) const {
-    const std::string_view pattern = rules.missingMember.empty() ? checker_->Wording().missingMember : rules.missingMember;
+    const std::string_view pattern =
+        rules.missingMember.empty() ? checker_->Wording().missingMember : rules.missingMember;
     Error(fmt::format(fmt::runtime(pattern), member, what));
 }
 
@@ -161,7 +166,8 @@ std::optional<float> JsonValue::Float(std::string_view what) const {
 std::optional<int64_t> JsonValue::Whole(int64_t min, int64_t max, std::string_view what) const {
     if (json_->is_number_unsigned()) {
         const uint64_t u = json_->get<uint64_t>();
-        if (max >= 0 && u <= static_cast<uint64_t>(max) && static_cast<int64_t>(u) >= min) return static_cast<int64_t>(u);
+        if (max >= 0 && u <= static_cast<uint64_t>(max) && static_cast<int64_t>(u) >= min)
+            return static_cast<int64_t>(u);
     } else if (json_->is_number_integer()) {
         const int64_t v = json_->get<int64_t>();
         if (v >= min && v <= max) return v;

@@ -14,7 +14,8 @@
 //
 // Readers are written as tables of small functions, one per member:
 //     constexpr JsonField<Settings> FIELDS[] = {
-//         {"frameRate", [](const JsonValue& v, Settings& s) { if (auto n = v.Number(1, 1000, "…")) s.frameRate = *n; }},
+//         {"frameRate", [](const JsonValue& v, Settings& s) { if (auto n = v.Number(1, 1000, "…")) s.frameRate = *n;
+//         }},
 //         {"bootScene", ReadBootScene, "the content key of the boot scene"},   // required
 //     };
 //     root.ReadFields(FIELDS, settings);
@@ -204,7 +205,8 @@ private:
     JsonValue(const JsonValue& parent, const Json& json, size_t index)
         : checker_(parent.checker_), json_(&json), parent_(&parent), index_(index), step_(Step::Item) {}
     void AppendPointer(std::string& out) const;
-    void ReportUnknown(std::string_view member, std::span<const std::string_view> known, const JsonTableRules& rules) const;
+    void ReportUnknown(std::string_view member, std::span<const std::string_view> known,
+                       const JsonTableRules& rules) const;
     void ReportMissing(std::string_view member, std::string_view what, const JsonTableRules& rules) const;
 
     JsonChecker* checker_;

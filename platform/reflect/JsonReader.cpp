@@ -226,7 +226,8 @@ void JsonReader::ReadQuaternion(const Json& json, Quaternion& out) {
     float f[4] = {0, 0, 0, 1};
     if (json.is_array()) {
         if (!ReadFloats(json, f, 4, "[x, y, z, w] or {\"euler\": [x, y, z]}")) return;
-        const double norm = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+        const double norm =
+            std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
         if (!(norm > 1e-6)) {
             Error("expected a rotation, got the zero quaternion");
             return;
@@ -357,7 +358,8 @@ void JsonReader::ReadReference(const Json& json, void* field, ResolveOnObject on
         const std::string& name = component->get_ref<const std::string&>();
         named = TypeRegistry::Instance().Find(name);
         if (!named || named->kind != TypeKind::Component) {
-            Error(named ? fmt::format("'{0}' is not a component type", name) : fmt::format("unknown component type '{0}'", name));
+            Error(named ? fmt::format("'{0}' is not a component type", name)
+                        : fmt::format("unknown component type '{0}'", name));
             Pop();
             return;
         }
@@ -531,47 +533,47 @@ void JsonReader::ReadEvent(const Json& json, AuthoredEvent& out) {
             if (arg != call.end()) {
                 Push("argument");
                 switch (kind) {
-                case ArgumentKind::None:
-                    Warning(fmt::format("{0}.{1} takes no argument (ignored)", c.type->name, c.method->name));
-                    break;
-                case ArgumentKind::Bool: {
-                    bool b = false;
-                    Read(*arg, b);
-                    c.argument = AuthoredArgument::Bool(b);
-                    ok = arg->is_boolean();
-                    break;
-                }
-                case ArgumentKind::Int: {
-                    int64_t v = 0;
-                    ok = ReadSigned(*arg, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
-                    c.argument = AuthoredArgument::Int(static_cast<int>(v));
-                    break;
-                }
-                case ArgumentKind::Float: {
-                    float f = 0;
-                    ok = ReadFloat(*arg, f);
-                    c.argument = AuthoredArgument::Float(f);
-                    break;
-                }
-                case ArgumentKind::String:
-                    if (arg->is_string()) c.argument = AuthoredArgument::String(arg->get<std::string>());
-                    else {
-                        Expected("a text", *arg);
-                        ok = false;
+                    case ArgumentKind::None:
+                        Warning(fmt::format("{0}.{1} takes no argument (ignored)", c.type->name, c.method->name));
+                        break;
+                    case ArgumentKind::Bool: {
+                        bool b = false;
+                        Read(*arg, b);
+                        c.argument = AuthoredArgument::Bool(b);
+                        ok = arg->is_boolean();
+                        break;
                     }
-                    break;
-                case ArgumentKind::Enum: {
-                    int64_t v = 0;
-                    ok = ReadEnum(*arg, c.method->argumentType, v) && v >= std::numeric_limits<int>::min() &&
-                         v <= std::numeric_limits<int>::max();
-                    c.argument.kind = ArgumentKind::Enum;
-                    c.argument.intValue = static_cast<int>(v);
-                    break;
-                }
-                case ArgumentKind::Object:
-                    c.argument.kind = ArgumentKind::Object;
-                    if (!arg->is_null()) c.objectArgument = &*arg;
-                    break;
+                    case ArgumentKind::Int: {
+                        int64_t v = 0;
+                        ok = ReadSigned(*arg, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+                        c.argument = AuthoredArgument::Int(static_cast<int>(v));
+                        break;
+                    }
+                    case ArgumentKind::Float: {
+                        float f = 0;
+                        ok = ReadFloat(*arg, f);
+                        c.argument = AuthoredArgument::Float(f);
+                        break;
+                    }
+                    case ArgumentKind::String:
+                        if (arg->is_string()) c.argument = AuthoredArgument::String(arg->get<std::string>());
+                        else {
+                            Expected("a text", *arg);
+                            ok = false;
+                        }
+                        break;
+                    case ArgumentKind::Enum: {
+                        int64_t v = 0;
+                        ok = ReadEnum(*arg, c.method->argumentType, v) && v >= std::numeric_limits<int>::min() &&
+                             v <= std::numeric_limits<int>::max();
+                        c.argument.kind = ArgumentKind::Enum;
+                        c.argument.intValue = static_cast<int>(v);
+                        break;
+                    }
+                    case ArgumentKind::Object:
+                        c.argument.kind = ArgumentKind::Object;
+                        if (!arg->is_null()) c.objectArgument = &*arg;
+                        break;
                 }
                 Pop();
             } else {

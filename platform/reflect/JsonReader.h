@@ -90,9 +90,9 @@ struct PendingReference {
 };
 
 struct ReadContext {
-    std::string file;                         // content path of the file, for messages
+    std::string file;                           // content path of the file, for messages
     ContentDiagnostics* diagnostics = nullptr;  // required
-    IContentLinks* links = nullptr;           // null: asset references and keys cannot be checked
+    IContentLinks* links = nullptr;             // null: asset references and keys cannot be checked
     // Where object references go; null where none are allowed (configuration assets).
     std::vector<PendingReference>* references = nullptr;
 };
@@ -273,10 +273,8 @@ void JsonReader::ReadPointer(const Json& json, P& out) {
         Pop();
         return;
     }
-    if constexpr (detail::IsSpecialization<P, std::shared_ptr>::value)
-        out = std::shared_ptr<U>(typed);
-    else
-        out.reset(typed);
+    if constexpr (detail::IsSpecialization<P, std::shared_ptr>::value) out = std::shared_ptr<U>(typed);
+    else out.reset(typed);
     info->read(raw, *this, json, RESERVE_TYPE);
 }
 
@@ -308,9 +306,10 @@ void JsonReader::Read(const Json& json, T& out) {
         int64_t v = 0;
         if (!ReadEnum(json, typeid(D), v)) return;
         using U = std::underlying_type_t<D>;
-        if (std::is_signed_v<U> ? (v < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
-                                   v > static_cast<int64_t>(std::numeric_limits<U>::max()))
-                                : (v < 0 || static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<U>::max()))) {
+        if (std::is_signed_v<U>
+                ? (v < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+                   v > static_cast<int64_t>(std::numeric_limits<U>::max()))
+                : (v < 0 || static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<U>::max()))) {
             Expected("a value of " + TypeDisplayName(typeid(D)), json);
             return;
         }

@@ -11,7 +11,8 @@ namespace Engine {
 std::string JsonWriter::PathOf(const GameObject* object) {
     if (!object) return {};
     std::vector<const std::string*> names;
-    for (const Transform* t = object->GetTransform(); t; t = t->Parent()) names.push_back(&t->GetGameObject()->GetName());
+    for (const Transform* t = object->GetTransform(); t; t = t->Parent())
+        names.push_back(&t->GetGameObject()->GetName());
     std::string out;
     for (size_t i = names.size(); i-- > 0;) {
         out += *names[i];
@@ -57,13 +58,26 @@ Json JsonWriter::WriteEvent(const AuthoredEvent& event) const {
         c["method"] = call.method->name;
         const AuthoredArgument& a = call.argument;
         switch (call.method->argument) {
-        case ArgumentKind::None: break;
-        case ArgumentKind::Bool: c["argument"] = a.boolValue; break;
-        case ArgumentKind::Int: c["argument"] = a.intValue; break;
-        case ArgumentKind::Float: c["argument"] = FloatToJson(a.floatValue); break;
-        case ArgumentKind::String: c["argument"] = a.stringValue; break;
-        case ArgumentKind::Enum: c["argument"] = WriteEnum(a.intValue, call.method->argumentType); break;
-        case ArgumentKind::Object: c["argument"] = WriteReference(a.objectValue.Get()); break;
+            case ArgumentKind::None:
+                break;
+            case ArgumentKind::Bool:
+                c["argument"] = a.boolValue;
+                break;
+            case ArgumentKind::Int:
+                c["argument"] = a.intValue;
+                break;
+            case ArgumentKind::Float:
+                c["argument"] = FloatToJson(a.floatValue);
+                break;
+            case ArgumentKind::String:
+                c["argument"] = a.stringValue;
+                break;
+            case ArgumentKind::Enum:
+                c["argument"] = WriteEnum(a.intValue, call.method->argumentType);
+                break;
+            case ArgumentKind::Object:
+                c["argument"] = WriteReference(a.objectValue.Get());
+                break;
         }
         out.push_back(std::move(c));
     }

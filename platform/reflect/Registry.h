@@ -109,7 +109,8 @@ bool RegisterComponent(const char* explicitName, const char* cppName) {
 
 template <class T>
 bool RegisterAsset(const char* explicitName, const char* cppName) {
-    static_assert(std::is_base_of_v<Asset, T>, "VELMORA_ASSET needs a class deriving Engine::Asset (platform/assets/Asset.h)");
+    static_assert(std::is_base_of_v<Asset, T>,
+                  "VELMORA_ASSET needs a class deriving Engine::Asset (platform/assets/Asset.h)");
     TypeRegistry::Instance().Add(MakeTypeInfo<T>(TypeKind::Asset, explicitName, cppName));
     return true;
 }
@@ -159,7 +160,8 @@ struct ArgumentTraits {
         if constexpr (std::is_same_v<D, bool>) return ArgumentKind::Bool;
         else if constexpr (std::is_integral_v<D>) return ArgumentKind::Int;
         else if constexpr (std::is_floating_point_v<D>) return ArgumentKind::Float;
-        else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgumentKind::String;
+        else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+            return ArgumentKind::String;
         else if constexpr (std::is_enum_v<D>) return ArgumentKind::Enum;
         else if constexpr (std::is_pointer_v<D> || IsRef<D>) return ArgumentKind::Object;
         else return ArgumentKind::None;
@@ -283,33 +285,33 @@ bool RegisterMethodImpl(const char* name, R (C::*method)(A...) const) {
 #define VELMORA_REFLECT_UNIQUE(prefix) VELMORA_REFLECT_CONCAT(prefix, __LINE__)
 #define VELMORA_REFLECT_UNPAREN(...) __VA_ARGS__
 
-#define VELMORA_COMPONENT_NAMED(Type, Name)                                              \
+#define VELMORA_COMPONENT_NAMED(Type, Name)                                             \
     [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredType_) = \
         ::Engine::Reflect::RegisterComponent<Type>(Name, #Type)
 #define VELMORA_COMPONENT(Type) VELMORA_COMPONENT_NAMED(Type, nullptr)
 
-#define VELMORA_ASSET_NAMED(Type, Name)                                                  \
+#define VELMORA_ASSET_NAMED(Type, Name)                                                 \
     [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredType_) = \
         ::Engine::Reflect::RegisterAsset<Type>(Name, #Type)
 #define VELMORA_ASSET(Type) VELMORA_ASSET_NAMED(Type, nullptr)
 
-#define VELMORA_RECORD_NAMED(Type, Name)                                                 \
+#define VELMORA_RECORD_NAMED(Type, Name)                                                \
     [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredType_) = \
         ::Engine::Reflect::RegisterRecord<Type>(Name, #Type)
 #define VELMORA_RECORD(Type) VELMORA_RECORD_NAMED(Type, nullptr)
 
-#define VELMORA_METHOD(Type, Method)                                                       \
+#define VELMORA_METHOD(Type, Method)                                                      \
     [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredMethod_) = \
         ::Engine::Reflect::RegisterMethodImpl<Type>(#Method, &Type::Method)
 
-#define VELMORA_ENUM_NAMED(Type, Name, List)                                                    \
-    [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredEnum_) = [] {   \
-        using enum Type;                                                                        \
-        static const Type velmoraValues[] = {VELMORA_REFLECT_UNPAREN List};                     \
-        return ::Engine::Reflect::RegisterEnum<Type>(Name, #Type, #List, velmoraValues);        \
+#define VELMORA_ENUM_NAMED(Type, Name, List)                                                 \
+    [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredEnum_) = [] { \
+        using enum Type;                                                                     \
+        static const Type velmoraValues[] = {VELMORA_REFLECT_UNPAREN List};                  \
+        return ::Engine::Reflect::RegisterEnum<Type>(Name, #Type, #List, velmoraValues);     \
     }()
 #define VELMORA_ENUM(Type, List) VELMORA_ENUM_NAMED(Type, nullptr, List)
 
-#define VELMORA_ENUM_ENTRIES(Type, ...)                                                         \
-    [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredEnum_) =        \
+#define VELMORA_ENUM_ENTRIES(Type, ...)                                                 \
+    [[maybe_unused]] static const bool VELMORA_REFLECT_UNIQUE(velmoraRegisteredEnum_) = \
         ::Engine::Reflect::RegisterEnumEntries<Type>(nullptr, #Type, {__VA_ARGS__})

@@ -164,7 +164,8 @@ void TypeRegistry::AddEnum(EnumInfo info) {
     for (size_t i = 0; i < info.entries.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (info.entries[i].name == info.entries[j].name)
-                problems_.push_back(fmt::format("the enum '{0}' lists the name '{1}' twice", info.name, info.entries[i].name));
+                problems_.push_back(
+                    fmt::format("the enum '{0}' lists the name '{1}' twice", info.name, info.entries[i].name));
     enums_.emplace(info.type, std::move(info));
 }
 

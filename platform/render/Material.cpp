@@ -5,7 +5,11 @@
 namespace Engine {
 
 Material::Material(const Material& source)
-    : Asset(), shader_(source.shader_), sheet_(source.sheet_), keywords_(source.keywords_), authored_(source.authored_) {
+    : Asset(),
+      shader_(source.shader_),
+      sheet_(source.sheet_),
+      keywords_(source.keywords_),
+      authored_(source.authored_) {
     SetName(source.GetName() + INSTANCE_SUFFIX);
 }
 

@@ -71,17 +71,16 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int material
                    OwnerName(), materialIndex, MaterialCount());
         return;
     }
-    if (slotBlocks_.size() <= static_cast<size_t>(materialIndex)) slotBlocks_.resize(static_cast<size_t>(materialIndex) + 1);
+    if (slotBlocks_.size() <= static_cast<size_t>(materialIndex))
+        slotBlocks_.resize(static_cast<size_t>(materialIndex) + 1);
     slotBlocks_[static_cast<size_t>(materialIndex)] = block;
 }
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& destination) const { destination = block_; }
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& destination, int materialIndex) const {
-    if (HasPropertyBlock(materialIndex))
-        destination = slotBlocks_[static_cast<size_t>(materialIndex)];
-    else
-        destination.Clear();
+    if (HasPropertyBlock(materialIndex)) destination = slotBlocks_[static_cast<size_t>(materialIndex)];
+    else destination.Clear();
 }
 
 bool Renderer::HasPropertyBlock(int materialIndex) const {

@@ -104,7 +104,8 @@ public:
     std::optional<std::span<const float>> GetEffectiveFloatArray(std::string_view name, int materialIndex = 0) const {
         return GetEffectiveFloatArray(Shader::PropertyToID(name), materialIndex);
     }
-    std::optional<std::span<const Vector4>> GetEffectiveVectorArray(std::string_view name, int materialIndex = 0) const {
+    std::optional<std::span<const Vector4>> GetEffectiveVectorArray(std::string_view name,
+                                                                    int materialIndex = 0) const {
         return GetEffectiveVectorArray(Shader::PropertyToID(name), materialIndex);
     }
 

@@ -104,9 +104,7 @@ void Shader::SetGlobalColor(int id, const Color& value) { Reg().globals.SetColor
 void Shader::SetGlobalMatrix(int id, const Matrix4x4& value) { Reg().globals.SetMatrix(id, value); }
 void Shader::SetGlobalTexture(int id, Texture* value) { Reg().globals.SetTexture(id, value); }
 void Shader::SetGlobalFloatArray(int id, std::span<const float> values) { Reg().globals.SetFloatArray(id, values); }
-void Shader::SetGlobalVectorArray(int id, std::span<const Vector4> values) {
-    Reg().globals.SetVectorArray(id, values);
-}
+void Shader::SetGlobalVectorArray(int id, std::span<const Vector4> values) { Reg().globals.SetVectorArray(id, values); }
 
 float Shader::GetGlobalFloat(int id) { return Reg().globals.GetFloat(id); }
 Vector4 Shader::GetGlobalVector(int id) { return Reg().globals.GetVector(id); }

@@ -139,7 +139,8 @@ public:
     template <class F>
     void ForEach(F&& fn) const {
         for (const auto& e : floats_) fn(e.first, ShaderPropertyKind::Float);
-        for (const auto& e : vectors_) fn(e.first, e.second.color ? ShaderPropertyKind::Color : ShaderPropertyKind::Vector);
+        for (const auto& e : vectors_)
+            fn(e.first, e.second.color ? ShaderPropertyKind::Color : ShaderPropertyKind::Vector);
         for (const auto& e : matrices_) fn(e.first, ShaderPropertyKind::Matrix);
         for (const auto& e : textures_) fn(e.first, ShaderPropertyKind::Texture);
         for (const auto& e : floatArrays_) fn(e.first, ShaderPropertyKind::FloatArray);

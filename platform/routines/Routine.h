@@ -110,7 +110,7 @@ void Suspend(Routine::Handle h, RoutineWait kind, double amount = 0.0, const std
              RoutineHandle other = {});
 // Returns false (do not suspend) when the other routine has already ended.
 bool SuspendOnRoutine(Routine::Handle h, RoutineHandle other);
-}
+}  // namespace detail
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }

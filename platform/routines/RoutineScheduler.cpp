@@ -32,7 +32,8 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     return child;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         p.state->leaf = Handle::from_address(p.continuation.address());
@@ -166,13 +167,19 @@ void RoutineScheduler::StopAll() {
 
 bool RoutineScheduler::Due(const RoutineState& s) const {
     switch (s.wait) {
-        case RoutineWait::NextFrame: return true;
-        case RoutineWait::GameTime: return gameTime >= s.wakeAt;
-        case RoutineWait::RealTime: return realTime >= s.wakeAt;
-        case RoutineWait::Condition: return (*s.condition)();
-        case RoutineWait::Routine: return !IsRunning(s.other);
+        case RoutineWait::NextFrame:
+            return true;
+        case RoutineWait::GameTime:
+            return gameTime >= s.wakeAt;
+        case RoutineWait::RealTime:
+            return realTime >= s.wakeAt;
+        case RoutineWait::Condition:
+            return (*s.condition)();
+        case RoutineWait::Routine:
+            return !IsRunning(s.other);
         case RoutineWait::EndOfFrame:
-        case RoutineWait::None: return false;
+        case RoutineWait::None:
+            return false;
     }
     return false;
 }

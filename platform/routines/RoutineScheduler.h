@@ -71,7 +71,7 @@ private:
 
     std::deque<RoutineState> states_;  // stable addresses: promises point at their state
     std::vector<uint32_t> free_;
-    std::vector<uint32_t> active_;     // slots in start order
+    std::vector<uint32_t> active_;  // slots in start order
     std::vector<Routine::Handle> dying_;
     uint64_t serial_ = 1;
     bool sweepNeeded_ = false;

@@ -5,7 +5,6 @@
 
 namespace Engine {
 
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -89,7 +89,7 @@ private:
     int executionOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;     // OnEnable ran and OnDisable has not
+    bool live_ = false;  // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
     bool hasUpdate_ = false;

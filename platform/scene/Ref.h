@@ -16,10 +16,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { Assign(target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        Assign(other.Get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Assign(other.Get()); }
     Ref(const Ref& o) : anchor_(o.anchor_), ptr_(o.ptr_) { detail::Retain(anchor_); }
     Ref(Ref&& o) noexcept : anchor_(std::exchange(o.anchor_, nullptr)), ptr_(std::exchange(o.ptr_, nullptr)) {}
     Ref& operator=(const Ref& o) {
@@ -62,10 +59,8 @@ private:
     void Assign(T* target) {
         if (!target) return;
         const Object* obj;
-        if constexpr (std::is_base_of_v<Object, T>)
-            obj = target;
-        else
-            obj = dynamic_cast<const Object*>(target);
+        if constexpr (std::is_base_of_v<Object, T>) obj = target;
+        else obj = dynamic_cast<const Object*>(target);
         if (!obj || !obj->GetAnchor() || !obj->GetAnchor()->target) return;
         anchor_ = obj->GetAnchor();
         detail::Retain(anchor_);

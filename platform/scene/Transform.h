@@ -90,7 +90,9 @@ public:
     void RotateAround(const Vector3& point, const Vector3& axis, float angleDegrees);
     // Points forward at the target, with up as close to worldUp as the direction allows.
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3(0, 1, 0));
-    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0)) { LookAt(target.Position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0)) {
+        LookAt(target.Position(), worldUp);
+    }
 
     Transform* Parent() const { return parent_; }
     Transform* Root();

@@ -528,8 +528,9 @@ void World::Insert(EntryList& list, Component* c) {
         list.pending.push_back(e);
         return;
     }
-    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e,
-                               [](const Entry& a, const Entry& b) { return Before(a.order, a.serial, b.order, b.serial); });
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e, [](const Entry& a, const Entry& b) {
+        return Before(a.order, a.serial, b.order, b.serial);
+    });
     list.entries.insert(it, e);
 }
 
@@ -537,8 +538,9 @@ void World::Remove(EntryList& list, Component* c) {
     for (auto& p : list.pending)
         if (p.c == c) p.c = nullptr;
     Entry e{c->executionOrder_, c->serial_, c};
-    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e,
-                               [](const Entry& a, const Entry& b) { return Before(a.order, a.serial, b.order, b.serial); });
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), e, [](const Entry& a, const Entry& b) {
+        return Before(a.order, a.serial, b.order, b.serial);
+    });
     if (it != list.entries.end() && it->c == c) {
         it->c = nullptr;
         list.holes++;
@@ -547,8 +549,9 @@ void World::Remove(EntryList& list, Component* c) {
 
 void World::Settle(EntryList& list) {
     if (list.holes) {
-        list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(), [](const Entry& e) { return !e.c; }),
-                           list.entries.end());
+        list.entries.erase(
+            std::remove_if(list.entries.begin(), list.entries.end(), [](const Entry& e) { return !e.c; }),
+            list.entries.end());
         list.holes = 0;
     }
     if (!list.pending.empty()) {
@@ -682,20 +685,20 @@ void World::DestroyGameObjectNow(GameObject* go) {
 // ---------------------------------------------------------------- the frame
 
 void World::Step() {
-    clock_.Advance();                                        // 1
+    clock_.Advance();  // 1
     Log::SetClock(clock_.FrameCount(), clock_.UnscaledTime());
     routines_.SetTime(clock_.GameTime(), clock_.RealtimeSinceStartup());
-    onDeliverCompletions.Raise();                            // 2
-    onApplyInput.Raise();                                    // 3
-    while (clock_.TakeFixedStep()) onFixedStep.Raise();      // 4
-    RunStarts();                                             // 5
+    onDeliverCompletions.Raise();                        // 2
+    onApplyInput.Raise();                                // 3
+    while (clock_.TakeFixedStep()) onFixedStep.Raise();  // 4
+    RunStarts();                                         // 5
     RunUpdates();
     routines_.ResumeDue(clock_.GameTime(), clock_.RealtimeSinceStartup());  // 6
-    onEvaluateSequencer.Raise();                             // 7
-    onEvaluateAnimation.Raise();                             //   then the animators
-    RunLateUpdates();                                        // 8
-    routines_.ResumeEndOfFrame();                            // 9
-    FlushDestroyed();                                        // 10
+    onEvaluateSequencer.Raise();                                            // 7
+    onEvaluateAnimation.Raise();                                            //   then the animators
+    RunLateUpdates();                                                       // 8
+    routines_.ResumeEndOfFrame();                                           // 9
+    FlushDestroyed();                                                       // 10
     onFrameEnd.Raise();
     // Unloads go on in the order they became due, sharing the frame's steps.
     int budget = unloadSteps_ > 0 ? unloadSteps_ : INT_MAX;

@@ -9,7 +9,8 @@
 // is still playing (the playhead moved off the clip, in either direction, by play or by a seek)
 // or not (paused or stopped). A clip left by a pause that the playhead has moved off by the
 // time playing resumes is left once more, then with stillPlaying = true. A graph frozen at speed 0
-// keeps its clips under the playhead, so nothing is left. Rebuilding or dropping a graph destroys its behaviours without leave calls.
+// keeps its clips under the playhead, so nothing is left. Rebuilding or dropping a graph destroys its behaviours
+// without leave calls.
 #pragma once
 
 #include <cstdint>

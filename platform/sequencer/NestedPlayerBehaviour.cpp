@@ -46,7 +46,8 @@ void NestedPlayerBehaviour::ResolveSource() {
             auto* control = dynamic_cast<ITimeControl*>(c);
             if (!control) continue;
             const bool particles = control->GetTimeControlKind() == TimeControlKind::ParticleSystem;
-            if (particles ? followParticleSystems : followTimeControls) timeControls_.push_back({Ref<Component>(c), control});
+            if (particles ? followParticleSystems : followTimeControls)
+                timeControls_.push_back({Ref<Component>(c), control});
         }
     }
     sourceResolved_ = true;

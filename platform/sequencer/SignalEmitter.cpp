@@ -1,8 +1,8 @@
 #include "platform/sequencer/SignalEmitter.h"
 
+#include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-#include "platform/reflect/Registry.h"
 #include "platform/sequencer/SignalReceiver.h"
 
 namespace Engine {

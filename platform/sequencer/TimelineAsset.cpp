@@ -106,11 +106,13 @@ void TimelineAsset::Report(const std::string& at, const std::string& message) co
     const std::string file = GetKey().empty() ? GetName() : GetKey() + ".timeline.json";
     // Into the loading database's collector (so content checks list them), else the log.
     AssetDatabase* database = AssetDatabase::Current();
-    if (ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr) collector->Error(file, at, message);
+    if (ContentDiagnostics* collector = database ? database->ActiveCollector() : nullptr)
+        collector->Error(file, at, message);
     else Log::Error("{0}: {1}: {2}", file, at, message);
 }
 
-void TimelineAsset::LinkMarkers(std::vector<std::unique_ptr<Marker>>& markers, TrackAsset* track, const std::string& pointer) {
+void TimelineAsset::LinkMarkers(std::vector<std::unique_ptr<Marker>>& markers, TrackAsset* track,
+                                const std::string& pointer) {
     for (size_t m = 0; m < markers.size(); ++m)
         if (markers[m] && markers[m]->time < 0.0) {
             Report(fmt::format("{0}/{1}/time", pointer, m),
@@ -151,7 +153,8 @@ void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, G
                 continue;
             }
             if (clip->start < 0.0) {
-                report(clipAt + "/start", fmt::format("expected a start of 0 or more, got {0}; 0 is used", clip->start));
+                report(clipAt + "/start",
+                       fmt::format("expected a start of 0 or more, got {0}; 0 is used", clip->start));
                 clip->start = 0.0;
             }
             if (clip->duration < 0.0) {
@@ -162,7 +165,8 @@ void TimelineAsset::LinkLoaded(std::vector<std::unique_ptr<TrackAsset>>& list, G
             clip->parent_ = &track;
             ++c;
         }
-        if (track.IsGroup()) LinkLoaded(static_cast<GroupTrack&>(track).children_, &static_cast<GroupTrack&>(track), at + "/children");
+        if (track.IsGroup())
+            LinkLoaded(static_cast<GroupTrack&>(track).children_, &static_cast<GroupTrack&>(track), at + "/children");
     }
 }
 

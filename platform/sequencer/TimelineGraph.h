@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/scene/Ref.h"
+#include "platform/sequencer/Marker.h"
 #include "platform/sequencer/TimelineAsset.h"
 #include "platform/sequencer/TrackAsset.h"
-#include "platform/sequencer/Marker.h"
 #include "platform/sequencer/TrackMixer.h"
 
 namespace Engine {

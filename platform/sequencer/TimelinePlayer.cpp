@@ -57,7 +57,8 @@ void TimelinePlayer::ApplyAuthoredTables() {
     for (const BindingEntry& b : bindings) {
         TrackAsset* track = timeline ? timeline->FindTrack(b.track) : nullptr;
         if (!track) {
-            Log::Error(LogContext(GetGameObject()), "Timeline player '{0}': the timeline '{1}' has no track '{2}' to bind",
+            Log::Error(LogContext(GetGameObject()),
+                       "Timeline player '{0}': the timeline '{1}' has no track '{2}' to bind",
                        GetGameObject() ? GetGameObject()->GetName() : GetName(),
                        timeline ? timeline->GetName() : std::string("(none)"), b.track);
             continue;
@@ -79,7 +80,8 @@ std::string Describe(const Object& o) {
 
 }  // namespace
 
-void TimelinePlayer::CheckContent(const std::string& file, const std::string& pointer, ContentDiagnostics& diagnostics) const {
+void TimelinePlayer::CheckContent(const std::string& file, const std::string& pointer,
+                                  ContentDiagnostics& diagnostics) const {
     const TimelineAsset* timeline = timeline_.Get();
     if (!timeline) return;
     for (size_t i = 0; i < bindings.size(); ++i) {
@@ -89,7 +91,8 @@ void TimelinePlayer::CheckContent(const std::string& file, const std::string& po
         const TrackBinding kind = track->GetBinding();
         if (kind.Accepts(*value)) continue;
         const std::string at = fmt::format("{0}/bindings/{1}/value", pointer, i);
-        const std::string trackName = fmt::format("the track '{0}' (a {1})", track->GetPath(), TypeDisplayName(typeid(*track)));
+        const std::string trackName =
+            fmt::format("the track '{0}' (a {1})", track->GetPath(), TypeDisplayName(typeid(*track)));
         if (kind.TakesNothing()) {
             diagnostics.Warning(file, at, fmt::format("{0} is bound to nothing; this binding is not used", trackName));
             continue;
@@ -235,8 +238,9 @@ void TimelinePlayer::BuildGraph() {
             }
         };
     visit(timeline.GetRootTracks());
-    std::stable_sort(g->markers_.begin(), g->markers_.end(),
-                     [](const TimelineGraph::MarkerEntry& a, const TimelineGraph::MarkerEntry& b) { return a.time < b.time; });
+    std::stable_sort(
+        g->markers_.begin(), g->markers_.end(),
+        [](const TimelineGraph::MarkerEntry& a, const TimelineGraph::MarkerEntry& b) { return a.time < b.time; });
     graph_ = std::move(g);
 }
 
@@ -542,7 +546,8 @@ void TimelinePlayer::LeaveActive(Leaving leaving) {
             b.entered_ = false;
             if (pausing && !b.leftByPause_) {
                 b.leftByPause_ = true;
-                mixer.owed_.insert(std::upper_bound(mixer.owed_.begin(), mixer.owed_.end(), &b, TrackMixer::InTrackOrder), &b);
+                mixer.owed_.insert(
+                    std::upper_bound(mixer.owed_.begin(), mixer.owed_.end(), &b, TrackMixer::InTrackOrder), &b);
             }
             b.localTime_ = std::clamp(time_ - b.start_, 0.0, b.end_ - b.start_);
             b.OnLeave(TrackMixer::InputInfo(base, b), stillPlaying);

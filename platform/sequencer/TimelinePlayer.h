@@ -161,7 +161,8 @@ public:
         v("bindings", bindings);
     }
 
-    void CheckContent(const std::string& file, const std::string& pointer, ContentDiagnostics& diagnostics) const override;
+    void CheckContent(const std::string& file, const std::string& pointer,
+                      ContentDiagnostics& diagnostics) const override;
 
     void Awake() override;
     void OnEnable() override;

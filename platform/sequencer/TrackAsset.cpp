@@ -14,9 +14,12 @@ uint64_t gNextTrackId = 0;
 
 bool TrackBinding::Accepts(const Object& object) const {
     switch (rule_) {
-        case Rule::Anything: return true;
-        case Rule::Nothing: return false;
-        case Rule::Kinds: break;
+        case Rule::Anything:
+            return true;
+        case Rule::Nothing:
+            return false;
+        case Rule::Kinds:
+            break;
     }
     for (const Kind& k : kinds_)
         if (k.isA(object)) return true;
@@ -25,9 +28,12 @@ bool TrackBinding::Accepts(const Object& object) const {
 
 std::string TrackBinding::Describe() const {
     switch (rule_) {
-        case Rule::Anything: return "anything";
-        case Rule::Nothing: return "nothing";
-        case Rule::Kinds: break;
+        case Rule::Anything:
+            return "anything";
+        case Rule::Nothing:
+            return "nothing";
+        case Rule::Kinds:
+            break;
     }
     std::string out;
     for (size_t i = 0; i < kinds_.size(); ++i) {

@@ -65,7 +65,8 @@ void TrackMixer::SpanWindow() {
     constexpr double INF = std::numeric_limits<double>::infinity();
     const size_t n = byStart_.size();
     windowUntil_ = std::min(started_ < n ? byStart_[started_]->start_ : INF, ended_ < n ? byEnd_[ended_]->end_ : INF);
-    windowFrom_ = std::max(started_ > 0 ? byStart_[started_ - 1]->start_ : -INF, ended_ > 0 ? byEnd_[ended_ - 1]->end_ : -INF);
+    windowFrom_ =
+        std::max(started_ > 0 ? byStart_[started_ - 1]->start_ : -INF, ended_ > 0 ? byEnd_[ended_ - 1]->end_ : -INF);
 }
 
 void TrackMixer::GatherActive(double time, bool atEnd) {

@@ -78,8 +78,8 @@ private:
     static bool InTrackOrder(const ClipBehaviour* a, const ClipBehaviour* b) { return a->index_ < b->index_; }
 
     std::vector<std::unique_ptr<ClipBehaviour>> inputs_;
-    std::vector<ClipBehaviour*> active_;  // reserved to the input count when the graph is built
-    std::vector<ClipBehaviour*> owed_;    // left by a pause and owed a leave once passed, in track order
+    std::vector<ClipBehaviour*> active_;   // reserved to the input count when the graph is built
+    std::vector<ClipBehaviour*> owed_;     // left by a pause and owed a leave once passed, in track order
     std::vector<ClipBehaviour*> byStart_;  // inputs of positive length, by start (then track order)
     std::vector<ClipBehaviour*> byEnd_;    // the same, by end
     std::vector<ClipBehaviour*> atEnd_;    // those ending at or after the timeline's end, in track order
@@ -92,7 +92,7 @@ private:
     double windowFrom_ = -std::numeric_limits<double>::infinity();
     double windowUntil_ = std::numeric_limits<double>::infinity();
     bool liveSorted_ = true;
-    bool activeFresh_ = false;  // active_ is the window's clips as last gathered (none added at the end)
+    bool activeFresh_ = false;   // active_ is the window's clips as last gathered (none added at the end)
     uint64_t* epoch_ = nullptr;  // the player's interruption counter, to stop early
 };
 

@@ -27,8 +27,7 @@ struct SoundParameterDefinition {
     float maxValue = 1.0f;
     float defaultValue = 0.0f;
 
-    float Clamp(float value) const noexcept
-    {
+    float Clamp(float value) const noexcept {
         return value < minValue ? minValue : (value > maxValue ? maxValue : value);
     }
 };
@@ -46,6 +45,6 @@ bool IsValidBankName(std::string_view name) noexcept;
 // when the bank object carries a "name", it must equal `expectedName` (the file's base name), and
 // without one it takes that name.
 std::optional<SoundBankDefinition> ParseSoundBank(std::string_view text, const std::string& fileLabel,
-    std::string_view expectedName, ContentDiagnostics& diagnostics);
+                                                  std::string_view expectedName, ContentDiagnostics& diagnostics);
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -20,4 +20,4 @@ struct SoundDiagnostic {
 
 using SoundDiagnosticSink = std::function<void(const SoundDiagnostic&)>;
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -1,7 +1,7 @@
 #include "platform/sound/SoundEngine.h"
 
-#include "platform/scene/World.h"
 #include "platform/base/TextFile.h"
+#include "platform/scene/World.h"
 
 #include <fmt/format.h>
 
@@ -18,49 +18,41 @@ namespace {
 
 // Both paths canonical: is `child` the root itself or below it? Compared by components, so
 // "/a/bc" is not inside "/a/b".
-bool IsInside(const fs::path& child, const fs::path& root)
-{
+bool IsInside(const fs::path& child, const fs::path& root) {
     auto c = child.begin();
     for (auto r = root.begin(); r != root.end(); ++r, ++c)
-        if (c == child.end() || *r != *c)
-            return false;
+        if (c == child.end() || *r != *c) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
-SoundEngine::SoundEngine(const fs::path& contentRoot)
-{
+SoundEngine::SoundEngine(const fs::path& contentRoot) {
     std::error_code ec;
     fs::path root = fs::canonical(contentRoot, ec);
     rootUsable_ = !ec && fs::is_directory(root, ec) && !ec;
     contentRoot_ = rootUsable_ ? root : contentRoot.lexically_normal();
     if (!rootUsable_)
-        Report(SoundDiagnosticLevel::Error, SoundResult::PathNotFound,
+        Report(
+            SoundDiagnosticLevel::Error, SoundResult::PathNotFound,
             fmt::format("Sound content root '{0}' is not a folder; no sound files can be read", contentRoot.string()));
 }
 
-SoundEngine::~SoundEngine()
-{
+SoundEngine::~SoundEngine() {
     Detach();
     SoundEngineScope::Forget(this);
 }
 
-SoundEngine* SoundEngine::Current() noexcept
-{
-    return SoundEngineScope::Current();
-}
+SoundEngine* SoundEngine::Current() noexcept { return SoundEngineScope::Current(); }
 
-void SoundEngine::Attach(World& world)
-{
+void SoundEngine::Attach(World& world) {
     Detach();
     world_ = &world;
     deliver_ = Subscription(world.onDeliverCompletions, [this] { DeliverCompletions(); });
     render_ = Subscription(world.onFrameEnd, [this] { Render(world_->GetClock().UnscaledDeltaTime()); });
 }
 
-void SoundEngine::Detach()
-{
+void SoundEngine::Detach() {
     deliver_.Reset();
     render_.Reset();
     world_ = nullptr;
@@ -69,10 +61,8 @@ void SoundEngine::Detach()
 // ---------------------------------------------------------------------------------------------
 // Paths and packages
 
-SoundResult SoundEngine::AddBasePath(const std::string& path)
-{
-    if (!rootUsable_)
-        return SoundResult::PathNotFound;
+SoundResult SoundEngine::AddBasePath(const std::string& path) {
+    if (!rootUsable_) return SoundResult::PathNotFound;
     fs::path asked(path);
     if (asked.empty()) {
         Report(SoundDiagnosticLevel::Error, SoundResult::PathNotFound, "Sound base path is empty");
@@ -82,39 +72,35 @@ SoundResult SoundEngine::AddBasePath(const std::string& path)
     std::error_code ec;
     if (!fs::is_directory(full, ec)) {
         Report(SoundDiagnosticLevel::Error, SoundResult::PathNotFound,
-            fmt::format("Sound base path '{0}' is not a folder", path));
+               fmt::format("Sound base path '{0}' is not a folder", path));
         return SoundResult::PathNotFound;
     }
     const fs::path resolved = fs::canonical(full, ec);
     if (ec) {
         Report(SoundDiagnosticLevel::Error, SoundResult::PathNotFound,
-            fmt::format("Sound base path '{0}' cannot be resolved: {1}", path, ec.message()));
+               fmt::format("Sound base path '{0}' cannot be resolved: {1}", path, ec.message()));
         return SoundResult::PathNotFound;
     }
     if (!IsInside(resolved, contentRoot_)) {
         Report(SoundDiagnosticLevel::Error, SoundResult::InvalidPath,
-            fmt::format("Refused sound base path '{0}': it resolves to '{1}', outside the sound content root '{2}'",
-                path, resolved.string(), contentRoot_.string()));
+               fmt::format("Refused sound base path '{0}': it resolves to '{1}', outside the sound content root '{2}'",
+                           path, resolved.string(), contentRoot_.string()));
         return SoundResult::InvalidPath;
     }
-    if (std::find(basePaths_.begin(), basePaths_.end(), resolved) == basePaths_.end())
-        basePaths_.push_back(resolved);
+    if (std::find(basePaths_.begin(), basePaths_.end(), resolved) == basePaths_.end()) basePaths_.push_back(resolved);
     return SoundResult::Success;
 }
 
-SoundResult SoundEngine::FindFile(const std::string& fileName, const char* what, fs::path& found)
-{
-    if (!rootUsable_)
-        return SoundResult::PathNotFound;
+SoundResult SoundEngine::FindFile(const std::string& fileName, const char* what, fs::path& found) {
+    if (!rootUsable_) return SoundResult::PathNotFound;
     const fs::path relative(fileName);
     if (relative.empty() || relative.has_root_name() || relative.has_root_directory()) {
         Report(SoundDiagnosticLevel::Error, SoundResult::InvalidPath,
-            fmt::format("Refused sound {0} '{1}': expected a file name relative to the base paths", what, fileName));
+               fmt::format("Refused sound {0} '{1}': expected a file name relative to the base paths", what, fileName));
         return SoundResult::InvalidPath;
     }
     std::vector<const fs::path*> folders;
-    for (const fs::path& base : basePaths_)
-        folders.push_back(&base);
+    for (const fs::path& base : basePaths_) folders.push_back(&base);
     if (std::find(basePaths_.begin(), basePaths_.end(), contentRoot_) == basePaths_.end())
         folders.push_back(&contentRoot_);
 
@@ -124,37 +110,31 @@ SoundResult SoundEngine::FindFile(const std::string& fileName, const char* what,
         searched += searched.empty() ? "" : ", ";
         searched += folder->string();
         std::error_code ec;
-        if (!fs::is_regular_file(candidate, ec))
-            continue;
+        if (!fs::is_regular_file(candidate, ec)) continue;
         const fs::path resolved = fs::canonical(candidate, ec);
-        if (ec)
-            continue;
+        if (ec) continue;
         // The first file found decides; one that leads out of the root is refused, not skipped over.
         if (!IsInside(resolved, contentRoot_)) {
             Report(SoundDiagnosticLevel::Error, SoundResult::InvalidPath,
-                fmt::format("Refused sound {0} '{1}': it resolves to '{2}', outside the sound content root '{3}'",
-                    what, fileName, resolved.string(), contentRoot_.string()));
+                   fmt::format("Refused sound {0} '{1}': it resolves to '{2}', outside the sound content root '{3}'",
+                               what, fileName, resolved.string(), contentRoot_.string()));
             return SoundResult::InvalidPath;
         }
         found = resolved;
         return SoundResult::Success;
     }
     Report(SoundDiagnosticLevel::Error, SoundResult::FileNotFound,
-        fmt::format("Sound {0} '{1}' not found (searched: {2})", what, fileName, searched));
+           fmt::format("Sound {0} '{1}' not found (searched: {2})", what, fileName, searched));
     return SoundResult::FileNotFound;
 }
 
-SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId* out)
-{
-    if (out)
-        *out = INVALID_PACKAGE_ID;
+SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId* out) {
+    if (out) *out = INVALID_PACKAGE_ID;
     fs::path path;
-    if (SoundResult found = FindFile(fileName, "package", path); found != SoundResult::Success)
-        return found;
+    if (SoundResult found = FindFile(fileName, "package", path); found != SoundResult::Success) return found;
     for (const OpenPackage& package : packages_) {
         if (package.path == path) {
-            if (out)
-                *out = package.id;
+            if (out) *out = package.id;
             return SoundResult::Success;
         }
     }
@@ -162,15 +142,15 @@ SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId*
     TextFileFailure failure;
     std::optional<std::string> text = ReadTextFile(path, &failure);
     if (!text) {
-        ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
-            "the sound package could not be read: " + failure.reason});
+        ReportFile(
+            SoundResult::Fail,
+            {DiagnosticSeverity::Error, label, {}, 0, 0, "the sound package could not be read: " + failure.reason});
         return SoundResult::Fail;
     }
     ContentDiagnostics problems;
     std::optional<SoundPackageDefinition> definition = ParseSoundPackage(*text, label, problems);
     if (!definition) {
-        for (const Diagnostic& problem : problems.All())
-            ReportFile(SoundResult::InvalidFile, problem);
+        for (const Diagnostic& problem : problems.All()) ReportFile(SoundResult::InvalidFile, problem);
         return SoundResult::InvalidFile;
     }
     OpenPackage& package = packages_.emplace_back();
@@ -178,32 +158,27 @@ SoundResult SoundEngine::LoadFilePackage(const std::string& fileName, PackageId*
     package.fileName = fileName;
     package.path = path;
     package.definition = std::move(*definition);
-    if (out)
-        *out = package.id;
+    if (out) *out = package.id;
     Report(SoundDiagnosticLevel::Info, SoundResult::Success,
-        fmt::format("Opened sound package '{0}' with {1} banks", path.string(), package.definition.banks.size()));
+           fmt::format("Opened sound package '{0}' with {1} banks", path.string(), package.definition.banks.size()));
     return SoundResult::Success;
 }
 
-SoundResult SoundEngine::UnloadFilePackage(PackageId id)
-{
+SoundResult SoundEngine::UnloadFilePackage(PackageId id) {
     auto it = std::find_if(packages_.begin(), packages_.end(), [id](const OpenPackage& p) { return p.id == id; });
-    if (it == packages_.end())
-        return SoundResult::PackageNotOpen;
+    if (it == packages_.end()) return SoundResult::PackageNotOpen;
     packages_.erase(it);
     return SoundResult::Success;
 }
 
-std::vector<OpenPackageInfo> SoundEngine::OpenPackages() const
-{
+std::vector<OpenPackageInfo> SoundEngine::OpenPackages() const {
     std::vector<OpenPackageInfo> result;
     for (const OpenPackage& package : packages_) {
         OpenPackageInfo& info = result.emplace_back();
         info.id = package.id;
         info.fileName = package.fileName;
         info.path = package.path;
-        for (const SoundBankDefinition& bank : package.definition.banks)
-            info.bankNames.push_back(bank.name);
+        for (const SoundBankDefinition& bank : package.definition.banks) info.bankNames.push_back(bank.name);
     }
     return result;
 }
@@ -211,66 +186,52 @@ std::vector<OpenPackageInfo> SoundEngine::OpenPackages() const
 // ---------------------------------------------------------------------------------------------
 // Banks
 
-SoundResult SoundEngine::LoadInitBank()
-{
-    return LoadBank(std::string(INIT_BANK_NAME));
-}
+SoundResult SoundEngine::LoadInitBank() { return LoadBank(std::string(INIT_BANK_NAME)); }
 
-SoundResult SoundEngine::LoadBank(const std::string& name, bool decodeBank, bool saveDecodedBank)
-{
+SoundResult SoundEngine::LoadBank(const std::string& name, bool decodeBank, bool saveDecodedBank) {
     PerformAllPending();
     return PerformLoad(name, {.decodeBank = decodeBank, .saveDecodedBank = saveDecodedBank, .async = false});
 }
 
-void SoundEngine::LoadBankAsync(const std::string& name, BankLoadCallback onDone)
-{
+void SoundEngine::LoadBankAsync(const std::string& name, BankLoadCallback onDone) {
     PendingLoad& load = pending_.emplace_back();
     load.name = name;
     load.onDone = std::move(onDone);
     load.dueFrame = frameIndex_ + static_cast<std::uint64_t>(loadLatencyFrames_);
 }
 
-SoundResult SoundEngine::UnloadBank(const std::string& name)
-{
+SoundResult SoundEngine::UnloadBank(const std::string& name) {
     PerformAllPending();
     auto it = std::find_if(banks_.begin(), banks_.end(),
-        [&name](const std::unique_ptr<LoadedBank>& bank) { return bank->name == name; });
-    if (it == banks_.end())
-        return SoundResult::BankNotLoaded;
+                           [&name](const std::unique_ptr<LoadedBank>& bank) { return bank->name == name; });
+    if (it == banks_.end()) return SoundResult::BankNotLoaded;
     const LoadedBank* bank = it->get();
 
     StopWhere([bank](const Instance& instance) { return instance.bank == bank; });
     for (const SoundEventDefinition& event : bank->definition.events) {
         auto slot = events_.find(event.name);
-        if (slot == events_.end())
-            continue;
+        if (slot == events_.end()) continue;
         std::erase_if(slot->second.declarations, [bank](const auto& d) { return d.bank == bank; });
-        if (slot->second.declarations.empty())
-            events_.erase(slot);
+        if (slot->second.declarations.empty()) events_.erase(slot);
     }
     for (const SoundParameterDefinition& parameter : bank->definition.parameters) {
         auto slot = parameters_.find(parameter.name);
-        if (slot == parameters_.end())
-            continue;
+        if (slot == parameters_.end()) continue;
         std::erase_if(slot->second.declarations, [bank](const auto& d) { return d.bank == bank; });
-        if (slot->second.declarations.empty())
-            parameters_.erase(slot);
+        if (slot->second.declarations.empty()) parameters_.erase(slot);
     }
     banks_.erase(it);
     return SoundResult::Success;
 }
 
-SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how)
-{
+SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how) {
     if (!IsValidBankName(name)) {
         Report(SoundDiagnosticLevel::Error, SoundResult::InvalidName,
-            fmt::format("Sound bank name '{0}' is not a plain file name", name));
+               fmt::format("Sound bank name '{0}' is not a plain file name", name));
         return SoundResult::InvalidName;
     }
-    if (name != INIT_BANK_NAME && !IsInitialized())
-        return SoundResult::NotInitialized;
-    if (FindBank(name))
-        return SoundResult::BankAlreadyLoaded;
+    if (name != INIT_BANK_NAME && !IsInitialized()) return SoundResult::NotInitialized;
+    if (FindBank(name)) return SoundResult::BankAlreadyLoaded;
 
     auto bank = std::make_unique<LoadedBank>();
     for (const OpenPackage& package : packages_) {
@@ -283,21 +244,20 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how)
     }
     if (bank->package == INVALID_PACKAGE_ID) {
         fs::path path;
-        if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success)
-            return found;
+        if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success) return found;
         const std::string label = FileLabel(path);
         TextFileFailure failure;
         std::optional<std::string> text = ReadTextFile(path, &failure);
         if (!text) {
-            ReportFile(SoundResult::Fail, {DiagnosticSeverity::Error, label, {}, 0, 0,
-                "the sound bank could not be read: " + failure.reason});
+            ReportFile(
+                SoundResult::Fail,
+                {DiagnosticSeverity::Error, label, {}, 0, 0, "the sound bank could not be read: " + failure.reason});
             return SoundResult::Fail;
         }
         ContentDiagnostics problems;
         std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, label, name, problems);
         if (!definition) {
-            for (const Diagnostic& problem : problems.All())
-                ReportFile(SoundResult::InvalidFile, problem);
+            for (const Diagnostic& problem : problems.All()) ReportFile(SoundResult::InvalidFile, problem);
             return SoundResult::InvalidFile;
         }
         bank->definition = std::move(*definition);
@@ -310,8 +270,7 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how)
     return SoundResult::Success;
 }
 
-void SoundEngine::Register(std::unique_ptr<LoadedBank> bank)
-{
+void SoundEngine::Register(std::unique_ptr<LoadedBank> bank) {
     bank->name = Intern(bank->definition.name);
     const LoadedBank* owner = bank.get();
     for (const SoundEventDefinition& event : bank->definition.events)
@@ -321,29 +280,23 @@ void SoundEngine::Register(std::unique_ptr<LoadedBank> bank)
     banks_.push_back(std::move(bank));
 }
 
-void SoundEngine::PerformPendingThrough(std::list<PendingLoad>::iterator last)
-{
+void SoundEngine::PerformPendingThrough(std::list<PendingLoad>::iterator last) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (!it->performed) {
             it->result = PerformLoad(it->name, {.decodeBank = false, .saveDecodedBank = false, .async = true});
             it->performed = true;
         }
-        if (it == last)
-            break;
+        if (it == last) break;
     }
 }
 
-void SoundEngine::PerformAllPending()
-{
-    if (!pending_.empty())
-        PerformPendingThrough(std::prev(pending_.end()));
+void SoundEngine::PerformAllPending() {
+    if (!pending_.empty()) PerformPendingThrough(std::prev(pending_.end()));
 }
 
-void SoundEngine::DeliverCompletions()
-{
+void SoundEngine::DeliverCompletions() {
     // A callback that starts a frame of its own would deliver early; the outer call goes on instead.
-    if (delivering_)
-        return;
+    if (delivering_) return;
     delivering_ = true;
     struct Reset {
         bool& flag;
@@ -360,36 +313,23 @@ void SoundEngine::DeliverCompletions()
         PerformPendingThrough(it);
         PendingLoad done = std::move(*it);
         it = pending_.erase(it);
-        if (done.onDone)
-            done.onDone(done.name, done.result);
+        if (done.onDone) done.onDone(done.name, done.result);
     }
 }
 
-void SoundEngine::SetLoadLatencyFrames(int frames)
-{
-    loadLatencyFrames_ = std::max(1, frames);
-}
+void SoundEngine::SetLoadLatencyFrames(int frames) { loadLatencyFrames_ = std::max(1, frames); }
 
-bool SoundEngine::IsInitialized() const noexcept
-{
-    return FindBank(INIT_BANK_NAME) != nullptr;
-}
+bool SoundEngine::IsInitialized() const noexcept { return FindBank(INIT_BANK_NAME) != nullptr; }
 
-bool SoundEngine::IsBankLoaded(std::string_view name) const noexcept
-{
-    return FindBank(name) != nullptr;
-}
+bool SoundEngine::IsBankLoaded(std::string_view name) const noexcept { return FindBank(name) != nullptr; }
 
-const SoundEngine::LoadedBank* SoundEngine::FindBank(std::string_view name) const noexcept
-{
+const SoundEngine::LoadedBank* SoundEngine::FindBank(std::string_view name) const noexcept {
     for (const auto& bank : banks_)
-        if (bank->name == name)
-            return bank.get();
+        if (bank->name == name) return bank.get();
     return nullptr;
 }
 
-LoadedBankInfo SoundEngine::Describe(const LoadedBank& bank) const
-{
+LoadedBankInfo SoundEngine::Describe(const LoadedBank& bank) const {
     LoadedBankInfo info;
     info.name = std::string(bank.name);
     info.decodeBank = bank.decodeBank;
@@ -402,29 +342,23 @@ LoadedBankInfo SoundEngine::Describe(const LoadedBank& bank) const
     return info;
 }
 
-std::optional<LoadedBankInfo> SoundEngine::FindLoadedBank(std::string_view name) const
-{
-    if (const LoadedBank* bank = FindBank(name))
-        return Describe(*bank);
+std::optional<LoadedBankInfo> SoundEngine::FindLoadedBank(std::string_view name) const {
+    if (const LoadedBank* bank = FindBank(name)) return Describe(*bank);
     return std::nullopt;
 }
 
-std::vector<LoadedBankInfo> SoundEngine::LoadedBanks() const
-{
+std::vector<LoadedBankInfo> SoundEngine::LoadedBanks() const {
     std::vector<LoadedBankInfo> result;
     result.reserve(banks_.size());
-    for (const auto& bank : banks_)
-        result.push_back(Describe(*bank));
+    for (const auto& bank : banks_) result.push_back(Describe(*bank));
     return result;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Events
 
-PlayingId SoundEngine::PostEvent(std::string_view eventName, GameObjectId object)
-{
-    if (object == ALL_OBJECTS)
-        return INVALID_PLAYING_ID;
+PlayingId SoundEngine::PostEvent(std::string_view eventName, GameObjectId object) {
+    if (object == ALL_OBJECTS) return INVALID_PLAYING_ID;
     auto slot = events_.find(eventName);
     if (slot == events_.end()) {
         CountUnknown(unknownEvents_, unknownEventCount_, eventName, "event");
@@ -436,49 +370,41 @@ PlayingId SoundEngine::PostEvent(std::string_view eventName, GameObjectId object
     if (!event.stops.empty())
         StopWhere([&event, object](const Instance& instance) {
             return instance.object == object &&
-                std::find(event.stops.begin(), event.stops.end(), instance.eventName) != event.stops.end();
+                   std::find(event.stops.begin(), event.stops.end(), instance.eventName) != event.stops.end();
         });
 
     const PlayingId id = nextPlayingId_++;
-    if (nextPlayingId_ == INVALID_PLAYING_ID)
-        nextPlayingId_ = 1;
+    if (nextPlayingId_ == INVALID_PLAYING_ID) nextPlayingId_ = 1;
     instances_.push_back({id, &event, slot->first, declaration.bank, object, time_, 0.0});
     postedEvents_.push_back({slot->first, object, time_, id});
     ++startedCount_;
     return id;
 }
 
-bool SoundEngine::IsEventKnown(std::string_view eventName) const noexcept
-{
+bool SoundEngine::IsEventKnown(std::string_view eventName) const noexcept {
     return events_.find(eventName) != events_.end();
 }
 
-const SoundEventDefinition* SoundEngine::FindEvent(std::string_view eventName) const noexcept
-{
+const SoundEventDefinition* SoundEngine::FindEvent(std::string_view eventName) const noexcept {
     auto slot = events_.find(eventName);
     return slot == events_.end() ? nullptr : slot->second.declarations.front().definition;
 }
 
 template <typename Predicate>
-void SoundEngine::StopWhere(Predicate predicate)
-{
+void SoundEngine::StopWhere(Predicate predicate) {
     stoppedCount_ += std::erase_if(instances_, predicate);
 }
 
-void SoundEngine::StopAll(GameObjectId object)
-{
+void SoundEngine::StopAll(GameObjectId object) {
     StopWhere([object](const Instance& instance) { return object == ALL_OBJECTS || instance.object == object; });
 }
 
-void SoundEngine::UnregisterObject(GameObjectId object)
-{
+void SoundEngine::UnregisterObject(GameObjectId object) {
     StopWhere([object](const Instance& instance) { return instance.object == object; });
-    for (auto& [name, slot] : parameters_)
-        slot.objectValues.erase(object);
+    for (auto& [name, slot] : parameters_) slot.objectValues.erase(object);
 }
 
-PlayingInstance SoundEngine::Describe(const Instance& instance) const
-{
+PlayingInstance SoundEngine::Describe(const Instance& instance) const {
     PlayingInstance result;
     result.playingId = instance.id;
     result.eventName = instance.eventName;
@@ -491,31 +417,26 @@ PlayingInstance SoundEngine::Describe(const Instance& instance) const
     return result;
 }
 
-std::vector<PlayingInstance> SoundEngine::PlayingInstances(GameObjectId object) const
-{
+std::vector<PlayingInstance> SoundEngine::PlayingInstances(GameObjectId object) const {
     std::vector<PlayingInstance> result;
     for (const Instance& instance : instances_)
-        if (object == ALL_OBJECTS || instance.object == object)
-            result.push_back(Describe(instance));
+        if (object == ALL_OBJECTS || instance.object == object) result.push_back(Describe(instance));
     return result;
 }
 
-std::size_t SoundEngine::PlayingCount(GameObjectId object) const noexcept
-{
-    if (object == ALL_OBJECTS)
-        return instances_.size();
-    return static_cast<std::size_t>(std::count_if(instances_.begin(), instances_.end(),
-        [object](const Instance& instance) { return instance.object == object; }));
+std::size_t SoundEngine::PlayingCount(GameObjectId object) const noexcept {
+    if (object == ALL_OBJECTS) return instances_.size();
+    return static_cast<std::size_t>(
+        std::count_if(instances_.begin(), instances_.end(),
+                      [object](const Instance& instance) { return instance.object == object; }));
 }
 
-bool SoundEngine::IsPlaying(PlayingId id) const noexcept
-{
+bool SoundEngine::IsPlaying(PlayingId id) const noexcept {
     return id != INVALID_PLAYING_ID && std::any_of(instances_.begin(), instances_.end(),
-        [id](const Instance& instance) { return instance.id == id; });
+                                                   [id](const Instance& instance) { return instance.id == id; });
 }
 
-void SoundEngine::CountUnknown(NameTally& tally, std::size_t& count, std::string_view name, const char* what)
-{
+void SoundEngine::CountUnknown(NameTally& tally, std::size_t& count, std::string_view name, const char* what) {
     ++count;
     if (auto it = tally.find(name); it != tally.end()) {
         ++it->second;
@@ -524,54 +445,44 @@ void SoundEngine::CountUnknown(NameTally& tally, std::size_t& count, std::string
     tally.emplace(std::string(name), 1);
     // Said once per name: a missing name is usually posted every frame.
     Report(SoundDiagnosticLevel::Warning, SoundResult::IDNotFound,
-        fmt::format("Unknown sound {0} '{1}': no loaded bank declares it", what, name));
+           fmt::format("Unknown sound {0} '{1}': no loaded bank declares it", what, name));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Real-time parameters
 
-SoundResult SoundEngine::SetRTPCValue(std::string_view name, float value, GameObjectId object)
-{
-    if (object == ALL_OBJECTS)
-        return SoundResult::InvalidObject;
+SoundResult SoundEngine::SetRTPCValue(std::string_view name, float value, GameObjectId object) {
+    if (object == ALL_OBJECTS) return SoundResult::InvalidObject;
     auto slot = parameters_.find(name);
     if (slot == parameters_.end()) {
         CountUnknown(unknownParameters_, unknownParameterCount_, name, "parameter");
         return SoundResult::IDNotFound;
     }
-    if (std::isnan(value))
-        return SoundResult::InvalidValue;
+    if (std::isnan(value)) return SoundResult::InvalidValue;
     const float clamped = slot->second.declarations.front().definition->Clamp(value);
-    if (object == GLOBAL_OBJECT)
-        slot->second.globalValue = clamped;
-    else
-        slot->second.objectValues[object] = clamped;
+    if (object == GLOBAL_OBJECT) slot->second.globalValue = clamped;
+    else slot->second.objectValues[object] = clamped;
     return SoundResult::Success;
 }
 
-float SoundEngine::GetRTPCValue(std::string_view name, GameObjectId object) const noexcept
-{
+float SoundEngine::GetRTPCValue(std::string_view name, GameObjectId object) const noexcept {
     auto slot = parameters_.find(name);
-    if (slot == parameters_.end())
-        return 0.0f;
+    if (slot == parameters_.end()) return 0.0f;
     // Values are clamped again on the way out: the declaring bank in force may have changed.
     const SoundParameterDefinition& definition = *slot->second.declarations.front().definition;
     if (object != GLOBAL_OBJECT) {
         if (auto own = slot->second.objectValues.find(object); own != slot->second.objectValues.end())
             return definition.Clamp(own->second);
     }
-    if (slot->second.globalValue)
-        return definition.Clamp(*slot->second.globalValue);
+    if (slot->second.globalValue) return definition.Clamp(*slot->second.globalValue);
     return definition.defaultValue;
 }
 
-bool SoundEngine::IsParameterKnown(std::string_view name) const noexcept
-{
+bool SoundEngine::IsParameterKnown(std::string_view name) const noexcept {
     return parameters_.find(name) != parameters_.end();
 }
 
-const SoundParameterDefinition* SoundEngine::FindParameter(std::string_view name) const noexcept
-{
+const SoundParameterDefinition* SoundEngine::FindParameter(std::string_view name) const noexcept {
     auto slot = parameters_.find(name);
     return slot == parameters_.end() ? nullptr : slot->second.declarations.front().definition;
 }
@@ -579,27 +490,22 @@ const SoundParameterDefinition* SoundEngine::FindParameter(std::string_view name
 // ---------------------------------------------------------------------------------------------
 // Suspend and render
 
-void SoundEngine::Suspend(bool renderAnyway)
-{
+void SoundEngine::Suspend(bool renderAnyway) {
     suspended_ = true;
     renderWhileSuspended_ = renderAnyway;
 }
 
-void SoundEngine::WakeupFromSuspend()
-{
+void SoundEngine::WakeupFromSuspend() {
     suspended_ = false;
     renderWhileSuspended_ = false;
 }
 
-void SoundEngine::Render(float dt)
-{
+void SoundEngine::Render(float dt) {
     ++renderCount_;
-    if (suspended_ && !renderWhileSuspended_)
-        return;
+    if (suspended_ && !renderWhileSuspended_) return;
     const double step = (std::isfinite(dt) && dt > 0.0f) ? static_cast<double>(dt) : 0.0;
     time_ += step;
-    for (Instance& instance : instances_)
-        instance.elapsed += step;
+    for (Instance& instance : instances_) instance.elapsed += step;
     finishedCount_ += std::erase_if(instances_, [](const Instance& instance) {
         return !instance.event->loop && instance.elapsed >= static_cast<double>(instance.event->duration);
     });
@@ -608,44 +514,34 @@ void SoundEngine::Render(float dt)
 // ---------------------------------------------------------------------------------------------
 // Internals
 
-std::string_view SoundEngine::Intern(std::string_view name)
-{
+std::string_view SoundEngine::Intern(std::string_view name) {
     auto it = internedNames_.find(name);
-    if (it == internedNames_.end())
-        it = internedNames_.emplace(name).first;
+    if (it == internedNames_.end()) it = internedNames_.emplace(name).first;
     return *it;
 }
 
-void SoundEngine::SetContentDiagnostics(ContentDiagnostics* diagnostics, const fs::path& namesFrom)
-{
+void SoundEngine::SetContentDiagnostics(ContentDiagnostics* diagnostics, const fs::path& namesFrom) {
     contentDiagnostics_ = diagnostics;
     std::error_code ec;
     namesFrom_ = namesFrom.empty() ? fs::path() : fs::weakly_canonical(namesFrom, ec);
-    if (ec)
-        namesFrom_.clear();
+    if (ec) namesFrom_.clear();
 }
 
-std::string SoundEngine::FileLabel(const fs::path& path) const
-{
-    if (!namesFrom_.empty() && IsInside(path, namesFrom_))
-        return path.lexically_relative(namesFrom_).generic_string();
+std::string SoundEngine::FileLabel(const fs::path& path) const {
+    if (!namesFrom_.empty() && IsInside(path, namesFrom_)) return path.lexically_relative(namesFrom_).generic_string();
     return path.string();
 }
 
-void SoundEngine::ReportFile(SoundResult code, const Diagnostic& problem)
-{
+void SoundEngine::ReportFile(SoundResult code, const Diagnostic& problem) {
     Report(SoundDiagnosticLevel::Error, code, problem.ToString());
-    if (contentDiagnostics_)
-        contentDiagnostics_->Add(problem);
+    if (contentDiagnostics_) contentDiagnostics_->Add(problem);
 }
 
-void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::string message)
-{
+void SoundEngine::Report(SoundDiagnosticLevel level, SoundResult code, std::string message) {
     SoundDiagnostic diagnostic{level, code, std::move(message)};
     diagnostics_.push_back(diagnostic);
     // The sink gets its own copy: it may clear the list while it looks.
-    if (sink_)
-        sink_(diagnostic);
+    if (sink_) sink_(diagnostic);
 }
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -25,8 +25,8 @@
 
 #include "platform/base/CurrentInstanceScope.h"
 #include "platform/base/Event.h"
-#include "platform/reflect/ContentDiagnostics.h"
 #include "platform/base/Subscription.h"
+#include "platform/reflect/ContentDiagnostics.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
 #include "platform/sound/SoundPackage.h"
@@ -331,4 +331,4 @@ private:
 // statically); the previous current engine comes back when the scope ends.
 using SoundEngineScope = CurrentInstanceScope<SoundEngine>;
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

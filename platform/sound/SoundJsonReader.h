@@ -21,4 +21,4 @@ const JsonWording& SoundWording();
 // Reads one bank object. With `requireName` false a missing name leaves out.name as is.
 void ReadBankObject(const JsonValue& value, bool requireName, SoundBankDefinition& out);
 
-} // namespace Engine::Sound::detail
+}  // namespace Engine::Sound::detail

@@ -8,26 +8,21 @@
 
 namespace Engine::Sound {
 
-const SoundBankDefinition* SoundPackageDefinition::FindBank(std::string_view name) const noexcept
-{
+const SoundBankDefinition* SoundPackageDefinition::FindBank(std::string_view name) const noexcept {
     for (const SoundBankDefinition& bank : banks)
-        if (bank.name == name)
-            return &bank;
+        if (bank.name == name) return &bank;
     return nullptr;
 }
 
 namespace {
 
-void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package)
-{
-    if (!banks.IsArray())
-        return;
+void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package) {
+    if (!banks.IsArray()) return;
     std::unordered_map<std::string, std::size_t> firstIndex;
     banks.EachItem([&](const JsonValue& item, std::size_t i) {
         SoundBankDefinition bank;
         detail::ReadBankObject(item, true, bank);
-        if (bank.name.empty())
-            return;
+        if (bank.name.empty()) return;
         auto [seen, inserted] = firstIndex.emplace(bank.name, i);
         if (!inserted) {
             (item / "name").Error(fmt::format("duplicate bank \"{0}\" (first at /banks/{1})", bank.name, seen->second));
@@ -39,16 +34,14 @@ void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package)
 
 constexpr JsonField<SoundPackageDefinition> PACKAGE_FIELDS[] = {{"banks", ReadBanks, "the package's banks"}};
 
-} // namespace
+}  // namespace
 
 std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
-    ContentDiagnostics& diagnostics)
-{
+                                                        ContentDiagnostics& diagnostics) {
     JsonChecker checker(fileLabel, diagnostics, detail::SoundWording());
     checker.SetMessageLimit(detail::MAX_MESSAGES_PER_FILE);
     const std::optional<Json> json = checker.Parse(text);
-    if (!json)
-        return std::nullopt;
+    if (!json) return std::nullopt;
     const JsonValue root(checker, *json);
     SoundPackageDefinition package;
     if (!root.IsObject("a package object") || !root.ReadFields(PACKAGE_FIELDS, package) || checker.ErrorCount() > 0)
@@ -56,4 +49,4 @@ std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, c
     return package;
 }
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -41,6 +41,6 @@ struct SoundPackageDefinition {
 
 // Reads a package file's text; `fileLabel` names the file in messages, which go to diagnostics.
 std::optional<SoundPackageDefinition> ParseSoundPackage(std::string_view text, const std::string& fileLabel,
-    ContentDiagnostics& diagnostics);
+                                                        ContentDiagnostics& diagnostics);
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -20,9 +20,8 @@ inline constexpr PlayingId INVALID_PLAYING_ID = 0;
 inline constexpr PackageId INVALID_PACKAGE_ID = 0;
 
 // Widens an engine instance id without sign extension, so negative ids stay clear of the reserved ids.
-constexpr GameObjectId ToGameObjectId(std::int32_t instanceId) noexcept
-{
+constexpr GameObjectId ToGameObjectId(std::int32_t instanceId) noexcept {
     return static_cast<GameObjectId>(static_cast<std::uint32_t>(instanceId));
 }
 
-} // namespace Engine::Sound
+}  // namespace Engine::Sound

@@ -44,10 +44,30 @@ struct TempEpisode {
 
 TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions o;
-    EXPECT_FALSE(ParsePlayOptions({"ep", "--frames", "10", "--seconds", "2.5", "--dt", "0.02", "--log-level", "error",
-                                   "--strict", "--headset", "Quest", "--io", "real", "--trace", "t.json", "--keep-playing",
-                                   "--no-progress", "--start", "Story_020_Lake@4.5", "--open", "Story_030_TotoHouse,Story_020_Lake",
-                                   "--seed", "4294967295"},
+    EXPECT_FALSE(ParsePlayOptions({"ep",
+                                   "--frames",
+                                   "10",
+                                   "--seconds",
+                                   "2.5",
+                                   "--dt",
+                                   "0.02",
+                                   "--log-level",
+                                   "error",
+                                   "--strict",
+                                   "--headset",
+                                   "Quest",
+                                   "--io",
+                                   "real",
+                                   "--trace",
+                                   "t.json",
+                                   "--keep-playing",
+                                   "--no-progress",
+                                   "--start",
+                                   "Story_020_Lake@4.5",
+                                   "--open",
+                                   "Story_030_TotoHouse,Story_020_Lake",
+                                   "--seed",
+                                   "4294967295"},
                                   o));
     EXPECT_EQ(o.episode, "ep");
     EXPECT_EQ(*o.frames, 10);
@@ -74,14 +94,26 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{"--frames"}, "--frames"},          {{"--frames", "-1"}, "--frames"}, {{"--frames", "3x"}, "--frames"},
-        {{"--seconds", "nan"}, "--seconds"}, {{"--dt", "0"}, "--dt"},          {{"--dt", "2"}, "--dt"},
-        {{"--log-level", "loud"}, "loud"},   {{"--wat"}, "--wat"},             {{"a", "b"}, "'b'"},
-        {{"--headset"}, "--headset"},        {{"--io", "fast"}, "--io"},       {{"--trace"}, "--trace"},
-        {{"--start", "Lake"}, "--start"},    {{"--start", "Story_020_Lake@soon"}, "--start"},
-        {{"--open"}, "--open"},              {{"--open", "Story_020_Lake,"}, "--open"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "3x"}, "--frames"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "2"}, "--dt"},
+        {{"--log-level", "loud"}, "loud"},
+        {{"--wat"}, "--wat"},
+        {{"a", "b"}, "'b'"},
+        {{"--headset"}, "--headset"},
+        {{"--io", "fast"}, "--io"},
+        {{"--trace"}, "--trace"},
+        {{"--start", "Lake"}, "--start"},
+        {{"--start", "Story_020_Lake@soon"}, "--start"},
+        {{"--open"}, "--open"},
+        {{"--open", "Story_020_Lake,"}, "--open"},
         {{"--open", "Story_020_Lake,Lake"}, "--open"},
-        {{"--seed"}, "--seed"},              {{"--seed", "-1"}, "--seed"},     {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "--seed"},
         {{"--seed", "0x10"}, "--seed"},
     };
     for (const auto& c : cases) {
@@ -211,9 +243,10 @@ TEST(Check, TheBundledEpisodeIsClean) {
 
 TEST(PlayOptions, TakesLongFormsEndsOptionsAndMatchesScenesWhateverTheirCase) {
     PlayOptions o;
-    EXPECT_FALSE(ParsePlayOptions({"--frames=10", "--trace=t.json", "--report", "r.json", "--no-timing", "--start",
-                                   "story_020_LAKE@3", "--open=STORY_030_totohouse,Story_020_Lake", "--", "--odd-episode"},
-                                  o));
+    EXPECT_FALSE(
+        ParsePlayOptions({"--frames=10", "--trace=t.json", "--report", "r.json", "--no-timing", "--start",
+                          "story_020_LAKE@3", "--open=STORY_030_totohouse,Story_020_Lake", "--", "--odd-episode"},
+                         o));
     EXPECT_EQ(*o.frames, 10);
     EXPECT_EQ(o.trace, "t.json");
     EXPECT_EQ(o.report, "r.json");
@@ -243,7 +276,8 @@ TEST(PlayOptions, TakesLongFormsEndsOptionsAndMatchesScenesWhateverTheirCase) {
         {{"--start", "lake@2"}, "did you mean Story_020_Lake?"},
         {{"--start", "090"}, "did you mean Story_090_Crime?"},
         {{"--start", "Nowhere"}, "the story scenes are Story_010_TownSchool, Story_015_SchoolTransition,"},
-        {{"--open", "Story_020_Lake,story_090_crim"}, "--open: 'story_090_crim' is no story scene; did you mean Story_090_Crime?"},
+        {{"--open", "Story_020_Lake,story_090_crim"},
+         "--open: 'story_090_crim' is no story scene; did you mean Story_090_Crime?"},
     };
     for (const auto& c : cases) {
         PlayOptions p;
@@ -260,8 +294,8 @@ TEST(Suggest, CountsSlipsCaseBlindAndSuggestsOnlyWhatIsClose) {
     struct Case {
         const char *a, *b;
         size_t distance;
-    } cases[] = {{"play", "play", 0}, {"play", "paly", 1}, {"PLAY", "play", 0}, {"check", "chek", 1},
-                 {"kitten", "sitting", 3}, {"", "abc", 3},   {"ca", "abc", 3}};
+    } cases[] = {{"play", "play", 0},      {"play", "paly", 1}, {"PLAY", "play", 0}, {"check", "chek", 1},
+                 {"kitten", "sitting", 3}, {"", "abc", 3},      {"ca", "abc", 3}};
     for (const auto& c : cases) EXPECT_EQ(EditDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
     const std::vector<std::string> commands = {"play", "check", "help"};
     EXPECT_EQ(ClosestMatch("paly", commands), "play");
@@ -290,7 +324,8 @@ TEST(Cli, PlayAndCheckPrintTheirOwnUsageWithTheExitCodes) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
         EXPECT_NE(out.find(c.mentions), std::string::npos) << out;
-        for (const char* code : {"  0 ", "  1 ", "  2 ", "  130 "}) EXPECT_NE(out.find(code), std::string::npos) << code;
+        for (const char* code : {"  0 ", "  1 ", "  2 ", "  130 "})
+            EXPECT_NE(out.find(code), std::string::npos) << code;
     }
 }
 
@@ -332,13 +367,16 @@ TEST(Play, OpensItsOutputFilesBeforeTheRunAndRefusesOnesItCannotWrite) {
         EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--report", report.string(), "--trace",
                           (ep.Path() / "missing" / "t.json").string()}),
                   2);
-        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "missing/t.json: cannot be written: No such file or directory"));
+        EXPECT_TRUE(
+            log.Contains(Engine::LogLevel::Error, "missing/t.json: cannot be written: No such file or directory"));
         EXPECT_EQ(log.Records().size(), 1u) << "nothing was played";
         EXPECT_FALSE(std::filesystem::exists(report)) << "a refused run leaves no file behind";
     }
     {
         Engine::CaptureSink log;
-        EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--trace", trace.string(), "--report=" + (ep.Path() / "." / "t.json").string()}), 2);
+        EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--trace", trace.string(),
+                          "--report=" + (ep.Path() / "." / "t.json").string()}),
+                  2);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "--trace and --report name the same file"));
         EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--report", root}), 2) << "a folder";
     }

@@ -85,19 +85,24 @@ TEST(OutsideFiles, EachKindOfFileNamesTheFileAndThePlaceOfItsFault) {
     const std::vector<Case> cases = {
         // Malformed JSON: line and column.
         {"settings", "episode.json", "{\n  \"bootScene\": \"scenes/Boot\",\n  ]\n}",
-         "{root}/episode.json:3:3: malformed JSON: syntax error while parsing object key - unexpected ']'; expected string literal"},
+         "{root}/episode.json:3:3: malformed JSON: syntax error while parsing object key - unexpected ']'; expected "
+         "string literal"},
         {"scene", "scenes/Bad.scene.json", "{\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n]}",
          "scenes/Bad.scene.json:3:3: malformed JSON: syntax error while parsing array - unexpected '{'; expected ']'"},
         {"template", "templates/T.template.json", "{\"name\": \"T\",\n \"layer\": 1e999}",
          "templates/T.template.json:2:11: malformed JSON: number overflow parsing '1e999'"},
         {"asset", "assets/A.asset.json", "{\"type\": \"SceneRepresentation\"\n\n  \"sceneName\": \"X\"}",
-         "assets/A.asset.json:3:13: malformed JSON: syntax error while parsing object - unexpected string literal; expected '}'"},
+         "assets/A.asset.json:3:13: malformed JSON: syntax error while parsing object - unexpected string literal; "
+         "expected '}'"},
         {"timeline", "timelines/T.timeline.json", "{\"type\": \"TimelineAsset\", \"tracks\": [}",
-         "timelines/T.timeline.json:1:38: malformed JSON: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+         "timelines/T.timeline.json:1:38: malformed JSON: syntax error while parsing value - unexpected '}'; expected "
+         "'[', '{', or a literal"},
         {"viewer script", "viewers/v.viewer.json", "{\"events\": [\n  {\"at\": 1,, \"kind\": \"recentre\"}\n]}",
-         "viewers/v.viewer.json:2:12: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal"},
+         "viewers/v.viewer.json:2:12: malformed JSON: syntax error while parsing object key - unexpected ','; expected "
+         "string literal"},
         {"sound package", "sound/P.pck", "{\"banks\": [\n  {\"name\": \"Init\",}\n]}",
-         "sound/P.pck:2:19: malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
+         "sound/P.pck:2:19: malformed JSON: syntax error while parsing object key - unexpected '}'; expected string "
+         "literal"},
         {"sound bank", "sound/Extra.bnk", "[" + std::string(250, '[') + "]",
          "sound/Extra.bnk:1:201: malformed JSON: nested deeper than 200 levels"},
         // A bad value: its JSON pointer.
@@ -108,12 +113,14 @@ TEST(OutsideFiles, EachKindOfFileNamesTheFileAndThePlaceOfItsFault) {
         {"template value", "templates/T.template.json", R"({"name": "T", "layer": 40})",
          "templates/T.template.json: /layer: expected a layer from 0 to 31, got the number 40"},
         {"asset value", "assets/A.asset.json", R"({"type": "SceneRepresentation", "scene": 3})",
-         "assets/A.asset.json: /scene: expected {\"ref\": \"Path/To/Object\"}, {\"asset\": \"key\"} or null, got the number 3"},
+         "assets/A.asset.json: /scene: expected {\"ref\": \"Path/To/Object\"}, {\"asset\": \"key\"} or null, got the "
+         "number 3"},
         {"timeline value", "timelines/T.timeline.json", R"({"type": "TimelineAsset", "tracks": 3})",
          "timelines/T.timeline.json: /tracks: expected a list, got the number 3"},
         {"viewer value", "viewers/v.viewer.json", R"({"events": [{"at": "soon", "kind": "recentre"}]})",
          "viewers/v.viewer.json: /events/0/at: expected a time in seconds, 0 or more, got a string \"soon\""},
-        {"package value", "sound/P.pck", R"({"banks": [{"name": "Init", "events": [{"name": "E", "duration": "long"}]}]})",
+        {"package value", "sound/P.pck",
+         R"({"banks": [{"name": "Init", "events": [{"name": "E", "duration": "long"}]}]})",
          "sound/P.pck: /banks/0/events/0/duration: expected a number, got string"},
         {"bank value", "sound/deeper/Extra.bnk", R"({"name": "Other"})",
          "sound/deeper/Extra.bnk: /name: bank name \"Other\" does not match the file name \"Extra\""},
@@ -122,13 +129,19 @@ TEST(OutsideFiles, EachKindOfFileNamesTheFileAndThePlaceOfItsFault) {
          "{root}/episode.json: /bootScene: no scene has the key 'scenes/Nope'"},
         {"default viewer", "episode.json", R"({"bootScene": "scenes/Boot", "viewer": "viewers/none"})",
          "{root}/episode.json: /viewer: cannot read 'viewers/none.viewer.json': no such file"},
-        {"default viewer elsewhere", "episode.json", R"({"bootScene": "scenes/Boot", "viewer": "scripts/a"})",
-         "scripts/a.viewer.json: /events: expected an array of events, got a number 3", {"scripts/a.viewer.json", R"({"events": 3})"}},
+        {"default viewer elsewhere",
+         "episode.json",
+         R"({"bootScene": "scenes/Boot", "viewer": "scripts/a"})",
+         "scripts/a.viewer.json: /events: expected an array of events, got a number 3",
+         {"scripts/a.viewer.json", R"({"events": 3})"}},
         // Special files and files past the cap are refused, without waiting.
         {"settings pipe", "episode.json", PIPE, "{root}/episode.json: cannot be read: " + pipe},
-        {"scene pipe", "scenes/Pipe.scene.json", PIPE, "scenes/Pipe.scene.json: cannot read 'scenes/Pipe.scene.json': " + pipe},
-        {"template pipe", "templates/T.template.json", PIPE, "templates/T.template.json: cannot read 'templates/T.template.json': " + pipe},
-        {"viewer pipe", "viewers/v.viewer.json", PIPE, "viewers/v.viewer.json: cannot read 'viewers/v.viewer.json': " + pipe},
+        {"scene pipe", "scenes/Pipe.scene.json", PIPE,
+         "scenes/Pipe.scene.json: cannot read 'scenes/Pipe.scene.json': " + pipe},
+        {"template pipe", "templates/T.template.json", PIPE,
+         "templates/T.template.json: cannot read 'templates/T.template.json': " + pipe},
+        {"viewer pipe", "viewers/v.viewer.json", PIPE,
+         "viewers/v.viewer.json: cannot read 'viewers/v.viewer.json': " + pipe},
         {"package pipe", "sound/P.pck", PIPE, "sound/P.pck: cannot read 'sound/P.pck': " + pipe},
         {"huge viewer", "viewers/huge.viewer.json", HUGE_FILE,
          "viewers/huge.viewer.json: cannot read 'viewers/huge.viewer.json': it is larger than 256 MiB"},
@@ -144,8 +157,8 @@ TEST(OutsideFiles, EachKindOfFileNamesTheFileAndThePlaceOfItsFault) {
         int code = -1;
         const std::vector<std::string> lines = episode.Check(code);
         EXPECT_EQ(code, 1);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
-            << expected << "\n in:\n" << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n in:\n"
+                                                                                << ::testing::PrintToString(lines);
     }
 }
 
@@ -165,7 +178,10 @@ TEST(OutsideFiles, PlayRefusesAPipeForItsSettingsOrViewerAtOnce) {
         int code = -1;
         const std::string viewer = (episode.Path() / "elsewhere/v.viewer.json").string();
         EXPECT_TRUE(Testing::ReturnsWithoutWaiting(
-            [&] { code = RunCli({"play", episode.Path().string(), "--frames", "2", "--viewer", viewer}); }, episode.pipes));
+            [&] {
+                code = RunCli({"play", episode.Path().string(), "--frames", "2", "--viewer", viewer});
+            },
+            episode.pipes));
         EXPECT_EQ(code, 2);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, c.message)) << ::testing::PrintToString(log.Messages());
     }

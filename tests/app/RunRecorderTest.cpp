@@ -84,7 +84,8 @@ TEST_F(Recording, FollowsStatesScenesAndSignalsAndTracesThemOnNamedTracks) {
     const auto states = trace.Slices("Application states");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0].name, "InitializationState");
-    EXPECT_EQ(states[1].end, 69444) << "a state still open ends with the trace, in whole microseconds (5 frames of 1/72 s)";
+    EXPECT_EQ(states[1].end, 69444)
+        << "a state still open ends with the trace, in whole microseconds (5 frames of 1/72 s)";
     const auto scene010 = trace.Slices("Story_010_TownSchool");
     ASSERT_EQ(scene010.size(), 2u);
     EXPECT_EQ(scene010[0].name, "loading");

@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/PlayOptions.h"
 #include "app/ProcessWideState.h"
 #include "app/RunSession.h"
-#include "content/modules/ILoadingOverlay.h"
 #include "content/loading/SceneManager.h"
+#include "content/modules/ILoadingOverlay.h"
 #include "core/ApplicationEvents.h"
 #include "core/ConfigurationLoader.h"
 #include "core/MaterialPropertyBlockDictionary.h"
-#include "core/pause/PauseManager.h"
 #include "core/PersistentSceneCleaner.h"
 #include "core/flow/StateChanges.h"
+#include "core/pause/PauseManager.h"
 #include "input/MyXRInput.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/ApplicationPaths.h"
@@ -63,7 +63,8 @@ const std::vector<Dirt>& Dirts() {
          [] { return StateChanges::OnStateExited.Empty(); }},
         {"PauseManager events", [] { PauseManager::OnApplicationPause.Subscribe([](PauseReason) {}); },
          [] { return PauseManager::OnApplicationPause.Empty(); }},
-        {"SceneManager events", [] { SceneManagment::SceneManager::OnLoadStarted.Subscribe([](const std::string&) {}); },
+        {"SceneManager events",
+         [] { SceneManagment::SceneManager::OnLoadStarted.Subscribe([](const std::string&) {}); },
          [] { return SceneManagment::SceneManager::OnLoadStarted.Empty(); }},
         {"ConfigurationLoader",
          [] { ConfigurationLoader::Install([](const std::string&) { return LeftOverSettings(); }, nullptr); },
@@ -73,7 +74,8 @@ const std::vector<Dirt>& Dirts() {
              const auto settings = ConfigurationLoader::LoadSettingsHolder();
              return settings && settings != LeftOverSettings();
          }},
-        {"ILoadingOverlay", [] { ILoadingOverlay::SetInstance(&overlay); }, [] { return !ILoadingOverlay::Instance(); }},
+        {"ILoadingOverlay", [] { ILoadingOverlay::SetInstance(&overlay); },
+         [] { return !ILoadingOverlay::Instance(); }},
         {"TimelinePlayerBehaviour", [] { TimelinePlayerBehaviour::SetApplicationPlaying(false); },
          [] { return TimelinePlayerBehaviour::IsApplicationPlaying(); }},
         {"MyXRInput", [] { XRInput::MyXRInput::GetActiveController(); },

@@ -153,8 +153,8 @@ struct AngleCase {
 
 TEST(CameraCompanionsTest, AngleActivationShowsTheObjectOnlyWithinTheCone) {
     const AngleCase cases[] = {
-        {0.5f, 0, true}, {0.5f, 50, true}, {0.5f, -55, true}, {0.5f, 65, false}, {0.5f, 180, false},
-        {0.0f, 85, true}, {0.0f, 95, false}, {-1.0f, 179, true},
+        {0.5f, 0, true},    {0.5f, 50, true}, {0.5f, -55, true}, {0.5f, 65, false},
+        {0.5f, 180, false}, {0.0f, 85, true}, {0.0f, 95, false}, {-1.0f, 179, true},
     };
     for (const AngleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "activation " << c.activationAngle << ", viewer at " << c.viewerDegrees);

@@ -201,7 +201,8 @@ TEST(CameraControllerTest, RecentreByTheUserTurnsTheViewerOntoTheCurrentFeeder) 
 
         if (expected) {
             EXPECT_TRUE(Near(r.head->Position(), expected->Position()));
-            EXPECT_NEAR(Engine::Mathf::DeltaAngle(Heading(expected->Forward()), Heading(r.head->Forward())), 0.0f, 0.01f);
+            EXPECT_NEAR(Engine::Mathf::DeltaAngle(Heading(expected->Forward()), Heading(r.head->Forward())), 0.0f,
+                        0.01f);
         } else {
             EXPECT_EQ(Velmora::CameraRecenterFeeder::Instance(), nullptr);
             EXPECT_TRUE(Near(r.head->Position(), headBefore));
@@ -261,8 +262,12 @@ TEST(CameraControllerTest, RideWithATargetAndComeBackOrStay) {
         const Quaternion rideEndRot = r.head->Rotation();
 
         switch (c.end) {
-            case RideEnd::Reset: r.controller->CameraRemoveTargetAndResetPos(); break;
-            case RideEnd::Stay: r.controller->CameraRemoveTarget(); break;
+            case RideEnd::Reset:
+                r.controller->CameraRemoveTargetAndResetPos();
+                break;
+            case RideEnd::Stay:
+                r.controller->CameraRemoveTarget();
+                break;
             case RideEnd::NoTarget:
                 r.controller->CameraSetTarget(nullptr, false);
                 r.controller->CameraRemoveTargetAndResetPos();
@@ -409,7 +414,8 @@ TEST(CameraControllerTest, DeveloperMovesFollowThePlacementAxesAndShiftDoublesTh
             nav->move = m.move;
             const Vector3 before = r.parent->Position();
             r.Steps(1);
-            EXPECT_TRUE(Near(r.parent->Position(), before + (turned * m.localDirection) * (3.0f * float(FRAME) * boost)));
+            EXPECT_TRUE(
+                Near(r.parent->Position(), before + (turned * m.localDirection) * (3.0f * float(FRAME) * boost)));
             EXPECT_TRUE(Near(r.controller->moveVector, Vector3::Zero()));
         }
         nav->move = nullptr;
@@ -423,8 +429,9 @@ TEST(CameraControllerTest, DeveloperMovesFollowThePlacementAxesAndShiftDoublesTh
 
         nav->mouse = true;
         r.parent->SetRotation(Quaternion::Euler(0, 90, 0));
-        Engine::EventToken token = r.world.onApplyInput.Subscribe(
-            [&] { r.session.Devices().AddMouseMovement({0.5f, 0.0f}); });
+        Engine::EventToken token = r.world.onApplyInput.Subscribe([&] {
+            r.session.Devices().AddMouseMovement({0.5f, 0.0f});
+        });
         const Vector3 headBefore = r.head->Position();
         const float headingBefore = Heading(r.head->Forward());
         r.Steps(1);

@@ -195,7 +195,8 @@ TEST(AttachmentTest, WithDoNotAttachFollowsTheFinalPoseOfEachFrameWithoutBecomin
         r.Steps(3);
         EXPECT_EQ(prop->GetTransform()->Parent(), nullptr);
         EXPECT_TRUE(Near(prop->GetTransform()->Position(), target->Position()));
-        EXPECT_TRUE(Near(prop->GetTransform()->Rotation(), c.freezeRotation ? Quaternion::Identity() : target->Rotation()));
+        EXPECT_TRUE(
+            Near(prop->GetTransform()->Rotation(), c.freezeRotation ? Quaternion::Identity() : target->Rotation()));
         EXPECT_TRUE(Near(prop->GetTransform()->LocalScale(), c.useScale ? Vector3(2, 2, 2) : Vector3::One()));
     }
 }
@@ -214,14 +215,14 @@ TEST(AttachmentTest, PivotKeepsTheOffsetInThePivotsSpace) {
         pivot->GetGameObject()->AddComponent<Mover>();
         r.Steps(2);
         EXPECT_TRUE(Near(self->Position(), pivot->TransformPoint({0, 0, 2})));
-        EXPECT_TRUE(Near(self->Rotation(), rotateWithPivot ? pivot->Rotation() * Quaternion::Euler(0, 45, 0)
-                                                           : Quaternion::Identity()));
+        EXPECT_TRUE(Near(self->Rotation(),
+                         rotateWithPivot ? pivot->Rotation() * Quaternion::Euler(0, 45, 0) : Quaternion::Identity()));
 
         p->SetPivot();
         EXPECT_EQ(self->Parent(), pivot);
         EXPECT_TRUE(Near(self->LocalPosition(), {0, 0, 2}));
-        EXPECT_TRUE(Near(self->LocalRotation(), rotateWithPivot ? Quaternion::Euler(0, 45, 0)
-                                                                : pivot->Rotation().Inverse()));
+        EXPECT_TRUE(
+            Near(self->LocalRotation(), rotateWithPivot ? Quaternion::Euler(0, 45, 0) : pivot->Rotation().Inverse()));
     }
 }
 

@@ -235,7 +235,8 @@ TEST_F(Manager, InterruptingTwoLoadsFinishesOnceAfterBothReportedAndWereUnloaded
     int interrupted = 0;
     AssetManager::InterruptAllLoadOperations([&] {
         ++interrupted;
-        EXPECT_EQ(At(allAtOnce, 0).unloads + At(allAtOnce, 1).unloads + At(oneByOne, 0).unloads + At(oneByOne, 1).unloads, 4)
+        EXPECT_EQ(
+            At(allAtOnce, 0).unloads + At(allAtOnce, 1).unloads + At(oneByOne, 0).unloads + At(oneByOne, 1).unloads, 4)
             << "every asset of both packs was unloaded first";
     });
     Steps(30);  // the one-by-one load has reported; the other still waits for its loads

@@ -115,7 +115,8 @@ TEST_F(Assets, AtLowQualityAPackOfAddressableAssetsFinishesWithoutLoadingAnythin
     LowQuality low(world);
     log.Clear();
     auto* pack = Make<AssetPack>("Pack_Low");
-    std::vector<AddressableAsset*> assets = {Addressable("A", "assets/Content/Sky"), Addressable("B", "assets/Content/Ground"),
+    std::vector<AddressableAsset*> assets = {Addressable("A", "assets/Content/Sky"),
+                                             Addressable("B", "assets/Content/Ground"),
                                              Addressable("C", "assets/Content/Sky")};
     for (auto* a : assets) pack->assets.emplace_back(a);
     int finished = 0;
@@ -142,7 +143,8 @@ TEST_F(Assets, SoundBankLoadsAsynchronouslyAndReportsBothOutcomes) {
     EXPECT_EQ(finished, (std::vector<std::string>{"SC_010", "SC_999"}));
     EXPECT_TRUE(sound->IsBankLoaded("SC_010"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Load bank SC_010 loaded successfully"));
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Failed to load bank SC_999. Result FileNotFound"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Failed to load bank SC_999. Result FileNotFound"});
 
     bank->Unload();
     EXPECT_FALSE(bank->isLoaded);
@@ -199,7 +201,8 @@ TEST_F(Assets, PackIndexOutOfRangeGivesNone) {
     EXPECT_EQ(pack->GetAsset(1)->Name(), "Main");
     EXPECT_EQ(pack->GetAsset(-1), nullptr);
     EXPECT_EQ(pack->GetAsset(2), nullptr);
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Index out of range: -1", "Index out of range: 2"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Index out of range: -1", "Index out of range: 2"}));
 }
 
 TEST(SoundPackagesLoaderPaths, ExpansionFolderCutsBeforeTheFirstAndroidFolder) {
@@ -222,12 +225,13 @@ TEST_F(Assets, PackageLoaderAddsTheExpansionFolderOpensEachPackageAndLoadsTheIni
     loader->LoadPackages();
     const std::string base = (episode.Path() / "sound/Android/obb/com.velmora.episode").string();
     EXPECT_EQ(log.Messages(LogLevel::Info),
-              (std::vector<std::string>{"Loading sound packages",
-                                        "Added base path: '" + sound->ContentRoot().generic_string() +
-                                            "/Android/obb/com.velmora.episode'",
-                                        "Loading package: Missing.pck", "Loading package: Nimbrel_Ep01.pck",
-                                        "Loaded package Nimbrel_Ep01.pck: Success"}));
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Failed to load package Missing.pck: FileNotFound"});
+              (std::vector<std::string>{
+                  "Loading sound packages",
+                  "Added base path: '" + sound->ContentRoot().generic_string() + "/Android/obb/com.velmora.episode'",
+                  "Loading package: Missing.pck", "Loading package: Nimbrel_Ep01.pck",
+                  "Loaded package Nimbrel_Ep01.pck: Success"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Failed to load package Missing.pck: FileNotFound"});
     ASSERT_EQ(sound->BasePaths().size(), 1u);
     EXPECT_EQ(std::filesystem::weakly_canonical(sound->BasePaths()[0]), std::filesystem::weakly_canonical(base));
     EXPECT_EQ(sound->OpenPackages().size(), 1u);
@@ -253,10 +257,13 @@ TEST_F(Assets, PackageLoaderRefusesABasePathOutsideTheSoundFolder) {
         Loader({"Nimbrel_Ep01.pck"})->LoadPackages();
         const std::string base = SoundPackagesLoader::ExpansionFolder(c.persistent, "com.velmora.episode");
         ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
-        EXPECT_EQ(log.Messages(LogLevel::Error)[0].rfind("Refused base path '" + base + "': it is outside the sound folder", 0), 0u)
+        EXPECT_EQ(log.Messages(LogLevel::Error)[0].rfind(
+                      "Refused base path '" + base + "': it is outside the sound folder", 0),
+                  0u)
             << log.Messages(LogLevel::Error)[0];
         EXPECT_TRUE(sound->BasePaths().empty());
-        EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded package Nimbrel_Ep01.pck: Success")) << "found in the sound folder";
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Loaded package Nimbrel_Ep01.pck: Success"))
+            << "found in the sound folder";
     }
 }
 

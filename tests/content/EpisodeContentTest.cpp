@@ -4,15 +4,14 @@
 
 #include <filesystem>
 
-#include "content/loading/AddressableScene.h"
 #include "app/RunSession.h"
-#include "content/loading/AddressableScene.h"
 #include "content/AssetManager.h"
+#include "content/SoundPackagesLoader.h"
 #include "content/catalogue/EpisodeData.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/SceneDataDrawer.h"
+#include "content/loading/AddressableScene.h"
 #include "content/loading/SceneManager.h"
-#include "content/SoundPackagesLoader.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
@@ -30,7 +29,8 @@ namespace {
 
 struct BundledEpisode : ::testing::Test {
     Engine::CaptureSink log;
-    App::RunSession session{App::RunServices{std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01", 1.0 / 72.0,
+    App::RunSession session{App::RunServices{std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01",
+                                             1.0 / 72.0,
                                              {Engine::LoadLatency::Deterministic, 2, 1}}};
     Engine::AssetDatabase& database = session.Assets();
     Engine::Sound::SoundEngine& sound = session.Sound();
@@ -105,7 +105,8 @@ TEST_F(BundledEpisode, EveryPackAndEverySceneStreamsWithoutAMessage) {
     for (int i = 0; i < 400 && finished < 17; ++i) world.Step();  // packs stream one asset at a time
     EXPECT_EQ(finished, 17);
     EXPECT_EQ(SceneManager::LoadedScenes().size(), ALL_SCENE_NAMES.size());
-    EXPECT_EQ(sound.LoadedBanks().size(), 1u + 1u + ALL_SCENE_NAMES.size()) << "Init, the global bank and one per scene";
+    EXPECT_EQ(sound.LoadedBanks().size(), 1u + 1u + ALL_SCENE_NAMES.size())
+        << "Init, the global bank and one per scene";
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u)
         << (log.Records().empty() ? "" : log.Records().back().message);
 

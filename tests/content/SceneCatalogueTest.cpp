@@ -2,19 +2,13 @@
 // scene, prefix and time, the records of loaded scenes, and the scene cursor.
 #include <gtest/gtest.h>
 
-#include "content/catalogue/EpisodeData.h"
-#include "content/catalogue/EpisodeDataDrawer.h"
-#include "content/catalogue/MasterTimelineSource.h"
-#include "content/catalogue/SceneDataDrawer.h"
-#include "content/modules/SceneInitializer.h"
-#include "content/catalogue/SceneTracker.h"
 #include "app/RunSession.h"
 #include "content/catalogue/EpisodeData.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/MasterTimelineSource.h"
 #include "content/catalogue/SceneDataDrawer.h"
-#include "content/modules/SceneInitializer.h"
 #include "content/catalogue/SceneTracker.h"
+#include "content/modules/SceneInitializer.h"
 #include "core/ApplicationEvents.h"
 #include "platform/reflect/Registry.h"
 #include "platform/sequencer/NestedPlayerClip.h"
@@ -104,7 +98,8 @@ TEST_F(Catalogue, TracksOrderTheScenesAndGiveTheirRangesSkippingTheRest) {
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
 
     EXPECT_FALSE(scenesDrawer->GetSceneTimes(SceneNames::Story_030_TotoHouse));
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"There are no times registered for scene Story_030_TotoHouse"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"There are no times registered for scene Story_030_TotoHouse"});
 }
 
 TEST_F(Catalogue, ATrackWithoutClipsGetsAnEmptyRangeAndASceneWithoutDescriptionIsLeftOut) {
@@ -114,7 +109,8 @@ TEST_F(Catalogue, ATrackWithoutClipsGetsAnEmptyRangeAndASceneWithoutDescriptionI
     episodeDrawer->CacheScenes(&timeline);
     scenesDrawer->CacheScenesTimes(&timeline);
     EXPECT_EQ(Order(), std::vector<std::string>{"010_TownSchool"});
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No SceneRepresentation found on EpisodeData Episode01 for ScenePrefix 015"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "No SceneRepresentation found on EpisodeData Episode01 for ScenePrefix 015"));
     auto empty = scenesDrawer->GetSceneTimes(SceneNames::Story_015_SchoolTransition);
     ASSERT_TRUE(empty);
     EXPECT_GT(empty->startTime, empty->endTime) << "inverted: no time lies in it";
@@ -158,10 +154,11 @@ TEST_F(Catalogue, EpisodeLookupsAndTheStartingSceneOverride) {
     log.Clear();
     EXPECT_EQ(episodeDrawer->GetSceneIndex(SceneNames::Story_090_Crime), -1);
     EXPECT_EQ(episodeDrawer->GetSceneData(SceneNames::Story_090_Crime), nullptr);
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{
-                  "No scene data found for scene: Story_090_Crime. Please add its representation to the ChapterDataDrawer",
-                  "There is no SceneRepresentation for the name 'Story_090_Crime'"}));
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{
+            "No scene data found for scene: Story_090_Crime. Please add its representation to the ChapterDataDrawer",
+            "There is no SceneRepresentation for the name 'Story_090_Crime'"}));
 }
 
 TEST_F(Catalogue, TheTimeAtTheBoundaryBelongsToTheNextScene) {
@@ -172,13 +169,15 @@ TEST_F(Catalogue, TheTimeAtTheBoundaryBelongsToTheNextScene) {
         double time;
         SceneNames expected;
     };
-    for (const Case& c : {Case{0.0, SceneNames::Story_010_TownSchool}, Case{39.999, SceneNames::Story_010_TownSchool},
-                          Case{40.0, SceneNames::Story_015_SchoolTransition}, Case{59.9, SceneNames::Story_015_SchoolTransition}})
+    for (const Case& c :
+         {Case{0.0, SceneNames::Story_010_TownSchool}, Case{39.999, SceneNames::Story_010_TownSchool},
+          Case{40.0, SceneNames::Story_015_SchoolTransition}, Case{59.9, SceneNames::Story_015_SchoolTransition}})
         EXPECT_EQ(scenesDrawer->GetSceneName(c.time), c.expected) << c.time;
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_EQ(scenesDrawer->GetSceneName(60.0), SceneDataDrawer::NO_SCENE);
     EXPECT_EQ(scenesDrawer->GetSceneName(-2.5), SceneDataDrawer::NO_SCENE);
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"No scenes saved on time 60", "No scenes saved on time -2.5"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"No scenes saved on time 60", "No scenes saved on time -2.5"}));
 }
 
 TEST_F(Catalogue, StringToSceneNameTakesTheFirstNumberPart) {
@@ -186,14 +185,15 @@ TEST_F(Catalogue, StringToSceneNameTakesTheFirstNumberPart) {
         const char* name;
         int32_t expected;
     };
-    for (const Case& c : {Case{"Story_052_GrandfatherBasement", 52}, Case{"Story_010_TownSchool", 10}, Case{"Sub_7_060", 7},
-                          Case{"170", 170}})
+    for (const Case& c : {Case{"Story_052_GrandfatherBasement", 52}, Case{"Story_010_TownSchool", 10},
+                          Case{"Sub_7_060", 7}, Case{"170", 170}})
         EXPECT_EQ(static_cast<int32_t>(SceneDataDrawer::StringToSceneName(c.name)), c.expected) << c.name;
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     EXPECT_EQ(SceneDataDrawer::StringToSceneName("MenuScene"), SceneDataDrawer::NO_SCENE);
     EXPECT_EQ(SceneDataDrawer::StringToSceneName("Story_x1_"), SceneDataDrawer::NO_SCENE);
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Could not find SceneName for string MenuScene",
-                                                                       "Could not find SceneName for string Story_x1_"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Could not find SceneName for string MenuScene",
+                                        "Could not find SceneName for string Story_x1_"}));
 }
 
 struct LoadedScenes : Catalogue {
@@ -217,7 +217,8 @@ TEST_F(LoadedScenes, LoadedScenesAreRecordedFromTheEventsOnceTheDrawerHasStarted
     scenesDrawer->CacheScenesTimes(&timeline);
     Engine::Scene* early = StoryScene("Story_015_SchoolTransition");
     ApplicationEvents::OnSceneLoaded.Raise(early);
-    EXPECT_FALSE(scenesDrawer->IsSceneDataLoaded(SceneNames::Story_015_SchoolTransition)) << "not listening before its first frame";
+    EXPECT_FALSE(scenesDrawer->IsSceneDataLoaded(SceneNames::Story_015_SchoolTransition))
+        << "not listening before its first frame";
     world.Step();
 
     Engine::Scene* town = StoryScene("Story_010_TownSchool");
@@ -246,22 +247,25 @@ TEST_F(LoadedScenes, LoadedScenesAreRecordedFromTheEventsOnceTheDrawerHasStarted
     EXPECT_EQ(scenesDrawer->GetSceneData(10.0), scenesDrawer->GetSceneData(SceneNames::Story_010_TownSchool));
     log.Clear();
     EXPECT_EQ(scenesDrawer->GetSceneData(45.5), nullptr);
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 45.5"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 45.5"});
     // The story's clock plus the offset: ahead of the clock, across the end of the town scene.
     MasterTimelineSource::Install(nullptr, [] { return 39.5; });
     EXPECT_EQ(scenesDrawer->GetCurrentSceneData(0.25f), data);
     log.Clear();
     EXPECT_EQ(scenesDrawer->GetCurrentSceneData(1.0f), nullptr);
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 40.5"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Scene Story_015_SchoolTransition is not loaded. Time 40.5"});
 
     ApplicationEvents::onSceneUnloaded.Raise(SceneNames::Story_010_TownSchool);
     EXPECT_FALSE(scenesDrawer->IsSceneDataLoaded(SceneNames::Story_010_TownSchool));
     log.Clear();
     ApplicationEvents::onSceneUnloaded.Raise(SceneNames::Story_010_TownSchool);
     EXPECT_EQ(scenesDrawer->GetSceneData(SceneNames::Story_010_TownSchool), nullptr);
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"Trying to remove an unloaded scene to the ScenesDataDrawer: Story_010_TownSchool",
-                                        "Trying to get an unloaded scene from the ScenesDataDrawer: Story_010_TownSchool"}));
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{"Trying to remove an unloaded scene to the ScenesDataDrawer: Story_010_TownSchool",
+                                  "Trying to get an unloaded scene from the ScenesDataDrawer: Story_010_TownSchool"}));
 
     // Destroyed: it stops listening and is no longer the registry.
     EXPECT_EQ(ISceneRegistry::Instance(), scenesDrawer);
@@ -304,7 +308,8 @@ TEST_F(Catalogue, TheCursorWalksTheCachedScenes) {
     EXPECT_EQ(name(tracker.CurrentScene()), "none");
     tracker.SetCurrentScene(SceneNames::Story_090_Crime);
     EXPECT_EQ(tracker.CurrentSceneIndex(), 7) << "kept";
-    EXPECT_EQ(log.Messages(LogLevel::Error), std::vector<std::string>{"Couldnt set scene index for scene name Story_090_Crime"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"Couldnt set scene index for scene name Story_090_Crime"});
 
     // The list is kept until Reset, then taken again.
     Track("Story_100_TotoShadow", {{0, 1}});

@@ -10,6 +10,7 @@
 #include "app/RunSession.h"
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
+#include "content/catalogue/SceneDataDrawer.h"
 #include "content/modules/CameraPositionOnModule.h"
 #include "content/modules/CameraRecenterFeederModule.h"
 #include "content/modules/CameraSetLookatModule.h"
@@ -21,7 +22,6 @@
 #include "content/modules/IPauseMenu.h"
 #include "content/modules/InitializePauseMenuModule.h"
 #include "content/modules/LightProbesTetrahedralizeModule.h"
-#include "content/catalogue/SceneDataDrawer.h"
 #include "content/modules/SceneInitializer.h"
 #include "core/ApplicationEvents.h"
 #include "core/RepeatableManager.h"
@@ -194,7 +194,8 @@ TEST_F(SceneStart, ADelayHoldsTheFollowingModulesForItsGameTimeAndStandsStillWhi
     EXPECT_TRUE(content->ActiveSelf());
     EXPECT_EQ(initializer->LastResult(), Result::Success);
     EXPECT_EQ(Finishes(), 1u);
-    EXPECT_FALSE(RepeatableManager::Instance()->IsRegistered(delay)) << "the delay leaves the ticker once it has run out";
+    EXPECT_FALSE(RepeatableManager::Instance()->IsRegistered(delay))
+        << "the delay leaves the ticker once it has run out";
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
@@ -206,8 +207,9 @@ TEST_F(SceneStart, AFailingCameraModuleEndsTheQueueBeforeTheModulesAfterIt) {
 
     EXPECT_TRUE(overlay->visible);
     EXPECT_EQ(initializer->LastResult(), Result::Failure);
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"LookAt point is not set.", "Step LookAt (Velmora::CameraSetLookatModule) failed"}));
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{"LookAt point is not set.", "Step LookAt (Velmora::CameraSetLookatModule) failed"}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, FINISH_FAILURE));
     Steps(2);
     EXPECT_TRUE(overlay->visible);
@@ -234,8 +236,9 @@ TEST_F(SceneStart, CameraModulesFailWithTheMissingPieceNamed) {
              return m;
          },
          false, "CameraController instance is null."},
-        {"look-at, no point", [](SceneStart& s, Engine::Transform*) { return s.Module<CameraSetLookatModule>("LookAt"); },
-         true, "LookAt point is not set."},
+        {"look-at, no point",
+         [](SceneStart& s, Engine::Transform*) { return s.Module<CameraSetLookatModule>("LookAt"); }, true,
+         "LookAt point is not set."},
         {"look-at, no controller",
          [](SceneStart& s, Engine::Transform* p) {
              auto* m = s.Module<CameraSetLookatModule>("LookAt");
@@ -243,8 +246,9 @@ TEST_F(SceneStart, CameraModulesFailWithTheMissingPieceNamed) {
              return m;
          },
          false, "CameraController instance is null."},
-        {"target, no point", [](SceneStart& s, Engine::Transform*) { return s.Module<CameraSetTargetModule>("Target"); },
-         true, "Target point is not set."},
+        {"target, no point",
+         [](SceneStart& s, Engine::Transform*) { return s.Module<CameraSetTargetModule>("Target"); }, true,
+         "Target point is not set."},
         {"target, no controller",
          [](SceneStart& s, Engine::Transform* p) {
              auto* m = s.Module<CameraSetTargetModule>("Target");
@@ -347,12 +351,13 @@ TEST_F(SceneStart, EachOtherModuleDoesItsJobAndReports) {
     const std::vector<Case> cases = {
         {"recentre feeder",
          [feeder](SceneStart& s) { s.Module<CameraRecenterFeederModule>("Feeder")->cameraRecenterFeeder = feeder; },
-         nullptr, Result::Success, nullptr, [feeder](SceneStart&) { return CameraRecenterFeeder::Instance() == feeder; }},
+         nullptr, Result::Success, nullptr,
+         [feeder](SceneStart&) { return CameraRecenterFeeder::Instance() == feeder; }},
         {"recentre feeder unset", [](SceneStart& s) { s.Module<CameraRecenterFeederModule>("Feeder"); },
          [feeder](SceneStart&) { CameraRecenterFeeder::SetInstance(feeder); }, Result::Success, nullptr,
          [](SceneStart&) { return CameraRecenterFeeder::Instance() == nullptr; }},
-        {"overlay", [](SceneStart& s) { s.Module<DisableOverlayModule>("Overlay"); }, nullptr, Result::Success,
-         nullptr, [](SceneStart& s) { return !s.overlay->visible && s.overlay->hides == 1; }},
+        {"overlay", [](SceneStart& s) { s.Module<DisableOverlayModule>("Overlay"); }, nullptr, Result::Success, nullptr,
+         [](SceneStart& s) { return !s.overlay->visible && s.overlay->hides == 1; }},
         {"no overlay", [](SceneStart& s) { s.Module<DisableOverlayModule>("Overlay"); },
          [](SceneStart& s) { s.world.DestroyImmediate(s.overlay->GetGameObject()); }, Result::Success,
          "VROverlay instance is null.", [](SceneStart&) { return ILoadingOverlay::Instance() == nullptr; }},
@@ -364,7 +369,9 @@ TEST_F(SceneStart, EachOtherModuleDoesItsJobAndReports) {
          Result::Success, "PauseMenu is not set.", [menu](SceneStart&) { return menu->inits == 1; }},
         {"light probes", [](SceneStart& s) { s.Module<LightProbesTetrahedralizeModule>("Probes"); }, nullptr,
          Result::Success, nullptr,
-         [probeRequests](SceneStart&) { return Engine::LightProbes::TetrahedralizeRequestCount() == probeRequests + 1; }},
+         [probeRequests](SceneStart&) {
+             return Engine::LightProbes::TetrahedralizeRequestCount() == probeRequests + 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -401,8 +408,9 @@ TEST_F(SceneStart, AModuleListedTwiceOrMissingIsRefusedAndTheRestRuns) {
     EXPECT_TRUE(content->ActiveSelf());
     EXPECT_EQ(initializer->LastResult(), Result::Success);
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"Could not add step Pause (Velmora::InitializePauseMenuModule). It is already in the list",
-                                        "Could not add a missing step"}));
+              (std::vector<std::string>{
+                  "Could not add step Pause (Velmora::InitializePauseMenuModule). It is already in the list",
+                  "Could not add a missing step"}));
 }
 
 // Run again while its delay counts: the old run is dropped, the delay keeps its count and the new
@@ -450,7 +458,8 @@ TEST_F(SceneStart, TheCatalogueRecordsTheScenesInitializer) {
     world.Step();
     Engine::Scene* scene = world.CreateScene("Story_020_Lake");
     Engine::GameObject* root = world.CreateGameObject("Story_020_Lake", scene);
-    SceneInitializer* own = world.CreateGameObject("Init", nullptr, root->GetTransform())->AddComponent<SceneInitializer>();
+    SceneInitializer* own =
+        world.CreateGameObject("Init", nullptr, root->GetTransform())->AddComponent<SceneInitializer>();
     ApplicationEvents::OnSceneLoaded.Raise(scene);
     const SceneDataDrawer::SceneData* data = drawer->GetSceneData(SceneNames::Story_020_Lake);
     ASSERT_NE(data, nullptr);

@@ -34,7 +34,8 @@ struct SceneLoading : StreamingFixture {
             {"start": 0, "duration": 5, "asset": {"type": "NestedPlayerClip", "sourceGameObject": {"exposedName": "lightsA"}}},
             {"start": 5, "duration": 5, "asset": {"type": "NestedPlayerClip", "sourceGameObject": {"exposedName": "lightsB"}}}]},
           {"type": "TrackAsset", "name": "Sky"}]})");
-        episode.Write("timelines/Sub.timeline.json", R"({"type": "TimelineAsset", "fixedDuration": 10, "durationMode": "FixedLength"})");
+        episode.Write("timelines/Sub.timeline.json",
+                      R"({"type": "TimelineAsset", "fixedDuration": 10, "durationMode": "FixedLength"})");
         const char* subScene = R"({"objects": [{"name": "SubRoot", "components": [
             {"type": "TimelinePlayer", "timeline": {"asset": "timelines/Sub"}, "playOnAwake": false}]}]})";
         episode.Write("scenes/Story_060_Lights.scene.json", subScene);
@@ -102,7 +103,8 @@ TEST_F(SceneLoading, AddressableSceneLoadsAdditivelyAndUnloadsThroughItsHandle) 
     EXPECT_FALSE(load.IsValid()) << "the handle is released with the unload";
 
     town->UnloadAsync([&] { seen.push_back("second unload"); });
-    EXPECT_EQ(log.Messages(LogLevel::Warning).back(), "Trying to unload a scene that's not loaded: Story_010_TownSchool");
+    EXPECT_EQ(log.Messages(LogLevel::Warning).back(),
+              "Trying to unload a scene that's not loaded: Story_010_TownSchool");
     Steps(4);
     EXPECT_EQ(seen.size(), 2u) << "refused requests never complete";
 }
@@ -116,7 +118,9 @@ TEST_F(SceneLoading, AStorySceneLoadsAtPriorityOneHundred) {
             .Completed([&order](const Engine::SceneLoadHandle& h) { order.push_back(h.Result().Scene().Name()); });
     };
     load("scenes/Extra_Bits", 99);
-    Scene("Story_010_TownSchool")->LoadAsync(Engine::LoadSceneMode::Additive, [&](Engine::Scene* s) { order.push_back(s->GetName()); });
+    Scene("Story_010_TownSchool")->LoadAsync(Engine::LoadSceneMode::Additive, [&](Engine::Scene* s) {
+        order.push_back(s->GetName());
+    });
     load("scenes/NoPlayer_Bits", 101);
     Steps(2);
     EXPECT_EQ(order, (std::vector<std::string>{"NoPlayer_Bits", "Story_010_TownSchool", "Extra_Bits"}));
@@ -291,7 +295,8 @@ TEST_F(SceneLoading, SubSceneMessagesForAMissingReferenceAndAnUnfinishedLoad) {
     Steps(1);  // the load has started, not completed
     world.DestroyImmediate(early->GetGameObject());
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              std::vector<std::string>{"The subscene Story_060_Lights in the Story_060_InvisibleWorld scene, was never loaded"});
+              std::vector<std::string>{
+                  "The subscene Story_060_Lights in the Story_060_InvisibleWorld scene, was never loaded"});
     Steps(2);
     const std::vector<std::string> loaded = Loaded();
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "Story_060_Lights"), 1) << "it loads anyway and stays";

@@ -34,8 +34,9 @@ void ManualAsset::Complete() {
 }
 
 LowQuality::LowQuality(Engine::World& world) : world_(world) {
-    Velmora::ConfigurationLoader::Install([](const std::string&) { return std::make_shared<Velmora::SettingsHolder>(); },
-                                          [](const std::string&) { return std::make_shared<Velmora::BuildPipeline::BuildOutput>(); });
+    Velmora::ConfigurationLoader::Install(
+        [](const std::string&) { return std::make_shared<Velmora::SettingsHolder>(); },
+        [](const std::string&) { return std::make_shared<Velmora::BuildPipeline::BuildOutput>(); });
     Engine::HeadsetRuntime::SetModel(Engine::HeadsetModel::Quest);
     object_ = world.CreateGameObject("ApplicationManager");
     object_->AddComponent<Velmora::ApplicationManager>();

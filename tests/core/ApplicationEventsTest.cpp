@@ -20,7 +20,9 @@ public:
 
     void OnStateEnter() override { ApplicationEvents::LoadNextScene.Subscribe(this, &ListeningState::OnLoadNextScene); }
     void OnStateUpdate(float) override {}
-    void OnStateExit() override { ApplicationEvents::LoadNextScene.Unsubscribe(this, &ListeningState::OnLoadNextScene); }
+    void OnStateExit() override {
+        ApplicationEvents::LoadNextScene.Unsubscribe(this, &ListeningState::OnLoadNextScene);
+    }
     void OnDestroy() override { ApplicationEvents::LoadNextScene.Unsubscribe(this, &ListeningState::OnLoadNextScene); }
 
     void OnLoadNextScene() {
@@ -66,17 +68,20 @@ TEST(ApplicationEventsTest, EventsCarryTheirArgumentsAndRaisingWithoutHandlersDo
     std::vector<std::string> heard;
     auto t1 = ApplicationEvents::OnSceneLoaded.Subscribe([&](Engine::Scene* s) { heard.push_back(s->GetName()); });
     auto t2 = ApplicationEvents::onSceneUnloaded.Subscribe([&](SceneNames s) { heard.push_back(ToString(s)); });
-    auto t3 = ApplicationEvents::GoToScene.Subscribe(
-        [&](const JumpToSceneData* d) { heard.push_back(ToString(d->SceneName()) + "+" + std::to_string(int(d->TimeOffSet()))); });
+    auto t3 = ApplicationEvents::GoToScene.Subscribe([&](const JumpToSceneData* d) {
+        heard.push_back(ToString(d->SceneName()) + "+" + std::to_string(int(d->TimeOffSet())));
+    });
     auto t4 = ApplicationEvents::OnSetAudioLanguage.Subscribe([&](AudioLanguage l) { heard.push_back(ToString(l)); });
-    auto t5 = ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([&](SubtitleLanguage l) { heard.push_back(ToString(l)); });
+    auto t5 =
+        ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([&](SubtitleLanguage l) { heard.push_back(ToString(l)); });
 
     ApplicationEvents::OnSceneLoaded.Raise(loadedScene);
     ApplicationEvents::onSceneUnloaded.Raise(SceneNames::Story_010_TownSchool);
     ApplicationEvents::GoToScene.Raise(&jump);
     ApplicationEvents::OnSetAudioLanguage.Raise(AudioLanguage::Spanish);
     ApplicationEvents::OnSetSubtitlesLanguage.Raise(SubtitleLanguage::None);
-    EXPECT_EQ(heard, (std::vector<std::string>{"Story_010", "Story_010_TownSchool", "Story_090_Crime+30", "Spanish", "None"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Story_010", "Story_010_TownSchool", "Story_090_Crime+30", "Spanish", "None"}));
 
     ApplicationEvents::OnSceneLoaded.Unsubscribe(t1);
     ApplicationEvents::onSceneUnloaded.Unsubscribe(t2);

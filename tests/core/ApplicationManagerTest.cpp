@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include "app/RunSession.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
 #include "core/flow/FSM.h"
 #include "core/flow/FSMInitializer.h"
 #include "core/flow/SubFSM.h"
-#include <fmt/format.h>
 
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "platform/base/Log.h"
@@ -130,22 +130,27 @@ TEST_P(QualityRuleTest, LowOnlyOnTheFirstGenerationQuestAndOnlyWhenChecked) {
     EpisodeFlow::ApplyPixelDensity();
     EXPECT_FLOAT_EQ(app.session.Headset().GetEyeTextureResolutionScale(), c.pixelDensity);
     EXPECT_EQ(log.Messages(LogLevel::Info),
-              std::vector<std::string>{fmt::format("Pixel Density set to {} in {}.", c.pixelDensity, Engine::ToString(c.model))});
+              std::vector<std::string>{
+                  fmt::format("Pixel Density set to {} in {}.", c.pixelDensity, Engine::ToString(c.model))});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Headsets, QualityRuleTest,
-    ::testing::Values(QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}, 0.55f},
-                      QualityCase{HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}, 0.85f},
-                      QualityCase{HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}, 0.85f},
-                      QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}, 0.55f}));
+    ::testing::Values(
+        QualityCase{HeadsetModel::Quest, true, Quality::Low, {"Application Quality is Low on Quest."}, 0.55f},
+        QualityCase{
+            HeadsetModel::Quest2, true, Quality::Standard, {"Application Quality is Standard on Quest2."}, 0.85f},
+        QualityCase{
+            HeadsetModel::Unknown, true, Quality::Standard, {"Application Quality is Standard on Unknown."}, 0.85f},
+        QualityCase{HeadsetModel::Quest, false, Quality::Standard, {}, 0.55f}));
 
 TEST_F(ApplicationManagerTest, AskingForTheSettingsFileIsOneErrorThenANormalStart) {
     holder->applicationSettings.readSettingsFromExternalFile = true;
     Engine::CaptureSink log;
     world.Step();
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"Could not read the settings from file. Storage Permissions define is not enabled"}));
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{"Could not read the settings from file. Storage Permissions define is not enabled"}));
     EXPECT_EQ(log.Messages(LogLevel::Info), (std::vector<std::string>{"Application Quality is Standard on Quest2."}));
     EXPECT_EQ(&manager->Settings(), &holder->gameSettings) << "the asset's settings are used";
     EXPECT_EQ(fsm->CurrentState(), init);
@@ -221,8 +226,8 @@ TEST(GameSettingsTest, AuthoredFieldsGoByTheirSystemNamesAndTheStartOffsetIsNotA
     EXPECT_EQ(AuthoredNames<GameSettings>(),
               (std::vector<std::string>{"startScene", "audioLanguage", "subtitleLanguage", "startInMenu",
                                         "qualityBasedOnHeadsetCheck", "foveatedRenderingLevel",
-                                        "foveatedRenderingLevelLow", "pixelDensity", "pixelDensityLow",
-                                        "showBuildDate", "showFPSCanvasOnScreen", "showFPSCanvasInVR"}));
+                                        "foveatedRenderingLevelLow", "pixelDensity", "pixelDensityLow", "showBuildDate",
+                                        "showFPSCanvasOnScreen", "showFPSCanvasInVR"}));
     EXPECT_EQ(AuthoredNames<ApplicationSettings>(),
               (std::vector<std::string>{"applicationPipeline", "readSettingsFromExternalFile", "quality"}));
     EXPECT_EQ(AuthoredNames<SettingsHolder>(), (std::vector<std::string>{"applicationSettings", "gameSettings"}));

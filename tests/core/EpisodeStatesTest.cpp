@@ -22,28 +22,28 @@
 #include "app/RunSession.h"
 #include "camera/CameraController.h"
 #include "content/AddressableAsset.h"
-#include "content/loading/AddressableScene.h"
 #include "content/AssetManager.h"
 #include "content/catalogue/EpisodeData.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/MasterTimelineSource.h"
 #include "content/catalogue/SceneDataDrawer.h"
-#include "content/modules/SceneInitializer.h"
+#include "content/loading/AddressableScene.h"
 #include "content/loading/SceneManager.h"
+#include "content/modules/SceneInitializer.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
 #include "core/flow/FSM.h"
 #include "core/flow/FSMInitializer.h"
-#include "core/pause/PauseManager.h"
 #include "core/flow/SubFSM.h"
+#include "core/pause/PauseManager.h"
 #include "platform/assets/Addressables.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/base/Log.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HeadsetRuntime.h"
-#include "platform/render/Camera.h"
 #include "platform/reflect/AuthoredEvent.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/NestedPlayerClip.h"
 #include "platform/sequencer/NestedPlayerTrack.h"
@@ -69,9 +69,12 @@ struct Journal {
     Strings entries;
     std::function<double()> clock;
     void Add(const std::string& what) { entries.push_back(fmt::format("{}@{}", what, clock ? clock() : 0.0)); }
-    bool Has(const std::string& entry) const { return std::find(entries.begin(), entries.end(), entry) != entries.end(); }
+    bool Has(const std::string& entry) const {
+        return std::find(entries.begin(), entries.end(), entry) != entries.end();
+    }
     size_t CountOf(const std::string& prefix) const {
-        return std::count_if(entries.begin(), entries.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+        return std::count_if(entries.begin(), entries.end(),
+                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
     }
 };
 
@@ -193,10 +196,12 @@ struct EpisodeFixture : ::testing::Test {
             [this](SceneNames s) { journal.Add("onSceneUnloaded " + ToString(s)); });
         ApplicationEvents::OnChapterFinish.Subscribe([this] { journal.Add("OnChapterFinish"); });
         ApplicationEvents::OnSetAudioLanguage.Subscribe([this](AudioLanguage language) {
-            journal.Add(fmt::format("OnSetAudioLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
+            journal.Add(fmt::format("OnSetAudioLanguage {} after {} scene loads", static_cast<int>(language),
+                                    scenesLoadedEvents));
         });
         ApplicationEvents::OnSetSubtitlesLanguage.Subscribe([this](SubtitleLanguage language) {
-            journal.Add(fmt::format("OnSetSubtitlesLanguage {} after {} scene loads", static_cast<int>(language), scenesLoadedEvents));
+            journal.Add(fmt::format("OnSetSubtitlesLanguage {} after {} scene loads", static_cast<int>(language),
+                                    scenesLoadedEvents));
         });
         ApplicationEvents::OnSceneFinish.Subscribe([this] { journal.Add("SceneFinish"); });
         ApplicationEvents::LoadNextScene.Subscribe([this] { journal.Add("LoadNextScene"); });
@@ -288,10 +293,12 @@ struct EpisodeFixture : ::testing::Test {
         Engine::SignalTrack* signalTrack = nullptr;
         if (editor) {
             EditorMasterTimelineGenerator generator;
-            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated, signalTrack));
+            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated,
+                                                   signalTrack));
         } else {
             RuntimeMasterTimelineGenerator generator(2.0);
-            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated, signalTrack));
+            ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated,
+                                                   signalTrack));
         }
         master->SetMasterTimeline(generated, signalTrack);
         // The master timeline is what the catalogue reads the order and the clock from.
@@ -385,20 +392,30 @@ TEST_F(EpisodeFixture, TheCycleStreamsEachNextSceneInLoadsItAtItsSignalAndSwitch
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
     // The first pack all at once, the next ones one asset every 0.3 s from 0.5 s of real time after
     // the start; each scene load at its signal, each switch at the finish signal, the unload behind.
-    EXPECT_EQ(journal.entries, (Strings{"load asset Prop_010_0@0", "load asset Prop_010_1@0",
+    EXPECT_EQ(journal.entries, (Strings{"load asset Prop_010_0@0",
+                                        "load asset Prop_010_1@0",
                                         "OnSetAudioLanguage 1 after 0 scene loads@0",
                                         "OnSetSubtitlesLanguage 2 after 0 scene loads@0",
-                                        "load Story_010_TownSchool@0", "OnSceneLoaded Story_010_TownSchool@0",
-                                        "load asset Prop_020_0@0.5", "load asset Prop_020_1@1",
-                                        "LoadNextScene@8", "load Story_020_Lake@8", "OnSceneLoaded Story_020_Lake@8.25",
-                                        "SceneFinish@10", "unload Story_010_TownSchool@10",
+                                        "load Story_010_TownSchool@0",
+                                        "OnSceneLoaded Story_010_TownSchool@0",
+                                        "load asset Prop_020_0@0.5",
+                                        "load asset Prop_020_1@1",
+                                        "LoadNextScene@8",
+                                        "load Story_020_Lake@8",
+                                        "OnSceneLoaded Story_020_Lake@8.25",
+                                        "SceneFinish@10",
+                                        "unload Story_010_TownSchool@10",
                                         "onSceneUnloaded Story_010_TownSchool@10.5",
-                                        "load asset Prop_030_0@10.5", "load asset Prop_030_1@11",
-                                        "LoadNextScene@18", "load Story_030_TotoHouse@18",
+                                        "load asset Prop_030_0@10.5",
+                                        "load asset Prop_030_1@11",
+                                        "LoadNextScene@18",
+                                        "load Story_030_TotoHouse@18",
                                         "OnSceneLoaded Story_030_TotoHouse@18.25",
-                                        "SceneFinish@20", "unload Story_020_Lake@20",
+                                        "SceneFinish@20",
+                                        "unload Story_020_Lake@20",
                                         "onSceneUnloaded Story_020_Lake@20.5",
-                                        "SceneFinish@30", "OnChapterFinish@30"}));
+                                        "SceneFinish@30",
+                                        "OnChapterFinish@30"}));
     EXPECT_EQ(mostScenes, 2) << "never more than the current and the next story scene";
     EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[TOWN]));
     EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[LAKE]));
@@ -426,7 +443,8 @@ TEST_F(EpisodeFixture, AFastForwardTakesTheCycleThroughEverySceneAsAtNormalSpeed
                                Boundary("Story_010_TownSchool", "Story_020_Lake"),
                                Boundary("Story_020_Lake", "Story_030_TotoHouse"),
                                LAST_SCENE}));
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u)
+        << ::testing::PrintToString(log.Messages());
     EXPECT_EQ(journal.CountOf("LoadNextScene@"), 2u);
     EXPECT_EQ(journal.CountOf("SceneFinish@"), 3u);
     EXPECT_EQ(journal.CountOf("onSceneUnloaded"), 2u);
@@ -466,18 +484,22 @@ TEST_P(LastScene, GoesStraightToTheShutdownAndFinishesTheChapterLoadingNothingMo
 INSTANTIATE_TEST_SUITE_P(
     Start, LastScene,
     ::testing::Values(LastSceneCase{0.0, 20.0, {}, "OnChapterFinish@30"},
-                      LastSceneCase{11.0, 31.0,
-                                    {"The finish signal of the scene Story_030_TotoHouse has already passed. Finishing the "
-                                     "chapter at once."},
-                                    "OnChapterFinish@30"}));
+                      LastSceneCase{
+                          11.0,
+                          31.0,
+                          {"The finish signal of the scene Story_030_TotoHouse has already passed. Finishing the "
+                           "chapter at once."},
+                          "OnChapterFinish@30"}));
 
 TEST_F(EpisodeFixture, ASignalBeforeThePackInterruptsItAndLoadsTheSceneAtOnceWithoutIt) {
     Build();
     packAssets[LAKE][1]->hold = true;  // the second asset never comes in
     ASSERT_TRUE(RunUntil([&] { return journal.Has("LoadNextScene@8"); }));
 
-    EXPECT_EQ(log.Messages(LogLevel::Warning),
-              Strings{"It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change."});
+    EXPECT_EQ(
+        log.Messages(LogLevel::Warning),
+        Strings{
+            "It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change."});
     EXPECT_TRUE(journal.Has("load Story_020_Lake@8")) << "at the signal";
     Strings infos = Infos();
     auto warned = std::find(infos.begin(), infos.end(), "LoadNextSceneAssetsState OnStateExit");
@@ -491,9 +513,10 @@ TEST_F(EpisodeFixture, ASignalBeforeThePackInterruptsItAndLoadsTheSceneAtOnceWit
     EXPECT_FALSE(AssetManagement::AssetManager::IsAssetPackLoaded(packs[LAKE]));
 
     ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
-    EXPECT_EQ(log.Messages(LogLevel::Warning),
-              (Strings{"It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change.",
-                       "Scene Story_020_Lake assets were not loaded"}))
+    EXPECT_EQ(
+        log.Messages(LogLevel::Warning),
+        (Strings{"It is time to load the scene Story_020_Lake but the assets are not yet loaded. Forcing state change.",
+                 "Scene Story_020_Lake assets were not loaded"}))
         << "the cycle goes on past the scene that played without its pack";
     EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18"));
     EXPECT_TRUE(journal.Has("onSceneUnloaded Story_020_Lake@20")) << "no pack to unload: at once after the scene";
@@ -516,9 +539,9 @@ TEST_F(EpisodeFixture, ASceneLoadedAfterItsPredecessorsEndTakesOverAtOnce) {
     Strings infos = Infos();
     auto shutdown = std::find(infos.begin(), infos.end(), "ShutdownCurrentSceneState OnStateEnter");
     ASSERT_NE(shutdown, infos.end());
-    EXPECT_EQ(Strings(shutdown, shutdown + 4), (Strings{"ShutdownCurrentSceneState OnStateEnter", "Scene Finished",
-                                                        "ShutdownCurrentSceneState OnStateExit",
-                                                        "InitializeSceneState OnStateEnter"}));
+    EXPECT_EQ(Strings(shutdown, shutdown + 4),
+              (Strings{"ShutdownCurrentSceneState OnStateEnter", "Scene Finished",
+                       "ShutdownCurrentSceneState OnStateExit", "InitializeSceneState OnStateEnter"}));
 
     ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
     EXPECT_TRUE(journal.Has("load Story_030_TotoHouse@18")) << "the cycle goes on as usual";
@@ -541,9 +564,12 @@ TEST_F(EpisodeFixture, AStartSceneOutsideTheEpisodeOrderIsReportedAndNothingStar
     Build();
     Frames(100);
 
-    EXPECT_EQ(log.Messages(LogLevel::Warning),
-              Strings{"No scene data found for scene: Story_090_Crime. Please add its representation to the ChapterDataDrawer"});
-    EXPECT_EQ(log.Messages(LogLevel::Error), Strings{"There is no current scene: the episode cannot start at Story_090_Crime"});
+    EXPECT_EQ(
+        log.Messages(LogLevel::Warning),
+        Strings{
+            "No scene data found for scene: Story_090_Crime. Please add its representation to the ChapterDataDrawer"});
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              Strings{"There is no current scene: the episode cannot start at Story_090_Crime"});
     EXPECT_EQ(journal.CountOf("load"), 0u) << "no pack and no scene";
     EXPECT_EQ(journal.CountOf("OnSetAudioLanguage"), 1u) << "the rest of the start still runs";
     EXPECT_TRUE(pause->IsEnabled);
@@ -572,7 +598,8 @@ TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTh
     Build();
     // The loading overlay as initialisation leaves it: shown.
     Engine::GameObject* overlayObject = world.CreateGameObject("Overlay");
-    auto* cube = world.CreateGameObject("Cube", nullptr, overlayObject->GetTransform())->AddComponent<Engine::CompositorLayer>();
+    auto* cube =
+        world.CreateGameObject("Cube", nullptr, overlayObject->GetTransform())->AddComponent<Engine::CompositorLayer>();
     auto* overlay = overlayObject->AddComponent<VROverlay>();
     overlay->loadingCubeOverlay = cube;
     overlay->Show(false);
@@ -594,7 +621,8 @@ TEST_F(EpisodeFixture, TheViewOpensAndTheCycleStartsHalfASecondOfRealTimeAfterTh
     EXPECT_TRUE(cube->IsEnabled()) << "still loading as far as the viewer can tell";
     EXPECT_EQ(camera->cullingMask, 0);
     ASSERT_TRUE(RunUntilLogged("InitializeEpisodeState OnStateExit"));
-    EXPECT_TRUE(journal.Has("load asset Prop_020_0@0.5")) << "the cycle began 0.5 s after the first scene started playing";
+    EXPECT_TRUE(journal.Has("load asset Prop_020_0@0.5"))
+        << "the cycle began 0.5 s after the first scene started playing";
     EXPECT_FALSE(cube->IsEnabled()) << "the overlay is hidden";
     EXPECT_EQ(camera->cullingMask, Engine::Camera::EVERYTHING) << "the view is open";
 }
@@ -626,9 +654,8 @@ TEST_F(EpisodeFixture, LeavingTheEpisodeStartMidwayEndsWhatItHadStarted) {
 
     // What the return to the menu clears before the episode is played again, with the same states.
     bool cleared = false;
-    SceneManagment::SceneManager::UnloadAllScenes([&] {
-        AssetManagement::AssetManager::UnloadAllAssetPacksExceptGlobal([&] { cleared = true; });
-    });
+    SceneManagment::SceneManager::UnloadAllScenes(
+        [&] { AssetManagement::AssetManager::UnloadAllAssetPacksExceptGlobal([&] { cleared = true; }); });
     ASSERT_TRUE(RunUntil([&] { return cleared; }, 10));
     sceneData->ClearSceneData();
     log.Clear();
@@ -661,7 +688,8 @@ TEST_P(StartOfEpisode, StartsAtTheChosenSceneWithTheOffset) {
     if (c.menuChoice) episodeDrawer->OverrideStartingScene(*c.menuChoice);
     Frames(1);
     if (c.startInMenu) {
-        EXPECT_EQ(log.Messages(LogLevel::Warning), Strings{FSMInitializer::NO_MENU_MESSAGE}) << "stopped in the menu's place";
+        EXPECT_EQ(log.Messages(LogLevel::Warning), Strings{FSMInitializer::NO_MENU_MESSAGE})
+            << "stopped in the menu's place";
         EXPECT_EQ(journal.entries, Strings{}) << "nothing of the episode before the menu is left";
         fsm->ChangeState("PlayChapterState");  // what the menu does once it has unloaded
     }
@@ -701,12 +729,14 @@ TEST_P(PassedSignal, LoadsTheNextSceneWithoutWaitingForItsSignal) {
     const PassedSignalCase& c = GetParam();
     Settings().startOffset = c.offset;
     Build();
-    if (c.packAlreadyIn) AssetManagement::AssetManager::LoadAssetPack(packs[LAKE], AssetManagement::LoadType::AllAtOnce, nullptr);
+    if (c.packAlreadyIn)
+        AssetManagement::AssetManager::LoadAssetPack(packs[LAKE], AssetManagement::LoadType::AllAtOnce, nullptr);
     ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
 
     EXPECT_EQ(log.Messages(LogLevel::Warning), c.warnings);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "The time to load the scene Story_020_Lake has already passed. Loading it at once."));
+    EXPECT_TRUE(log.Contains(LogLevel::Info,
+                             "The time to load the scene Story_020_Lake has already passed. Loading it at once."));
     EXPECT_TRUE(journal.Has(c.sceneLoad)) << "loaded on entering, at once";
     EXPECT_FALSE(journal.Has("LoadNextScene@8")) << "the signal was behind the playhead";
     EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"));
@@ -717,11 +747,15 @@ TEST_P(PassedSignal, LoadsTheNextSceneWithoutWaitingForItsSignal) {
 INSTANTIATE_TEST_SUITE_P(
     Jump, PassedSignal,
     ::testing::Values(
-        PassedSignalCase{"PackStillToLoad", 8.25, false,
+        PassedSignalCase{"PackStillToLoad",
+                         8.25,
+                         false,
                          {"The time to load the scene Story_020_Lake has already passed. Loading its assets at once."},
                          "load Story_020_Lake@9.25"},
         PassedSignalCase{"PackAlreadyIn", 8.5, true, {}, "load Story_020_Lake@9"},
-        PassedSignalCase{"PastTheSceneEnd", 9.75, false,
+        PassedSignalCase{"PastTheSceneEnd",
+                         9.75,
+                         false,
                          {"The time to load the scene Story_020_Lake has already passed. Loading its assets at once.",
                           "Scene loaded after the signal"},
                          "load Story_020_Lake@10.75"}),
@@ -797,7 +831,8 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
 
     ASSERT_TRUE(RunUntil([&] { return Now() >= 10.0; }));
     EXPECT_TRUE(journal.Has("SceneFinish@10"));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake")) << "the scene 1 s ahead";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"))
+        << "the scene 1 s ahead";
     ASSERT_TRUE(RunUntil([&] { return Now() >= 20.0; }));  // the end of the story
     Frames(8);
     EXPECT_TRUE(journal.Has("SceneFinish@20"));
@@ -816,16 +851,18 @@ TEST_F(EditorEpisode, PlaysFromTheFirstOpenSceneOnceItsAssetsAreInAndInitialises
 TEST_F(EditorEpisode, AFinishInitialisesTheSceneOneSecondAheadOfIt) {
     Open(1, {{TOWN, 0.0, 10.0}, {LAKE, 10.0, 0.5}, {HOUSE, 10.5, 1.0}});
     ASSERT_TRUE(RunUntil([&] { return journal.Has("SceneFinish@10"); }));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_030_TotoHouse")) << "the scene at 11 s";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_030_TotoHouse"))
+        << "the scene at 11 s";
     EXPECT_FALSE(log.Contains(LogLevel::Info, "SceneInitializer InitializeScene: Story_020_Lake"));
-    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages());
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u)
+        << ::testing::PrintToString(log.Messages());
 }
 
 // Playback starts when the last of the assets is in: without any it cannot start, which is said.
 TEST_F(EditorEpisode, WithoutAssetsToLoadItSaysSoAndDoesNotStart) {
     Open(0);
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start"});
+    EXPECT_EQ(log.Messages(LogLevel::Error), Strings{"FSMInitializer.editorAssetsToLoad is empty: playback starts when "
+                                                     "its last asset is in, so it does not start"});
     Frames(20);
     EXPECT_FALSE(log.Contains("Time jump to"));
     EXPECT_NE(master->masterDirector()->GetState(), Engine::PlayState::Playing);

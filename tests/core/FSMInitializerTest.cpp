@@ -99,11 +99,12 @@ TEST_F(FSMInitializerTest, BuildsTheThreeTopStatesWithThePipelinesPlayChapterAnd
     Provide(Pipeline::BuildPipeline, "Episode", true);
     Provide(Pipeline::EditorPipeline, "EditorEpisode", false);
     Provide(Pipeline::BuildPipeline, "Episode", true);  // installing again replaces
-    initializer->Init();  // this build plays the build pipeline
+    initializer->Init();                                // this build plays the build pipeline
 
     EXPECT_EQ(builds.size(), 1u);
     EXPECT_EQ(TopKeys(), (std::vector<std::string>{"InitializationState", "MenuState", "PlayChapterState"}));
-    EXPECT_EQ(machine->GetComponent<RoutinesStarter>(), routinesHost) << "the routine host lives on the machine's object";
+    EXPECT_EQ(machine->GetComponent<RoutinesStarter>(), routinesHost)
+        << "the routine host lives on the machine's object";
     EXPECT_EQ(trace, (Trace{"Init.init", "Menu.init", "Episode.init", "Next.init", "Init.enter"}));
     EXPECT_EQ(fsm->CurrentState(), init);
     EXPECT_TRUE(fsm->IsEnabled());
@@ -123,7 +124,8 @@ TEST_F(FSMInitializerTest, EditorPipelineHoldsOnlyItsEpisodeStartAndOtherNestedK
     trace.clear();
     Engine::CaptureSink log;
     episode->Request(Key(ApplicationStates::LoadNextSceneAssetsState));
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Invalid state name: LoadNextSceneAssetsState"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Invalid state name: LoadNextSceneAssetsState"}));
     EXPECT_TRUE(trace.empty());
 }
 
@@ -154,7 +156,8 @@ TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
     auto* editorChapter = dynamic_cast<SubFSM*>(editorFsm->States().Find("PlayChapterState"));
     ASSERT_NE(editorChapter, nullptr);
     EXPECT_EQ(Keys(*editorChapter), std::vector<std::string>{"InitializeEpisodeState"});
-    auto* editorStart = dynamic_cast<EditorInitializeEpisodeState*>(editorChapter->States().Find("InitializeEpisodeState"));
+    auto* editorStart =
+        dynamic_cast<EditorInitializeEpisodeState*>(editorChapter->States().Find("InitializeEpisodeState"));
     ASSERT_NE(editorStart, nullptr);
     EXPECT_EQ(editorStart->assetsToLoad.size(), 2u) << "the authored list is handed over";
     EXPECT_EQ(editorStart->routinesStarter.Get(), editorMachine->GetComponent<RoutinesStarter>());
@@ -176,8 +179,9 @@ TEST_F(FSMInitializerTest, WithoutAMenuStateTheMenusPlaceIsAStopThatSaysSoOnce) 
 TEST_F(FSMInitializerTest, EditorAssetsAreAuthoredAsAssetReferences) {
     AssetsFolder folder;
     folder.Write("assets/Streamed/Lantern.asset.json", R"({"type": "SignalAsset"})");
-    folder.Write("assets/Editor/Lantern.asset.json",
-                 R"({"type": "AddressableAsset", "assetName": "Lantern", "assetReference": "assets/Streamed/Lantern"})");
+    folder.Write(
+        "assets/Editor/Lantern.asset.json",
+        R"({"type": "AddressableAsset", "assetName": "Lantern", "assetReference": "assets/Streamed/Lantern"})");
     folder.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "GameFSM", "components": [
         {"type": "FSM"},
         {"type": "FSMInitializer", "editorAssetsToLoad": [{"asset": "assets/Editor/Lantern"}, {"asset": "assets/Editor/Missing"}]}]}]})");
@@ -209,8 +213,7 @@ TEST_F(FSMInitializerTest, MissingMachineOrStatesAreReported) {
     initializer->initializationState = nullptr;
     Engine::CaptureSink log;
     initializer->Init();
-    EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"No state given for the key InitializationState",
-                                        "Invalid state name: InitializationState"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"No state given for the key InitializationState",
+                                                                       "Invalid state name: InitializationState"}));
     EXPECT_EQ(fsm->CurrentState(), nullptr);
 }

@@ -134,11 +134,9 @@ TEST_F(FSMTest, UnregisteredKeysAreRefusedWithTheirNameAndNothingChanges) {
         std::string key;
     };
     const std::vector<Case> cases = {
-        {false, "Bogus"},
-        {false, ""},  // what an unsupported pipeline requests
-        {true, "Bogus"},
-        {true, Key(ApplicationStates::LoadNextSceneState)},  // a nested key this sub-machine lacks
-        {true, "menustate"},                                 // keys are exact
+        {false, "Bogus"},    {false, ""},  // what an unsupported pipeline requests
+        {true, "Bogus"},     {true, Key(ApplicationStates::LoadNextSceneState)},  // a nested key this sub-machine lacks
+        {true, "menustate"},                                                      // keys are exact
     };
     Start();
     init->Request("PlayChapterState");

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/RunSession.h"
 #include <fmt/format.h>
+#include "app/RunSession.h"
 
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
@@ -105,7 +105,9 @@ struct Harness {
                                      [](const std::string&) { return std::make_shared<BuildPipeline::BuildOutput>(); });
     }
 
-    AssetManagement::AssetPack* GlobalPack() { return database.Load<AssetManagement::AssetPack>("assets/Packs/GlobalAssets"); }
+    AssetManagement::AssetPack* GlobalPack() {
+        return database.Load<AssetManagement::AssetPack>("assets/Packs/GlobalAssets");
+    }
 
     // The master timeline's object: its player holding the authored source, its receiver with the
     // three signals, and the component.
@@ -146,10 +148,10 @@ struct Harness {
         Engine::GameObject* object = world.CreateGameObject("VROverlay");
         object->SetActive(false);
         auto* overlay = object->AddComponent<VROverlay>();
-        overlay->loadingCubeOverlay =
-            world.CreateGameObject("LoadingCube", nullptr, object->GetTransform())->AddComponent<Engine::CompositorLayer>();
-        overlay->loadingTextOverlay =
-            world.CreateGameObject("LoadingText", nullptr, object->GetTransform())->AddComponent<Engine::CompositorLayer>();
+        overlay->loadingCubeOverlay = world.CreateGameObject("LoadingCube", nullptr, object->GetTransform())
+                                          ->AddComponent<Engine::CompositorLayer>();
+        overlay->loadingTextOverlay = world.CreateGameObject("LoadingText", nullptr, object->GetTransform())
+                                          ->AddComponent<Engine::CompositorLayer>();
         object->SetActive(true);
         return overlay;
     }
@@ -267,11 +269,12 @@ TEST(InitializationStateTest, BuildPipelineLeavesNoSoonerThanTheDelayPlusOneFram
     EXPECT_GE(frames, 144 + 7);
     EXPECT_LE(frames, 144 + 7 + 3) << "no wait beyond the delay, the steps and the shader load";
 
-    EXPECT_TRUE(InOrder(app.log.Messages(LogLevel::Info),
-                        {"InitializationState OnStateEnter", "Fixed Foveated Rendering supported in Quest",
-                         "Fixed Foveated Rendering set to HighTop", "Loading ShaderVariants asset",
-                         "ShaderVariants asset loaded", "VariantCollection warmed up: true", "Loading global asset pack",
-                         "Global asset pack loaded", "Application fully initialized", "InitializationState OnStateExit"}))
+    EXPECT_TRUE(
+        InOrder(app.log.Messages(LogLevel::Info),
+                {"InitializationState OnStateEnter", "Fixed Foveated Rendering supported in Quest",
+                 "Fixed Foveated Rendering set to HighTop", "Loading ShaderVariants asset",
+                 "ShaderVariants asset loaded", "VariantCollection warmed up: true", "Loading global asset pack",
+                 "Global asset pack loaded", "Application fully initialized", "InitializationState OnStateExit"}))
         << ::testing::PrintToString(app.log.Messages(LogLevel::Info));
     EXPECT_EQ(app.log.Count(LogLevel::Error), 0u) << ::testing::PrintToString(app.log.Messages(LogLevel::Error));
     EXPECT_EQ(app.rt.GetFixedFoveatedRenderingLevel(), Engine::FoveationLevel::HighTop);
@@ -317,15 +320,17 @@ TEST_P(NextStateTest, TheQueueEndsInTheMenuOrTheEpisodeByPipelineSettingsAndOpen
                                                               : EditorMasterTimelineGenerator::TIMELINE_NAME);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NextStateTest,
-    ::testing::Values(NextStateCase{"BuildIntoTheMenu", Pipeline::BuildPipeline, true, nullptr, "Menu", true},
-                      NextStateCase{"BuildStraightIntoTheEpisode", Pipeline::BuildPipeline, false, nullptr, "Episode", true},
-                      // An open menu scene decides, letter case aside, even with startInMenu off.
-                      NextStateCase{"EditorWithTheMenuSceneOpen", Pipeline::EditorPipeline, false, "menuscene", "Menu", false},
-                      NextStateCase{"EditorWithoutTheMenuScene", Pipeline::EditorPipeline, true, "Story_010_TownSchool",
-                                    "Episode", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NextStateTest,
+                         ::testing::Values(NextStateCase{"BuildIntoTheMenu", Pipeline::BuildPipeline, true, nullptr,
+                                                         "Menu", true},
+                                           NextStateCase{"BuildStraightIntoTheEpisode", Pipeline::BuildPipeline, false,
+                                                         nullptr, "Episode", true},
+                                           // An open menu scene decides, letter case aside, even with startInMenu off.
+                                           NextStateCase{"EditorWithTheMenuSceneOpen", Pipeline::EditorPipeline, false,
+                                                         "menuscene", "Menu", false},
+                                           NextStateCase{"EditorWithoutTheMenuScene", Pipeline::EditorPipeline, true,
+                                                         "Story_010_TownSchool", "Episode", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The overlay's wait is real time: with game time standing still (and the initialisation with it,
 // in its delay step) the overlay still comes up two seconds after the start.
@@ -375,28 +380,27 @@ TEST_P(StuckTest, AStepThatCannotFinishKeepsTheApplicationInInitialization) {
     EXPECT_EQ(app.init->Queue()->CurrentStep(), c.stuckAtStep);
     EXPECT_EQ(app.Count(LogLevel::Info, "Application fully initialized"), 0);
     const int errors = app.Count(LogLevel::Error, c.error);
-    if (c.everyFrame)
-        EXPECT_GT(errors, 200) << "repeated each frame";
-    else
-        EXPECT_EQ(errors, 1);
+    if (c.everyFrame) EXPECT_GT(errors, 200) << "repeated each frame";
+    else EXPECT_EQ(errors, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StuckTest,
-    ::testing::Values(
-        StuckCase{"ShaderCollectionMissing", [](Application& a) { a.init->shaderVariantAsset = {"assets/Shaders/Missing"}; },
-                  "LoadShaderVarians operation failed", false, 4},
-        StuckCase{"NoMasterTimeline", [](Application& a) { a.world.DestroyImmediate(a.master->GetGameObject()); },
-                  "Master timeline is not yet initialized", true, 3},
-        // A master timeline whose player holds no source to generate from.
-        StuckCase{"GenerationFails",
-                  [](Application& a) {
-                      a.world.DestroyImmediate(a.master->GetGameObject());
-                      a.master = a.MakeMasterTimeline(false);
-                  },
-                  "MasterTimeline failed to be genrated. Application stopped", true, 3},
-        StuckCase{"NoHeadset", [](Application& a) { a.rt.SetHeadsetPresent(false); },
-                  CameraRecenterListenerInitializationStep::NO_HEADSET_MESSAGE, true, 1}),
+    ::testing::Values(StuckCase{"ShaderCollectionMissing",
+                                [](Application& a) { a.init->shaderVariantAsset = {"assets/Shaders/Missing"}; },
+                                "LoadShaderVarians operation failed", false, 4},
+                      StuckCase{"NoMasterTimeline",
+                                [](Application& a) { a.world.DestroyImmediate(a.master->GetGameObject()); },
+                                "Master timeline is not yet initialized", true, 3},
+                      // A master timeline whose player holds no source to generate from.
+                      StuckCase{"GenerationFails",
+                                [](Application& a) {
+                                    a.world.DestroyImmediate(a.master->GetGameObject());
+                                    a.master = a.MakeMasterTimeline(false);
+                                },
+                                "MasterTimeline failed to be genrated. Application stopped", true, 3},
+                      StuckCase{"NoHeadset", [](Application& a) { a.rt.SetHeadsetPresent(false); },
+                                CameraRecenterListenerInitializationStep::NO_HEADSET_MESSAGE, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the steps on their own
@@ -415,7 +419,8 @@ TEST(InitializationStepsTest, MasterTimelineStepsRetryUntilThereIsATimelineToGen
         Harness w;
         auto step = c.make();
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(step->Execute(0.0f));
-        EXPECT_EQ(w.log.Messages(LogLevel::Error), std::vector<std::string>(3, "Master timeline is not yet initialized"));
+        EXPECT_EQ(w.log.Messages(LogLevel::Error),
+                  std::vector<std::string>(3, "Master timeline is not yet initialized"));
 
         w.log.Clear();
         w.MakeMasterTimeline(false);
@@ -482,11 +487,18 @@ TEST(InitializationStepsTest, FoveationFollowsTheHeadsetModelWhereItIsSupported)
         std::vector<std::string> lines;
     };
     for (const Case& c :
-         {Case{HeadsetModel::Quest, true, Engine::FoveationLevel::HighTop,
+         {Case{HeadsetModel::Quest,
+               true,
+               Engine::FoveationLevel::HighTop,
                {"Fixed Foveated Rendering supported in Quest", "Fixed Foveated Rendering set to HighTop"}},
-          Case{HeadsetModel::Quest2, true, Engine::FoveationLevel::High,
+          Case{HeadsetModel::Quest2,
+               true,
+               Engine::FoveationLevel::High,
                {"Fixed Foveated Rendering supported in Quest2", "FFR set to High"}},
-          Case{HeadsetModel::Quest2, false, Engine::FoveationLevel::Off, {"Fixed Foveated Rendering not supported in Quest2"}}}) {
+          Case{HeadsetModel::Quest2,
+               false,
+               Engine::FoveationLevel::Off,
+               {"Fixed Foveated Rendering not supported in Quest2"}}}) {
         Harness w;
         w.rt.SetModel(c.model);
         w.rt.SetFixedFoveatedRenderingSupported(c.supported);
@@ -510,7 +522,8 @@ TEST(InitializationStepsTest, SceneDataStepWaitsForBothRegistries) {
     w.MakeMasterTimeline();
     w.log.Clear();
     EXPECT_TRUE(step.Execute(0.0f));
-    EXPECT_TRUE(InOrder(w.log.Messages(LogLevel::Info), {"SceneDataDrawer.CacheScenesTimes", "EpisodeDataDrawer.CacheScenes"}))
+    EXPECT_TRUE(
+        InOrder(w.log.Messages(LogLevel::Info), {"SceneDataDrawer.CacheScenesTimes", "EpisodeDataDrawer.CacheScenes"}))
         << ::testing::PrintToString(w.log.Messages());
 }
 
@@ -573,7 +586,8 @@ TEST(InitializationStepsTest, TheGlobalPackIsMarkedWhenTheStepIsMadeAndLoadsAtOn
             w.world.Step();  // the material's load completes
             EXPECT_TRUE(step.Execute(0.0f));
         }
-        EXPECT_EQ(w.log.Messages(), (std::vector<std::string>{"Loading global asset pack", "Global asset pack loaded"}));
+        EXPECT_EQ(w.log.Messages(),
+                  (std::vector<std::string>{"Loading global asset pack", "Global asset pack loaded"}));
         EXPECT_TRUE(AssetManagement::AssetManager::IsAssetPackLoaded(pack));
         EXPECT_TRUE(step.Execute(0.0f));
         EXPECT_EQ(w.log.Count(LogLevel::Info), 2u) << "asked once";
@@ -588,9 +602,13 @@ TEST(InitializationStepsTest, TheGlobalPackStartsEveryAssetsLoadAtOnce) {
     w.world.Step();
     std::string assets;
     for (int i = 0; i < 3; ++i) {
-        w.content.Write(fmt::format("assets/Content/Global_{}.asset.json", i), R"({"type": "Material", "shader": "Unlit/Color"})");
-        w.content.Write(fmt::format("assets/Streamed/Global_{}.asset.json", i),
-                        fmt::format(R"({{"type": "AddressableAsset", "assetName": "Global_{0}", "assetReference": "assets/Content/Global_{0}"}})", i));
+        w.content.Write(fmt::format("assets/Content/Global_{}.asset.json", i),
+                        R"({"type": "Material", "shader": "Unlit/Color"})");
+        w.content.Write(
+            fmt::format("assets/Streamed/Global_{}.asset.json", i),
+            fmt::format(
+                R"({{"type": "AddressableAsset", "assetName": "Global_{0}", "assetReference": "assets/Content/Global_{0}"}})",
+                i));
         assets += fmt::format(R"({}{{"asset": "assets/Streamed/Global_{}"}})", i ? ", " : "", i);
     }
     w.content.Write("assets/Packs/Everything.asset.json", R"({"type": "AssetPack", "assets": [)" + assets + "]}");

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/pause/ApplicationFocusTracker.h"
-#include "core/pause/PauseManager.h"
 #include "core/PersistAcrossScenes.h"
 #include "core/PersistentSceneCleaner.h"
+#include "core/pause/ApplicationFocusTracker.h"
+#include "core/pause/PauseManager.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/scene/Ref.h"
@@ -34,8 +34,10 @@ struct PauseTest : ::testing::Test {
         pause = go->AddComponent<PauseManager>();
         go->AddComponent<ApplicationFocusTracker>();
         pause->IsEnabled = true;
-        onPause = PauseManager::OnApplicationPause.Subscribe([this](PauseReason r) { heard.push_back(std::string("pause ") + ToString(r)); });
-        onResume = PauseManager::OnApplicationResume.Subscribe([this](PauseReason r) { heard.push_back(std::string("resume ") + ToString(r)); });
+        onPause = PauseManager::OnApplicationPause.Subscribe(
+            [this](PauseReason r) { heard.push_back(std::string("pause ") + ToString(r)); });
+        onResume = PauseManager::OnApplicationResume.Subscribe(
+            [this](PauseReason r) { heard.push_back(std::string("resume ") + ToString(r)); });
         world.Step();
     }
     void TearDown() override {
@@ -188,7 +190,8 @@ TEST(PersistentSceneCleaner, ClearDestroysEveryKeptAliveObjectAndItself) {
     child->AddComponent<PersistAcrossScenes>();
     EXPECT_EQ(child->GetTransform()->Parent(), parent->GetTransform());
     EXPECT_EQ(child->GetScene(), story);
-    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{"DontDestroyOnLoad only works for root objects (Child)"});
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              std::vector<std::string>{"DontDestroyOnLoad only works for root objects (Child)"});
 
     // The cleaner detaches itself so that it lives among the kept-alive objects.
     Engine::GameObject* cleanerObject = world.CreateGameObject("Cleaner", story, parent->GetTransform());

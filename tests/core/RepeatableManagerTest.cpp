@@ -17,7 +17,8 @@ namespace {
 
 class Ticker : public IRepeatable {
 public:
-    Ticker(std::string tickerName, std::vector<std::string>& sharedTrace) : name(std::move(tickerName)), trace(&sharedTrace) {}
+    Ticker(std::string tickerName, std::vector<std::string>& sharedTrace)
+        : name(std::move(tickerName)), trace(&sharedTrace) {}
     ~Ticker() override = default;
     void Tick(float deltaTime) override {
         trace->push_back(name);
@@ -107,8 +108,9 @@ TEST_F(RepeatableManagerTest, RegisteringTwiceAndUnregisteringTheAbsentAreRefuse
     manager->Register(&a);
     manager->Register(&a);
     manager->Unregister(&b);
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Trying to register the same repeatable twice.",
-                                                                      "Trying to unregister an unregistered repeatable."}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Trying to register the same repeatable twice.",
+                                        "Trying to unregister an unregistered repeatable."}));
     Frame();
     EXPECT_EQ(trace, (std::vector<std::string>{"|", "A"}));
 }
@@ -119,7 +121,8 @@ TEST_F(RepeatableManagerTest, SecondManagerDestroysItsOwnObjectAndTheFirstStays)
     Engine::CaptureSink log;
     Engine::GameObject* copy = world.CreateGameObject("Copy");
     copy->AddComponent<RepeatableManager>();
-    EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"Repeatable manager duplicated. Destroying new copy"}));
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Repeatable manager duplicated. Destroying new copy"}));
     Frame();
     EXPECT_EQ(world.Find("Copy"), nullptr);
     EXPECT_EQ(RepeatableManager::Instance(), manager);

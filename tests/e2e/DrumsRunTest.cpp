@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
-#include "platform/base/Log.h"
+#include "app/Player.h"
 #include "app/RunRecorder.h"
+#include "platform/base/Log.h"
 
 using namespace Velmora::App;
 

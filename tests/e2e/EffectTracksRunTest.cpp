@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "effects/MaterialFader.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
@@ -60,12 +60,14 @@ TEST(EffectTracksRun, TheStoryScenesWindowsLampQualityAndEndCardFollowTheirTimel
             const auto* windows = town->GetComponent<Tracks::WindowsManager>();
             s.window3 = windows->windowsVisibility[3];
             s.window200 = windows->windowsVisibility[200];
-            const auto* houses = world.Find("Story_010_TownSchool/TownWindows/Houses")->GetComponent<Engine::Renderer>();
+            const auto* houses =
+                world.Find("Story_010_TownSchool/TownWindows/Houses")->GetComponent<Engine::Renderer>();
             if (auto drawn = houses->GetEffectiveFloatArray(Tracks::WindowsManager::VISIBILITY)) s.drawn3 = (*drawn)[3];
         }
         if (Engine::GameObject* lamp = world.Find("Story_090_Crime/Lamp")) {
             s.lamp = lamp->GetComponent<Engine::Light>()->intensity;
-            s.sparks = world.Find("Story_090_Crime/Lamp/Sparks")->GetComponent<Engine::ParticleSystem>()->ParticleCount();
+            s.sparks =
+                world.Find("Story_090_Crime/Lamp/Sparks")->GetComponent<Engine::ParticleSystem>()->ParticleCount();
             s.glow = world.Find("Story_090_Crime/Lamp/Glow")->GetComponent<Engine::Light>()->IsEnabled();
         }
         if (Engine::GameObject* card = world.Find("Story_170_Epilogue/EndCard")) {
@@ -130,7 +132,8 @@ TEST(EffectTracksRun, TheStoryScenesWindowsLampQualityAndEndCardFollowTheirTimel
     EXPECT_FLOAT_EQ(at(489.0).endCardAlpha, 1.0f);
     EXPECT_NEAR(at(492.0).endCardAlpha, 0.5f, 0.02f);
     EXPECT_FALSE(at(494.0).endCardShown);
-    const auto lastShown = std::find_if(samples.rbegin(), samples.rend(), [](const Sample& s) { return s.endCardShown; });
+    const auto lastShown =
+        std::find_if(samples.rbegin(), samples.rend(), [](const Sample& s) { return s.endCardShown; });
     ASSERT_NE(lastShown, samples.rend());
     EXPECT_FLOAT_EQ(lastShown->endCardAlpha, 0.0f) << "faded out before it was switched off";
 }

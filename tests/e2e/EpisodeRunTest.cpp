@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/math/Random.h"
@@ -22,13 +22,22 @@ using namespace Velmora::App;
 
 namespace {
 
-const std::vector<std::string> STORY = {
-    "Story_010_TownSchool",     "Story_015_SchoolTransition",    "Story_020_Lake",
-    "Story_030_TotoHouse",      "Story_040_HillDrive",           "Story_050_GrandfatherHouse",
-    "Story_052_GrandfatherBasement", "Story_060_InvisibleWorld", "Story_080_JazzClub",
-    "Story_090_Crime",          "Story_100_TotoShadow",          "Story_130_GrandMaTown",
-    "Story_140_GrandMaCave",    "Story_155_Refuge",              "Story_160_Orchestra",
-    "Story_170_Epilogue"};
+const std::vector<std::string> STORY = {"Story_010_TownSchool",
+                                        "Story_015_SchoolTransition",
+                                        "Story_020_Lake",
+                                        "Story_030_TotoHouse",
+                                        "Story_040_HillDrive",
+                                        "Story_050_GrandfatherHouse",
+                                        "Story_052_GrandfatherBasement",
+                                        "Story_060_InvisibleWorld",
+                                        "Story_080_JazzClub",
+                                        "Story_090_Crime",
+                                        "Story_100_TotoShadow",
+                                        "Story_130_GrandMaTown",
+                                        "Story_140_GrandMaCave",
+                                        "Story_155_Refuge",
+                                        "Story_160_Orchestra",
+                                        "Story_170_Epilogue"};
 
 PlayOptions Quiet() {
     PlayOptions o;
@@ -97,9 +106,8 @@ TEST(Episode, PlaysFromBootToTheChapterFinishStreamingOneSceneAhead) {
     EXPECT_EQ(ChapterStates(r), ExpectedCycle(0));
     EXPECT_LE(mostResident, 2);
     EXPECT_EQ(r.MaxStoryScenesResident(), 2) << "the next scene is loaded while the current one plays";
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << (log.Messages(Engine::LogLevel::Error).empty()
-                                                            ? ""
-                                                            : log.Messages(Engine::LogLevel::Error).front());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << (log.Messages(Engine::LogLevel::Error).empty() ? "" : log.Messages(Engine::LogLevel::Error).front());
 
     // Each scene loads before it starts and, but for the last, is unloaded after it finished, its
     // pack after it.
@@ -213,7 +221,8 @@ TEST(Episode, StoryScenesEffectClipsWriteTheirRenderersAlongTheStory) {
         };
         if (town.at < 0 && r.StoryTime() >= 20.0) {
             town.at = r.StoryTime();
-            if (auto* canal = renderer("Story_010_TownSchool/Town/Canal")) town.canal = canal->GetEffectiveVector("_MainTex_ST");
+            if (auto* canal = renderer("Story_010_TownSchool/Town/Canal"))
+                town.canal = canal->GetEffectiveVector("_MainTex_ST");
         }
         if (house.at < 0 && r.StoryTime() >= 110.0) {
             house.at = r.StoryTime();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/Check.h"
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "devtools/TestHandRays.h"
 #include "devtools/TestTransformTrack.h"
 #include "platform/base/Log.h"

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 

@@ -19,8 +19,8 @@
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/QualitySettings.h"
-#include "timeline/TimelinePlayerBehaviour.h"
 #include "tests/support/TempFolder.h"
+#include "timeline/TimelinePlayerBehaviour.h"
 
 using namespace Velmora;
 using namespace Velmora::App;
@@ -37,20 +37,19 @@ struct RunRecord {
 };
 
 std::vector<std::string> SummaryLines(const RunSummary& s) {
-    return {fmt::format("frames {}", s.frames),
-            fmt::format("simulated {}", s.simulatedSeconds),
-            fmt::format("story {}", s.storySeconds),
-            fmt::format("warnings {} errors {}", s.warnings, s.errors),
+    return {fmt::format("frames {}", s.frames), fmt::format("simulated {}", s.simulatedSeconds),
+            fmt::format("story {}", s.storySeconds), fmt::format("warnings {} errors {}", s.warnings, s.errors),
             fmt::format("quit {} chapter finished {} story ended {}", s.quitByApplication, s.chapterFinished,
                         s.storyEnded)};
 }
 
 std::vector<std::string> RecordLines(const RunRecorder& r) {
     std::vector<std::string> out;
-    for (const auto& s : r.States()) out.push_back(fmt::format("state {} {} {} {}", s.chapter, s.name, s.entered, s.exited));
+    for (const auto& s : r.States())
+        out.push_back(fmt::format("state {} {} {} {}", s.chapter, s.name, s.entered, s.exited));
     for (const auto& s : r.Scenes())
-        out.push_back(fmt::format("scene {} {} {} {} {} {}", s.name, s.loadStarted, s.loaded, s.started, s.finished,
-                                  s.unloaded));
+        out.push_back(
+            fmt::format("scene {} {} {} {} {} {}", s.name, s.loadStarted, s.loaded, s.started, s.finished, s.unloaded));
     for (const auto& p : r.Packs())
         out.push_back(fmt::format("pack {} {} {} {} {}", p.id, p.loadStarted, p.loaded, p.unloaded, p.interrupted));
     for (const auto& s : r.Signals()) out.push_back(fmt::format("signal {} {} {}", s.name, s.time, s.storyTime));
@@ -74,7 +73,8 @@ RunRecord Play(const std::filesystem::path& trace) {
     if (player.Record()) out.record = RecordLines(*player.Record());
     // Instance ids are unique for the process, so they differ from run to run; the rest may not.
     for (const Engine::LogRecord& r : log.Records())
-        out.log.push_back(fmt::format("{} {} {} {} {}", r.frame, r.time, Engine::ToString(r.level), r.context, r.message));
+        out.log.push_back(
+            fmt::format("{} {} {} {} {}", r.frame, r.time, Engine::ToString(r.level), r.context, r.message));
     std::ifstream in(trace, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -21,8 +21,8 @@
 
 #include "app/Cli.h"
 #include "app/Interrupt.h"
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 #include "tests/support/TempFolder.h"
@@ -94,7 +94,8 @@ TEST(RunRecord, TheTraceDrawsEveryTrackInOrderAndTheReportHoldsTheSameRecord) {
     tracks.erase(tracks.begin() + 4, tracks.begin() + 4 + static_cast<long>(subsystems.size()));
     ASSERT_EQ(tracks.size(), 4u + 16 + 17);
     EXPECT_EQ(std::vector<std::string>(tracks.begin(), tracks.begin() + 5),
-              (std::vector<std::string>{"Application states", "Chapter states", "Signals", "Counters", "Story_010_TownSchool"}));
+              (std::vector<std::string>{"Application states", "Chapter states", "Signals", "Counters",
+                                        "Story_010_TownSchool"}));
     EXPECT_EQ(tracks[19], "Story_170_Epilogue");
     EXPECT_EQ(tracks[20], "GlobalAssets") << "packs after the scenes, in the order they were first met";
     EXPECT_EQ(trace.CounterNames(),
@@ -163,7 +164,8 @@ TEST(RunRecord, UntimedRunsWriteTheSameBytesAndATimedSummaryDiffersOnlyOnItsWall
     EXPECT_NE(timedSummary, summary);
     EXPECT_EQ(WithoutWallLines(timedSummary), summary);
     EXPECT_NE(timedSummary.find("  wall frame cost: median "), std::string::npos) << timedSummary;
-    EXPECT_TRUE(std::regex_search(timedSummary, std::regex("  wall  Story_020_Lake +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+\n")))
+    EXPECT_TRUE(std::regex_search(timedSummary,
+                                  std::regex("  wall  Story_020_Lake +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+\n")))
         << timedSummary;
 }
 

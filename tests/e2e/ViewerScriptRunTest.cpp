@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "input/MyXRInput.h"
 #include "platform/base/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -32,7 +32,7 @@ constexpr double POINT_AT = 70.0, POINT_FOR = 3.0, PRESS_AT = 71.5;
 struct Sample {
     double run, story;
     bool triggerDown, leftTriggerDown;
-    float aimError;      // degrees between the right controller's aim and the prop; NaN without the prop
+    float aimError;       // degrees between the right controller's aim and the prop; NaN without the prop
     std::string hitName;  // the first thing of the scene the aim ray hits, outside the viewer's rig
 };
 
@@ -62,8 +62,12 @@ TEST(ViewerScriptRun, StoryTimedPressAndPointLandInAPlacedScene) {
     player.SetFrameObserver([&](const Engine::World& constWorld, const RunRecorder& r) {
         auto& world = const_cast<Engine::World&>(constWorld);
         const XRInput::HandTracker& hand = XRInput::MyXRInput::RightHand();
-        Sample s{world.GetClock().UnscaledTime(), r.StoryTime(), hand.TriggerDown(),
-                 XRInput::MyXRInput::LeftHand().TriggerDown(), NAN, {}};
+        Sample s{world.GetClock().UnscaledTime(),
+                 r.StoryTime(),
+                 hand.TriggerDown(),
+                 XRInput::MyXRInput::LeftHand().TriggerDown(),
+                 NAN,
+                 {}};
         if (Engine::GameObject* prop = world.Find(LAKE_PROP)) {
             const Engine::Vector3 origin = hand.Position();
             const Engine::Vector3 aim = hand.Rotation() * Engine::Vector3::Forward();
@@ -92,7 +96,8 @@ TEST(ViewerScriptRun, StoryTimedPressAndPointLandInAPlacedScene) {
     // The story's clock has no time before the story plays: an event at 0 waits for its start
     // (two seconds into the run, after start-up), not for the master timeline to exist.
     const auto storyStart = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.story > 0.0; });
-    const auto leftPress = std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.leftTriggerDown; });
+    const auto leftPress =
+        std::find_if(samples.begin(), samples.end(), [](const Sample& s) { return s.leftTriggerDown; });
     ASSERT_NE(storyStart, samples.end());
     ASSERT_NE(leftPress, samples.end());
     EXPECT_GT(storyStart->run, 1.0);

@@ -58,7 +58,8 @@ TEST_F(Fading, AFadeOutTakesEveryRendererBelowItsOwnerToBlackAndSaysSoOnce) {
     soul->fader.Initialize(1.0f, "_Color");
     ASSERT_EQ(soul->fader.RenderersSetUp().size(), 2u) << "renderers active in the hierarchy only";
     EXPECT_EQ(&Velmora::MaterialPropertyBlockDictionary::GetProp(body->GetInstanceID()),
-              soul->fader.RenderersSetUp()[0].second.propertyBlock) << "the renderer's one shared block";
+              soul->fader.RenderersSetUp()[0].second.propertyBlock)
+        << "the renderer's one shared block";
 
     world.Step();
     soul->fader.StartFadeOut();  // the first step runs at once, with this frame's 0.25 s
@@ -71,7 +72,8 @@ TEST_F(Fading, AFadeOutTakesEveryRendererBelowItsOwnerToBlackAndSaysSoOnce) {
     EXPECT_EQ(fadedOut, 1);
     EXPECT_EQ(body->GetEffectiveColor("_Color"), Color::Black());
     EXPECT_EQ(halo->GetEffectiveColor("_Color"), Color::Black());
-    EXPECT_EQ(body->GetSharedMaterial()->GetColor("_Color"), Color(1.0f, 0.5f, 0.0f, 1.0f)) << "the material is untouched";
+    EXPECT_EQ(body->GetSharedMaterial()->GetColor("_Color"), Color(1.0f, 0.5f, 0.0f, 1.0f))
+        << "the material is untouched";
     EXPECT_FALSE(hidden->HasPropertyBlock());
 }
 

@@ -21,8 +21,8 @@ namespace {
 TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     const std::filesystem::path episode = std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01";
     std::vector<Engine::ViewerScriptError> errors;
-    std::optional<Engine::ViewerScript> script =
-        Engine::ViewerScript::Load(episode / "viewers/hands-switch.viewer.json", errors, "viewers/hands-switch.viewer.json");
+    std::optional<Engine::ViewerScript> script = Engine::ViewerScript::Load(
+        episode / "viewers/hands-switch.viewer.json", errors, "viewers/hands-switch.viewer.json");
     ASSERT_TRUE(script.has_value()) << (errors.empty() ? "" : errors[0].ToString());
 
     App::RunSession session(App::RunServices{episode, 1.0 / 72.0, {}});
@@ -41,8 +41,9 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     std::vector<std::string> changes;
     for (const std::string& m : log.Messages(Engine::LogLevel::Info))
         if (m.find("OnTypeChange") != std::string::npos) changes.push_back(m);
-    EXPECT_EQ(changes, (std::vector<std::string>{"Left hand: OnTypeChange(Controller)", "Right hand: OnTypeChange(Controller)",
-                                                 "Left hand: OnTypeChange(Hand)", "Right hand: OnTypeChange(Hand)"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"Left hand: OnTypeChange(Controller)", "Right hand: OnTypeChange(Controller)",
+                                        "Left hand: OnTypeChange(Hand)", "Right hand: OnTypeChange(Hand)"}));
     for (HandController* hand : {HandController::Left(), HandController::Right()}) {
         EXPECT_TRUE(hand->IsInitialized());
         EXPECT_EQ(hand->CurrentType(), ControllerType::Hand);

@@ -85,15 +85,42 @@ TEST_F(HandControllerTest, KindAndTrackingFollowTheActiveAndConnectedSets) {
     using C = ControllerType;
     const auto high = Engine::TrackingConfidence::High, low = Engine::TrackingConfidence::Low;
     const Case cases[] = {
-        {"both controllers", Controller::BothControllers, Controller::BothControllers, high, {C::Controller, true}, {C::Controller, true}},
-        {"only the left controller connected", Controller::LeftController, Controller::LeftController, high,
-         {C::Controller, true}, {C::Controller, false}},
-        {"left active, both connected", Controller::LeftController, Controller::BothControllers, high, {C::Controller, true},
+        {"both controllers",
+         Controller::BothControllers,
+         Controller::BothControllers,
+         high,
+         {C::Controller, true},
+         {C::Controller, true}},
+        {"only the left controller connected",
+         Controller::LeftController,
+         Controller::LeftController,
+         high,
+         {C::Controller, true},
+         {C::Controller, false}},
+        {"left active, both connected",
+         Controller::LeftController,
+         Controller::BothControllers,
+         high,
+         {C::Controller, true},
          {C::Controller, true}},
         {"both hands", Controller::BothHands, Controller::BothHands, high, {C::Hand, true}, {C::Hand, true}},
-        {"left hand with low confidence", Controller::BothHands, Controller::BothHands, low, {C::Hand, false}, {C::Hand, true}},
-        {"only the right hand connected", Controller::RightHand, Controller::RightHand, high, {C::None, false}, {C::Hand, true}},
-        {"a controller and a hand", Controller::LeftController | Controller::RightHand, Controller::All, high, {C::None, false},
+        {"left hand with low confidence",
+         Controller::BothHands,
+         Controller::BothHands,
+         low,
+         {C::Hand, false},
+         {C::Hand, true}},
+        {"only the right hand connected",
+         Controller::RightHand,
+         Controller::RightHand,
+         high,
+         {C::None, false},
+         {C::Hand, true}},
+        {"a controller and a hand",
+         Controller::LeftController | Controller::RightHand,
+         Controller::All,
+         high,
+         {C::None, false},
          {C::None, false}},
         {"nothing", Controller::None, Controller::None, high, {C::None, false}, {C::None, false}},
     };
@@ -154,7 +181,8 @@ TEST_F(HandControllerTest, SwitchingFromControllersToHandsSwapsRenderersCollider
     std::vector<Frame> frames;
     for (int i = 0; i < 3; ++i) {
         Steps(1);
-        frames.push_back({right.touchRenderer->IsEnabled(), right.handRenderer->IsEnabled(), right.touchCollider->IsEnabled(),
+        frames.push_back({right.touchRenderer->IsEnabled(), right.handRenderer->IsEnabled(),
+                          right.touchCollider->IsEnabled(),
                           AllEnabled(right.controller->controllers.Colliders.HandColliders(), true),
                           right.skeleton->IsEnabled() && right.mesh->IsEnabled() && right.meshDrawing->IsDrawing()});
     }
@@ -192,10 +220,10 @@ TEST_F(HandControllerTest, VisibilityRequestsFromEachState) {
         S state;
         bool timerRestarts;
     } cases[] = {
-        {Start::FadedOut, S::FadeIn, S::FadeIn, true},       {Start::FadedOut, S::FadeOut, S::NotVisible, false},
-        {Start::FadedOut, S::FadeInOut, S::FadeInOut, true}, {Start::FadedOut, S::Visible, S::Visible, true},
-        {Start::FadedIn, S::FadeIn, S::Visible, false},      {Start::FadedIn, S::FadeInOut, S::FadeOut, true},
-        {Start::FadedIn, S::FadeOut, S::FadeOut, true},      {Start::FadedIn, S::NotVisible, S::NotVisible, true},
+        {Start::FadedOut, S::FadeIn, S::FadeIn, true},        {Start::FadedOut, S::FadeOut, S::NotVisible, false},
+        {Start::FadedOut, S::FadeInOut, S::FadeInOut, true},  {Start::FadedOut, S::Visible, S::Visible, true},
+        {Start::FadedIn, S::FadeIn, S::Visible, false},       {Start::FadedIn, S::FadeInOut, S::FadeOut, true},
+        {Start::FadedIn, S::FadeOut, S::FadeOut, true},       {Start::FadedIn, S::NotVisible, S::NotVisible, true},
         {Start::MidFadeIn, S::FadeInOut, S::FadeInOut, true}, {Start::MidFadeIn, S::FadeOut, S::FadeOut, true},
     };
     Steps(1);
@@ -253,7 +281,8 @@ TEST_F(HandControllerTest, FadeInOutWithTheDefaultCurvesTakesOneSecondEachWay) {
     EXPECT_EQ(states[128], S::NotVisible);
     EXPECT_TRUE(drawn[127]);
     EXPECT_FALSE(drawn[128]);
-    const std::optional<float> value = Right().touchRenderer->GetEffectiveFloat(HandRendererController::MATERIAL_PROPERTY);
+    const std::optional<float> value =
+        Right().touchRenderer->GetEffectiveFloat(HandRendererController::MATERIAL_PROPERTY);
     ASSERT_TRUE(value.has_value());
     EXPECT_FLOAT_EQ(*value, 0.0f);
 }
@@ -355,7 +384,8 @@ TEST_F(HandControllerTest, TheParticlesEmitFromTheSurfaceOfTheCurrentKindsMesh) 
         std::vector<Engine::Particle> particles;
         right.particles->GetParticles(particles);
         std::vector<float> d;
-        for (const Engine::Particle& p : particles) d.push_back(Vector3::Distance(p.position, right.object->GetTransform()->Position()));
+        for (const Engine::Particle& p : particles)
+            d.push_back(Vector3::Distance(p.position, right.object->GetTransform()->Position()));
         return d;
     };
     Steps(1);

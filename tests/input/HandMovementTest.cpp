@@ -27,7 +27,9 @@ struct HandMovementTest : ::testing::Test, InputTesting::HandRig {
     void Move(float speed, int frames) {
         for (int i = 0; i < frames; ++i) StepAt({0.2f + speed * static_cast<float>(frame + 1) / 64.0f, 1.3f, 0.35f});
     }
-    Vector3 At(int frameNumber, float speed) const { return {0.2f + speed * static_cast<float>(frameNumber) / 64.0f, 1.3f, 0.35f}; }
+    Vector3 At(int frameNumber, float speed) const {
+        return {0.2f + speed * static_cast<float>(frameNumber) / 64.0f, 1.3f, 0.35f};
+    }
     HandMovementController& Movement() { return *Right().movement; }
 };
 
@@ -132,7 +134,8 @@ TEST_F(HandMovementTest, WhileGameTimeStandsStillTheHistoryNeitherGrowsNorDivide
     EXPECT_EQ(Movement().handPosistions().size(), samples);
     EXPECT_TRUE(std::isfinite(Movement().CurrentFrameSpeed()));
     EXPECT_TRUE(std::isfinite(Movement().HandPositionsSpeed()));
-    EXPECT_EQ(Movement().handPosistions().back().position, At(10, 2.0f) + Vector3(0, 0.19f, 0)) << "the newest pose is kept";
+    EXPECT_EQ(Movement().handPosistions().back().position, At(10, 2.0f) + Vector3(0, 0.19f, 0))
+        << "the newest pose is kept";
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ struct HandRig {
     RigHand MakeHand(Velmora::Hand hand, bool withRuntimeHand) {
         const Engine::Handedness side = Velmora::ToHandedness(hand);
         RigHand h;
-        h.object = world.CreateGameObject(hand == Velmora::Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
+        h.object = world.CreateGameObject(hand == Velmora::Hand::Left ? "LeftHand" : "RightHand", nullptr,
+                                          rig->GetTransform());
         h.object->SetLayer(9);
         h.object->SetActive(false);  // fields first, creation calls when it is activated
         h.object->AddComponent<Engine::TrackedPoseDriver>()->node = Engine::NodeOf(side);
@@ -96,7 +97,8 @@ struct HandRig {
         h.controllerPalm->SetLocalRotation(Engine::Quaternion::Euler(0, 0, 90));
         h.palmRotation = world.CreateGameObject("HandPalmRotation", nullptr, h.object->GetTransform())->GetTransform();
         h.palmRotation->SetLocalRotation(Engine::Quaternion::Euler(90, 0, 0));
-        h.particles = world.CreateGameObject("HandParticles", nullptr, h.object->GetTransform())->AddComponent<Engine::ParticleSystem>();
+        h.particles = world.CreateGameObject("HandParticles", nullptr, h.object->GetTransform())
+                          ->AddComponent<Engine::ParticleSystem>();
         h.particles->main.playOnAwake = false;
 
         Velmora::HandController& c = *h.controller;

@@ -19,8 +19,8 @@ using namespace Velmora::XRInput;
 using Engine::ButtonFeature;
 using Engine::Controller;
 using Engine::FloatFeature;
-using Engine::HandFinger;
 using Engine::Handedness;
+using Engine::HandFinger;
 using Engine::TrackedNode;
 using Engine::Vector2;
 using Engine::Vector3;
@@ -133,8 +133,8 @@ TEST_F(InputTest, TrackedHandPinchIsTheTriggerAndCountsAsDelayedAfterOneSecond) 
     inputs.push_back([&] { pinch(true); });
     const auto frames = Run<Frame>(inputs, [] {
         const HandTracker& h = MyXRInput::RightHand();
-        return Frame{TriggerEdges(h), h.IndexPinchDown(), h.IndexPinchUp(), h.IndexPinchDelayed(), h.MiddlePinch(),
-                     h.TriggerStrength()};
+        return Frame{TriggerEdges(h),       h.IndexPinchDown(), h.IndexPinchUp(),
+                     h.IndexPinchDelayed(), h.MiddlePinch(),    h.TriggerStrength()};
     });
     ASSERT_EQ(frames.size(), 68u);
     EXPECT_EQ(frames[0], (Frame{"DH", true, false, false, false, 0.8f}));
@@ -165,7 +165,8 @@ TEST_F(InputTest, ThumbstickAngleRunsCounterClockwiseFromTheRight) {
     struct Case {
         Vector2 axis;
         float degrees;
-    } cases[] = {{{0, 0}, 360}, {{0, 1}, 90}, {{0, -1}, 270}, {{-1, 0}, 180}, {{1, 0}, 360}, {{1, 1}, 45}, {{1, -1}, 315}};
+    } cases[] = {{{0, 0}, 360}, {{0, 1}, 90}, {{0, -1}, 270}, {{-1, 0}, 180},
+                 {{1, 0}, 360}, {{1, 1}, 45}, {{1, -1}, 315}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.axis.x << "," << c.axis.y);
         rt.SetAxis(TrackedNode::RightHand, Engine::AxisFeature::Primary2DAxis, c.axis);
@@ -177,16 +178,18 @@ TEST_F(InputTest, ThumbstickAngleRunsCounterClockwiseFromTheRight) {
 
 // The thumbstick's click and touch are two controls: resting the thumb on the stick is no click.
 TEST_F(InputTest, ThumbstickClickAndTouchAreSeparateAndOnlyTheClickHasEdges) {
-    auto set = [this](ButtonFeature feature, bool on) { return [this, feature, on] { rt.SetButton(TrackedNode::RightHand, feature, on); }; };
-    const auto frames = Run<std::string>(
-        {set(ButtonFeature::Primary2DAxisTouch, true), set(ButtonFeature::Primary2DAxisClick, true), nullptr,
-         set(ButtonFeature::Primary2DAxisClick, false), set(ButtonFeature::Primary2DAxisTouch, false),
-         set(ButtonFeature::Primary2DAxisClick, true)},
-        [] {
-            const HandTracker& h = MyXRInput::RightHand();
-            return std::string(h.AxisTouch() ? "t" : "") + (h.AxisClickDown() ? "D" : "") + (h.AxisClick() ? "C" : "") +
-                   (h.AxisClickUp() ? "U" : "");
-        });
+    auto set = [this](ButtonFeature feature, bool on) {
+        return [this, feature, on] { rt.SetButton(TrackedNode::RightHand, feature, on); };
+    };
+    const auto frames =
+        Run<std::string>({set(ButtonFeature::Primary2DAxisTouch, true), set(ButtonFeature::Primary2DAxisClick, true),
+                          nullptr, set(ButtonFeature::Primary2DAxisClick, false),
+                          set(ButtonFeature::Primary2DAxisTouch, false), set(ButtonFeature::Primary2DAxisClick, true)},
+                         [] {
+                             const HandTracker& h = MyXRInput::RightHand();
+                             return std::string(h.AxisTouch() ? "t" : "") + (h.AxisClickDown() ? "D" : "") +
+                                    (h.AxisClick() ? "C" : "") + (h.AxisClickUp() ? "U" : "");
+                         });
     EXPECT_EQ(frames, (std::vector<std::string>{"t", "tDC", "tC", "tU", "", "DC"}));
 }
 
@@ -197,18 +200,19 @@ TEST_F(InputTest, DominantHandFollowsTheLastReleaseAndIsSeenOneFrameLate) {
         bool operator==(const Frame&) const = default;
     };
     auto press = [&](TrackedNode n, float v) { return [this, n, v] { rt.SetFloat(n, FloatFeature::Trigger, v); }; };
-    const auto frames = Run<Frame>(
-        {nullptr, nullptr, press(TrackedNode::LeftHand, 1), press(TrackedNode::LeftHand, 0), nullptr,
-         press(TrackedNode::RightHand, 1), press(TrackedNode::RightHand, 0), nullptr},
-        [] { return Frame{MyXRInput::dominantHand(), MyXRInput::LeftHand().IsDominantHand(), MyXRInput::RightHand().IsDominantHand()}; });
+    const auto frames =
+        Run<Frame>({nullptr, nullptr, press(TrackedNode::LeftHand, 1), press(TrackedNode::LeftHand, 0), nullptr,
+                    press(TrackedNode::RightHand, 1), press(TrackedNode::RightHand, 0), nullptr},
+                   [] {
+                       return Frame{MyXRInput::dominantHand(), MyXRInput::LeftHand().IsDominantHand(),
+                                    MyXRInput::RightHand().IsDominantHand()};
+                   });
     const std::vector<Frame> expected = {
         {1, false, false},  // decided at the end of the first refresh: right, until a release says otherwise
-        {1, false, true},
-        {1, false, true},
+        {1, false, true},  {1, false, true},
         {0, false, true},  // the left trigger is released: left is dominant from the end of this refresh
         {0, true, false},  // … and the trackers show it one frame later
-        {0, true, false},
-        {1, true, false},
+        {0, true, false},  {1, true, false},
         {1, false, true},
     };
     EXPECT_EQ(frames, expected);
@@ -252,8 +256,11 @@ TEST_F(InputTest, KindOfInputFollowsTheActiveSet) {
     struct Case {
         Controller active;
         bool hands;
-    } cases[] = {{Controller::BothControllers, false}, {Controller::RightHand, true}, {Controller::BothHands, true},
-                 {Controller::LeftController | Controller::RightHand, true}, {Controller::None, false}};
+    } cases[] = {{Controller::BothControllers, false},
+                 {Controller::RightHand, true},
+                 {Controller::BothHands, true},
+                 {Controller::LeftController | Controller::RightHand, true},
+                 {Controller::None, false}};
     for (const Case& c : cases) {
         rt.SetControllers(c.active, Controller::All);
         Steps(1);
@@ -295,14 +302,16 @@ TEST_F(InputTest, HeadIsActiveOnlyWithBothFocusesAndReportsItsEdges) {
         bool active, activated, disabled;
         bool operator==(const Frame&) const = default;
     };
-    const auto frames = Run<Frame>({nullptr, nullptr, [&] { rt.SetVrFocus(false); }, nullptr, [&] { rt.SetVrFocus(true); },
-                                    [&] { rt.SetInputFocus(false); }, [&] { rt.SetInputFocus(true); }},
-                                   [] {
-                                       const HeadTracker& h = MyXRInput::Head();
-                                       return Frame{h.IsActive(), h.Activated(), h.Disabled()};
-                                   });
-    const std::vector<Frame> expected = {{true, true, false},  {true, false, false}, {false, false, true}, {false, false, false},
-                                         {true, true, false},  {false, false, true}, {true, true, false}};
+    const auto frames =
+        Run<Frame>({nullptr, nullptr, [&] { rt.SetVrFocus(false); }, nullptr, [&] { rt.SetVrFocus(true); },
+                    [&] { rt.SetInputFocus(false); }, [&] { rt.SetInputFocus(true); }},
+                   [] {
+                       const HeadTracker& h = MyXRInput::Head();
+                       return Frame{h.IsActive(), h.Activated(), h.Disabled()};
+                   });
+    const std::vector<Frame> expected = {{true, true, false},   {true, false, false}, {false, false, true},
+                                         {false, false, false}, {true, true, false},  {false, false, true},
+                                         {true, true, false}};
     EXPECT_EQ(frames, expected);
 }
 
@@ -310,7 +319,8 @@ TEST_F(InputTest, WorldPosesGoThroughTheCameraRigWithoutItsScale) {
     rt.SetNodePose(TrackedNode::RightHand, {{0.2f, 1.3f, 0.35f}, Engine::Quaternion::Identity()});
     Steps(1);
     EXPECT_EQ(MyXRInput::cameraRig(), nullptr);
-    EXPECT_EQ(MyXRInput::RightHand().Position(), Vector3(0.2f, 1.3f, 0.35f)) << "no main camera: tracking space is the world";
+    EXPECT_EQ(MyXRInput::RightHand().Position(), Vector3(0.2f, 1.3f, 0.35f))
+        << "no main camera: tracking space is the world";
 
     Engine::GameObject* rig = world.CreateGameObject("Rig");
     rig->GetTransform()->SetPosition({1, 0, 2});
@@ -331,21 +341,25 @@ TEST_F(InputTest, WorldPosesGoThroughTheCameraRigWithoutItsScale) {
 TEST_F(InputTest, BothHandsCombineTheTwoTrackers) {
     rt.SetNodePose(TrackedNode::LeftHand, {{-0.2f, 1.0f, 0.4f}, {}});
     rt.SetNodePose(TrackedNode::RightHand, {{0.4f, 1.2f, 0.2f}, {}});
-    auto grip = [this](TrackedNode n, bool on) { return [this, n, on] { rt.SetButton(n, ButtonFeature::GripButton, on); }; };
-    const auto frames = Run<std::string>({grip(TrackedNode::LeftHand, true), grip(TrackedNode::RightHand, true),
-                                          [&] {
-                                              grip(TrackedNode::LeftHand, false)();
-                                              grip(TrackedNode::RightHand, false)();
-                                          },
-                                          [&] {
-                                              grip(TrackedNode::LeftHand, true)();
-                                              grip(TrackedNode::RightHand, true)();
-                                          }},
-                                         [] {
-                                             const BothTracker& b = MyXRInput::BothHands();
-                                             return std::string(b.BothGrip() ? "G" : "-") + (b.BothGripDown() ? "D" : "-");
-                                         });
-    EXPECT_EQ(frames, (std::vector<std::string>{"--", "G-", "--", "GD"})) << "both grips down only in one frame together";
+    auto grip = [this](TrackedNode n, bool on) {
+        return [this, n, on] { rt.SetButton(n, ButtonFeature::GripButton, on); };
+    };
+    const auto frames =
+        Run<std::string>({grip(TrackedNode::LeftHand, true), grip(TrackedNode::RightHand, true),
+                          [&] {
+                              grip(TrackedNode::LeftHand, false)();
+                              grip(TrackedNode::RightHand, false)();
+                          },
+                          [&] {
+                              grip(TrackedNode::LeftHand, true)();
+                              grip(TrackedNode::RightHand, true)();
+                          }},
+                         [] {
+                             const BothTracker& b = MyXRInput::BothHands();
+                             return std::string(b.BothGrip() ? "G" : "-") + (b.BothGripDown() ? "D" : "-");
+                         });
+    EXPECT_EQ(frames, (std::vector<std::string>{"--", "G-", "--", "GD"}))
+        << "both grips down only in one frame together";
     EXPECT_EQ(MyXRInput::BothHands().LeftToRight(), Vector3(-0.6f, -0.2f, 0.2f));
     EXPECT_EQ(MyXRInput::BothHands().LocalCenterPosition(), Vector3(0.1f, 1.1f, 0.3f));
 }
@@ -358,13 +372,15 @@ TEST_F(InputTest, RefreshedExactlyOncePerFrameBeforeOrdinaryComponents) {
     more->AddComponent<MyXRController>();
     Steps(1);
     const int64_t refreshes = rt.RefreshCount();
-    const auto frames = Run<std::string>({[&] { rt.SetButton(TrackedNode::RightHand, ButtonFeature::PrimaryButton, true); },
-                                          nullptr, [&] { rt.SetButton(TrackedNode::RightHand, ButtonFeature::PrimaryButton, false); }},
-                                         [] {
-                                             const HandTracker& h = MyXRInput::RightHand();
-                                             return std::string(h.MenuDown() ? "D" : "") + (h.Menu() ? "H" : "") + (h.MenuUp() ? "U" : "");
-                                         });
-    EXPECT_EQ(frames, (std::vector<std::string>{"DH", "H", "U"})) << "a reader made before the updaters sees this frame's edges";
+    const auto frames = Run<std::string>(
+        {[&] { rt.SetButton(TrackedNode::RightHand, ButtonFeature::PrimaryButton, true); }, nullptr,
+         [&] { rt.SetButton(TrackedNode::RightHand, ButtonFeature::PrimaryButton, false); }},
+        [] {
+            const HandTracker& h = MyXRInput::RightHand();
+            return std::string(h.MenuDown() ? "D" : "") + (h.Menu() ? "H" : "") + (h.MenuUp() ? "U" : "");
+        });
+    EXPECT_EQ(frames, (std::vector<std::string>{"DH", "H", "U"}))
+        << "a reader made before the updaters sees this frame's edges";
     EXPECT_EQ(rt.RefreshCount(), refreshes + 3);
 
     // When the updater that refreshes goes away, another one takes over.

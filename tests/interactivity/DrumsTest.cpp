@@ -115,7 +115,8 @@ struct DrumsTest : ::testing::Test, InputTesting::HandRig {
         world.CreateGameObject("Flash", nullptr, effect->GetTransform())->AddComponent<Engine::MeshRenderer>();
         GameObject* scale = world.CreateGameObject("Scale", nullptr, effect->GetTransform());
         world.CreateGameObject("Ring", nullptr, scale->GetTransform())->AddComponent<Engine::SkinnedMeshRenderer>();
-        auto* sparks = world.CreateGameObject("Sparks", nullptr, effect->GetTransform())->AddComponent<Engine::ParticleSystem>();
+        auto* sparks =
+            world.CreateGameObject("Sparks", nullptr, effect->GetTransform())->AddComponent<Engine::ParticleSystem>();
         sparks->main.looping = false;
         effectPrototype->hitParticles = sparks;
         effectPrototype->transformToScale = scale->GetTransform();
@@ -128,8 +129,8 @@ struct DrumsTest : ::testing::Test, InputTesting::HandRig {
         tracker->SetEnabled(false);  // the moment switches it on
         tracker->drumClips = {Clip(name + "_Ghost", 0.4f), Clip(name + "_Hit", 0.8f)};
         tracker->drumColors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1)};
-        tracker->hitParticles = world.CreateGameObject("HitParticles", nullptr, go->GetTransform())
-                                    ->AddComponent<Engine::ParticleSystem>();
+        tracker->hitParticles =
+            world.CreateGameObject("HitParticles", nullptr, go->GetTransform())->AddComponent<Engine::ParticleSystem>();
         tracker->hitParticles->main.playOnAwake = false;
         tracker->hitParticles->main.looping = false;
         tracker->vibrationRenderers = {
@@ -304,8 +305,8 @@ TEST_F(DrumsTest, AStrokeHitsOnceWithItsSoundColoursParticlesAndVibrationAndTheE
     for (size_t i = 0; i < 2; ++i) {
         const Engine::Renderer* r = effect->Renderers()[i].Get();
         EXPECT_EQ(r->GetEffectiveColor(DrumHitEffect::COLOR), trackers[0]->drumColors[i]);
-        EXPECT_TRUE(MaterialPropertyBlockDictionary::GetProp(r->GetInstanceID()).HasColor(
-            Engine::Shader::PropertyToID(DrumHitEffect::COLOR)))
+        EXPECT_TRUE(MaterialPropertyBlockDictionary::GetProp(r->GetInstanceID())
+                        .HasColor(Engine::Shader::PropertyToID(DrumHitEffect::COLOR)))
             << "through the renderer's shared block";
     }
     EXPECT_TRUE(trackers[0]->hitParticles->IsPlaying());
@@ -460,7 +461,7 @@ TEST_F(DrumsTest, ANewHitRestartsTheVibrationWithItsStrengthAndTheLastValueStays
     ASSERT_EQ(notes.hits.size(), 1u);
     const Vector3 out = FACE_A + Vector3(0, 0.03f, 0);
     Move(RIGHT, out, 2.5f);
-    Frames(4);  // past the cool-down
+    Frames(4);                                   // past the cool-down
     MoveUntilHit(RIGHT, FACE_A + INSIDE, 0.3f);  // strength 0.2: amplitude 0.4, 0.3 s after the first
     ASSERT_EQ(notes.hits.size(), 2u);
     EXPECT_NEAR(notes.hits[1].strength, 0.2, 1e-6);
@@ -519,7 +520,8 @@ TEST_F(DrumsTest, ADrumWithTooFewClipsOrColoursIsReportedAndStillHitsSilently) {
     other->startingEffectAmount = 1;
     world.EndDeferredAwake();
     EXPECT_EQ(DrumsManager::Instance(), other);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "DrumTracker on Drum_Poor: a drum needs at least two drum clips"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "DrumTracker on Drum_Poor: a drum needs at least two drum clips"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
                              "DrumTracker on Drum_Poor: 1 drum colours for the 2 renderers of the hit effect"));
     ASSERT_EQ(other->Drums().size(), 1u);

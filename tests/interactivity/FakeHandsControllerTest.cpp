@@ -26,9 +26,10 @@ TEST_F(FakeHandsControllerTest, EachKindPlaysItsGestureOnBothHandsAndFadeOutSend
         FakeHandsAnimations kind;
         const char* gesture;
     };
-    for (const Case& c : {Case{FakeHandsAnimations::VortexAnimation, "Vortex"}, Case{FakeHandsAnimations::EyeAnimation, "Eye"},
-                          Case{FakeHandsAnimations::ConstellationAnimation, "Constellation"},
-                          Case{FakeHandsAnimations::Flashlight, "Flashlight"}}) {
+    for (const Case& c :
+         {Case{FakeHandsAnimations::VortexAnimation, "Vortex"}, Case{FakeHandsAnimations::EyeAnimation, "Eye"},
+          Case{FakeHandsAnimations::ConstellationAnimation, "Constellation"},
+          Case{FakeHandsAnimations::Flashlight, "Flashlight"}}) {
         SCOPED_TRACE(c.gesture);
         leftFake.animator->Play("Base.Sleep");
         rightFake.animator->Play("Base.Sleep");

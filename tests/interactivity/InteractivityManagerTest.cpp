@@ -77,9 +77,10 @@ VELMORA_COMPONENT(RecordingInteraction);
 TEST_F(ManagerTest, ContentListsInteractionsByInterfaceAndTheyPlayOnceInListOrder) {
     Engine::ContentDiagnostics diagnostics;
     LoadMoment(&diagnostics);
-    EXPECT_TRUE(diagnostics.Contains(Engine::DiagnosticSeverity::Error,
-                                     "/objects/0/components/0/sceneInteractions/3/ref: the object 'Moment/Plain' has no component "
-                                     "that is a Velmora::IInteraction"))
+    EXPECT_TRUE(diagnostics.Contains(
+        Engine::DiagnosticSeverity::Error,
+        "/objects/0/components/0/sceneInteractions/3/ref: the object 'Moment/Plain' has no component "
+        "that is a Velmora::IInteraction"))
         << (diagnostics.All().empty() ? "" : diagnostics.All().back().ToString());
     ASSERT_EQ(manager->sceneInteractions.size(), 4u);
     EXPECT_NE(dynamic_cast<TriggerEvents*>(manager->sceneInteractions[2].Get()), nullptr);

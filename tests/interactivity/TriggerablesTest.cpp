@@ -45,8 +45,8 @@ TEST_F(TriggerablesTest, TheyRunWhileTheManagerIsEnabledAndFollowPauseAndResume)
     manager->SetEnabled(false);
     PauseManager::OnApplicationPause.Raise(PauseReason::UserInput);  // not heard while disabled
     manager->SetEnabled(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"B.Play", "A.Play", "B.Pause", "A.Pause", "B.Resume", "A.Resume", "B.Stop",
-                                               "A.Stop", "B.Play", "A.Play"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"B.Play", "A.Play", "B.Pause", "A.Pause", "B.Resume", "A.Resume",
+                                               "B.Stop", "A.Stop", "B.Play", "A.Play"}));
     calls.clear();
     // Destroyed while enabled: its disable stops them once, and nothing of it is heard after.
     world.DestroyImmediate(go);
@@ -59,13 +59,16 @@ TEST_F(TriggerablesTest, HandVisibilityFadesTheHandsInAndOutAndHidesThemAtTheSto
     Steps(1);
     auto* visibility = world.CreateGameObject("Hands")->AddComponent<TriggerableHandVisibility>();
     visibility->Play();
-    for (InputTesting::RigHand& h : hands) EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::FadeInOut);
+    for (InputTesting::RigHand& h : hands)
+        EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::FadeInOut);
     EXPECT_TRUE(Left().particles->IsPlaying()) << "with particles";
     visibility->Pause();
     visibility->Resume();
-    for (InputTesting::RigHand& h : hands) EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::FadeInOut);
+    for (InputTesting::RigHand& h : hands)
+        EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::FadeInOut);
     Left().particles->Stop();
     visibility->Stop();
-    for (InputTesting::RigHand& h : hands) EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::NotVisible);
+    for (InputTesting::RigHand& h : hands)
+        EXPECT_EQ(h.controller->CurrentVisibilityState(), HandVisibilityState::NotVisible);
     EXPECT_FALSE(Left().particles->IsPlaying()) << "without particles";
 }

@@ -46,7 +46,8 @@ public:
     // Track names in their sort order.
     std::vector<std::string> Tracks() const {
         std::vector<std::pair<int, std::string>> order;
-        for (const auto& [tid, name] : names_) order.push_back({sortIndex_.count(tid) ? sortIndex_.at(tid) : 1 << 30, name});
+        for (const auto& [tid, name] : names_)
+            order.push_back({sortIndex_.count(tid) ? sortIndex_.at(tid) : 1 << 30, name});
         std::sort(order.begin(), order.end());
         std::vector<std::string> out;
         for (auto& [i, name] : order) out.push_back(name);
@@ -110,10 +111,12 @@ private:
             }
             const int64_t ts = e["ts"];
             if (ph == "C") {
-                if (lastCounterTs.count(name) && ts < lastCounterTs[name]) Problem(where + ": counter " + name + " goes back in time");
+                if (lastCounterTs.count(name) && ts < lastCounterTs[name])
+                    Problem(where + ": counter " + name + " goes back in time");
                 lastCounterTs[name] = ts;
                 for (const auto& [series, value] : e["args"].items())
-                    if (!value.is_number()) Problem(where + ": counter " + name + " series " + series + " is no number");
+                    if (!value.is_number())
+                        Problem(where + ": counter " + name + " series " + series + " is no number");
                 counters_[name].push_back({ts, e["args"]});
                 continue;
             }
@@ -123,7 +126,8 @@ private:
             }
             const int tid = e["tid"];
             used.insert(tid);
-            if (lastTs.count(tid) && ts < lastTs[tid]) Problem(where + " (" + name + "): goes back in time on its track");
+            if (lastTs.count(tid) && ts < lastTs[tid])
+                Problem(where + " (" + name + "): goes back in time on its track");
             lastTs[tid] = ts;
             auto& stack = stacks[tid];
             if (ph == "B") {
@@ -133,7 +137,8 @@ private:
                     Problem(where + ": end of " + name + " does not close the slice open on its track");
                     continue;
                 }
-                slices_[tid].push_back({name, stack.back().begin, ts, static_cast<int>(stack.size()) - 1, stack.back().args});
+                slices_[tid].push_back(
+                    {name, stack.back().begin, ts, static_cast<int>(stack.size()) - 1, stack.back().args});
                 stack.pop_back();
             } else if (ph == "i" || ph == "I") {
                 instants_[tid].push_back({name, ts, e.value("args", nlohmann::json::object())});

@@ -17,10 +17,14 @@ struct Actions : ::testing::Test {
         director->playOnAwake = false;
         target = world.CreateGameObject("Stage");
         auto* a = timeline->CreateTrack<Engine::NestedPlayerTrack>("A");
-        a->CreateClip<Engine::NestedPlayerClip>(0, 1)->GetAsset<Engine::NestedPlayerClip>()->sourceGameObject.exposedName = "one";
+        a->CreateClip<Engine::NestedPlayerClip>(0, 1)
+            ->GetAsset<Engine::NestedPlayerClip>()
+            ->sourceGameObject.exposedName = "one";
         auto* group = timeline->CreateTrack<Engine::GroupTrack>("Group");
         auto* b = timeline->CreateTrack<Engine::NestedPlayerTrack>("B", group);
-        b->CreateClip<Engine::NestedPlayerClip>(1, 1)->GetAsset<Engine::NestedPlayerClip>()->sourceGameObject.exposedName = "two";
+        b->CreateClip<Engine::NestedPlayerClip>(1, 1)
+            ->GetAsset<Engine::NestedPlayerClip>()
+            ->sourceGameObject.exposedName = "two";
         timeline->CreateTrack<Engine::TrackAsset>("Other")->CreateClip<TimelinePlayerAsset>(0, 1);
     }
     bool Has(const char* key) const {

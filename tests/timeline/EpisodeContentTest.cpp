@@ -59,7 +59,8 @@ TEST_F(EpisodeContent, BootSceneCarriesTheMasterTimelineOverSixteenScenesInStory
         EXPECT_GE(own->GetDuration(), scenes[i].times.endTime - scenes[i].times.startTime) << name;
     }
     int audioTracks = 0;
-    for (const Engine::TrackAsset* t : source->GetOutputTracks()) audioTracks += MasterTimeline::IsAudioTrackName(t->GetName());
+    for (const Engine::TrackAsset* t : source->GetOutputTracks())
+        audioTracks += MasterTimeline::IsAudioTrackName(t->GetName());
     EXPECT_EQ(audioTracks, 1);
 
     // Generated and played as the build pipeline does: the authored reactions raise the hub's events.
@@ -77,7 +78,8 @@ TEST_F(EpisodeContent, BootSceneCarriesTheMasterTimelineOverSixteenScenesInStory
     master->JumpToScene(SceneNames::Story_010_TownSchool, firstEnd - 3.0);
     master->Play();
     for (int i = 0; i < 16; ++i) world.Step();
-    EXPECT_EQ(raised, (Strings{fmt::format("LoadNextScene@{}", firstEnd - 2.0), fmt::format("SceneFinish@{}", firstEnd)}));
+    EXPECT_EQ(raised,
+              (Strings{fmt::format("LoadNextScene@{}", firstEnd - 2.0), fmt::format("SceneFinish@{}", firstEnd)}));
     EXPECT_TRUE(logs.Contains(LogLevel::Info, fmt::format("Time jump to {}", firstEnd - 3.0)));
 }
 

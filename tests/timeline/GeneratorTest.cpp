@@ -20,8 +20,8 @@ struct SourceSpec {
     std::string name;
     Spans clips;
     bool muted = false;
-    bool nested = true;   // false: a track of another kind
-    bool grouped = false; // inside a group track
+    bool nested = true;    // false: a track of another kind
+    bool grouped = false;  // inside a group track
 };
 
 struct GenerationCase {
@@ -54,51 +54,80 @@ Strings SignalsOf(const Engine::SignalTrack& track) {
 const std::string F98_7 = fmt::format("SceneFinish@{}", static_cast<double>(98.7f));
 
 const GenerationCase CASES[] = {
-    {"scenes ending at 100, 250, 400, build", false, 2.0,
+    {"scenes ending at 100, 250, 400, build",
+     false,
+     2.0,
      {{"Story_010_TownSchool", {{0, 100}}}, {"Story_020_Lake", {{100, 150}}}, {"Story_030_TotoHouse", {{250, 150}}}},
      {"SceneFinish@100", "SceneFinish@250", "SceneFinish@400", "LoadNextScene@98", "LoadNextScene@248"},
-     {"Story_010_TownSchool:TimelinePlayerTrack", "Story_020_Lake:TimelinePlayerTrack", "Story_030_TotoHouse:TimelinePlayerTrack"}},
-    {"scenes ending at 100, 250, 400, editor", true, 2.0,
+     {"Story_010_TownSchool:TimelinePlayerTrack", "Story_020_Lake:TimelinePlayerTrack",
+      "Story_030_TotoHouse:TimelinePlayerTrack"}},
+    {"scenes ending at 100, 250, 400, editor",
+     true,
+     2.0,
      {{"Story_010_TownSchool", {{0, 100}}}, {"Story_020_Lake", {{100, 150}}}, {"Story_030_TotoHouse", {{250, 150}}}},
      {"SceneFinish@100", "SceneFinish@250", "SceneFinish@400"},
-     {"Story_010_TownSchool:NestedPlayerTrack", "Story_020_Lake:NestedPlayerTrack", "Story_030_TotoHouse:NestedPlayerTrack"}},
-    {"a single scene gets no load-next signal", false, 2.0,
+     {"Story_010_TownSchool:NestedPlayerTrack", "Story_020_Lake:NestedPlayerTrack",
+      "Story_030_TotoHouse:NestedPlayerTrack"}},
+    {"a single scene gets no load-next signal",
+     false,
+     2.0,
      {{"Story_020_Lake", {{5, 25}}}},
      {"SceneFinish@30"},
      {"Story_020_Lake:TimelinePlayerTrack"}},
-    {"a muted scene is kept by the build", false, 2.0,
+    {"a muted scene is kept by the build",
+     false,
+     2.0,
      {{"Story_010_TownSchool", {{0, 10}}, true}, {"Story_020_Lake", {{10, 10}}}},
      {"SceneFinish@10", "SceneFinish@20", "LoadNextScene@8"},
      {"Story_010_TownSchool:TimelinePlayerTrack", "Story_020_Lake:TimelinePlayerTrack"}},
-    {"a muted scene is left out by the editor but keeps its signal", true, 2.0,
+    {"a muted scene is left out by the editor but keeps its signal",
+     true,
+     2.0,
      {{"Story_010_TownSchool", {{0, 10}}, true}, {"Story_020_Lake", {{10, 10}}}},
      {"SceneFinish@10", "SceneFinish@20"},
      {"Story_020_Lake:NestedPlayerTrack"}},
-    {"the audio track in any letter case, build", false, 2.0,
+    {"the audio track in any letter case, build",
+     false,
+     2.0,
      {{"Story_010_TownSchool", {{0, 10}}}, {"aUDIO_tRACK", {{0, 50}}}, {"Story_020_Lake", {{10, 10}}}},
      {"SceneFinish@10", "SceneFinish@20", "LoadNextScene@8"},
-     {"Story_010_TownSchool:TimelinePlayerTrack", "aUDIO_tRACK:NestedPlayerTrack", "Story_020_Lake:TimelinePlayerTrack"}},
-    {"the audio track in any letter case, editor", true, 2.0,
+     {"Story_010_TownSchool:TimelinePlayerTrack", "aUDIO_tRACK:NestedPlayerTrack",
+      "Story_020_Lake:TimelinePlayerTrack"}},
+    {"the audio track in any letter case, editor",
+     true,
+     2.0,
      {{"AUDIO_TRACK", {{0, 50}}}, {"Story_010_TownSchool", {{0, 10}}}},
      {"SceneFinish@10"},
      {"AUDIO_TRACK:NestedPlayerTrack", "Story_010_TownSchool:NestedPlayerTrack"}},
-    {"a scene without clips finishes at 0; its load-next is held at 0", false, 2.0,
+    {"a scene without clips finishes at 0; its load-next is held at 0",
+     false,
+     2.0,
      {{"Story_010_TownSchool", {}}, {"Story_020_Lake", {{0, 50}}}},
      {"SceneFinish@0", "SceneFinish@50", "LoadNextScene@0"},
      {"Story_010_TownSchool:TimelinePlayerTrack", "Story_020_Lake:TimelinePlayerTrack"}},
-    {"other track kinds are ignored", false, 2.0,
-     {{"Story_010_TownSchool", {{0, 10}}}, {"Story_020_Lake", {{0, 90}}, false, false}, {"Story_030_TotoHouse", {{10, 10}}}},
+    {"other track kinds are ignored",
+     false,
+     2.0,
+     {{"Story_010_TownSchool", {{0, 10}}},
+      {"Story_020_Lake", {{0, 90}}, false, false},
+      {"Story_030_TotoHouse", {{10, 10}}}},
      {"SceneFinish@10", "SceneFinish@20", "LoadNextScene@8"},
      {"Story_010_TownSchool:TimelinePlayerTrack", "Story_030_TotoHouse:TimelinePlayerTrack"}},
-    {"tracks inside groups count and come out at the root", true, 2.0,
+    {"tracks inside groups count and come out at the root",
+     true,
+     2.0,
      {{"Story_010_TownSchool", {{0, 10}}, false, true, true}, {"Story_020_Lake", {{10, 10}}}},
      {"SceneFinish@10", "SceneFinish@20"},
      {"Story_010_TownSchool:NestedPlayerTrack", "Story_020_Lake:NestedPlayerTrack"}},
-    {"the last-ending clip counts, not the last clip", false, 5.0,
+    {"the last-ending clip counts, not the last clip",
+     false,
+     5.0,
      {{"Story_010_TownSchool", {{0, 70}, {20, 30}}}, {"Story_020_Lake", {{70, 10}}}},
      {"SceneFinish@70", "SceneFinish@80", "LoadNextScene@65"},
      {"Story_010_TownSchool:TimelinePlayerTrack", "Story_020_Lake:TimelinePlayerTrack"}},
-    {"clip ends compare in single precision", true, 2.0,
+    {"clip ends compare in single precision",
+     true,
+     2.0,
      {{"Story_010_TownSchool", {{0, 98.7}}}},
      {F98_7},
      {"Story_010_TownSchool:NestedPlayerTrack"}},
@@ -144,7 +173,9 @@ TEST_P(Generation, SignalsAndTracksFollowTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Generation, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<GenerationCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<GenerationCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST_F(MasterFixture, BuildTimelineNamesScenesAndCopiesTheAudioClipsSettings) {
     SourceTrack("Story_010_TownSchool", {{0, 40}, {40, 20}});
@@ -221,11 +252,12 @@ TEST_F(MasterFixture, BothGeneratorsLeaveOutATrackThatNamesNoSceneAndGoOn) {
         ASSERT_EQ(generated->GetRootTrackCount(), 3u);
         EXPECT_EQ(generated->GetRootTrack(1)->GetName(), "Story_010_TownSchool");
         EXPECT_EQ(generated->GetRootTrack(2)->GetName(), "Story_020_Lake");
-        EXPECT_EQ(logs.Messages(LogLevel::Error),
-                  (Strings{"MasterTimeline: the track 'Story_999_Outtakes' is neither \"Audio_Track\" nor the name of a "
-                           "scene; it is left out of the master timeline",
-                           "MasterTimeline: the track 'story_020_lake' is neither \"Audio_Track\" nor the name of a "
-                           "scene; it is left out of the master timeline"}));
+        EXPECT_EQ(
+            logs.Messages(LogLevel::Error),
+            (Strings{"MasterTimeline: the track 'Story_999_Outtakes' is neither \"Audio_Track\" nor the name of a "
+                     "scene; it is left out of the master timeline",
+                     "MasterTimeline: the track 'story_020_lake' is neither \"Audio_Track\" nor the name of a "
+                     "scene; it is left out of the master timeline"}));
     }
 }
 

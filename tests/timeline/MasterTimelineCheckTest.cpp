@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Player.h"
 #include "app/PlayOptions.h"
+#include "app/Player.h"
 #include "core/flow/InitializationSteps/MasterTimelineSetup.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentCheck.h"
@@ -76,28 +76,38 @@ TEST(MasterTimelineCheck, AnEpisodeWithNothingOrScenesOutOfPlaceIsReportedAndRef
     const Case cases[] = {
         {"an empty scene list",
          {{EPISODE, [](Json& e) { e["sceneRepresentations"] = Json::array(); }}},
-         "assets/Episode01.asset.json: /sceneRepresentations: the episode has no scene descriptions; there would be nothing "
+         "assets/Episode01.asset.json: /sceneRepresentations: the episode has no scene descriptions; there would be "
+         "nothing "
          "to play"},
         {"a master timeline without scene tracks",
          {{MASTER, storyTracksOnly({})}},
-         "timelines/MasterTimeline.timeline.json: /tracks: no track of the master timeline is named after a story scene "
+         "timelines/MasterTimeline.timeline.json: /tracks: no track of the master timeline is named after a story "
+         "scene "
          "(such as Story_010_TownSchool); there would be nothing to play"},
         {"scene tracks that no scene description is for",
          {{MASTER, storyTracksOnly({"Story_052_GrandfatherBasement"})},
-          {EPISODE, [](Json& e) { e["sceneRepresentations"] = Json::array({{{"asset", "assets/010_TownSchool"}}}); }}},
-         "assets/Episode01.asset.json: /sceneRepresentations: no scene description is for a scene of the master timeline "
+          {EPISODE,
+           [](Json& e) {
+               e["sceneRepresentations"] = Json::array({{{"asset", "assets/010_TownSchool"}}});
+           }}},
+         "assets/Episode01.asset.json: /sceneRepresentations: no scene description is for a scene of the master "
+         "timeline "
          "(timelines/MasterTimeline.timeline.json); there would be nothing to play"},
         {"a scene on two tracks",
          {{MASTER, [](Json& t) { TrackNamed(t, "Story_030_TotoHouse")["name"] = "Story_020_Lake"; }}},
-         "timelines/MasterTimeline.timeline.json: /tracks/3/name: the scene Story_020_Lake already has a track (/tracks/2); "
+         "timelines/MasterTimeline.timeline.json: /tracks/3/name: the scene Story_020_Lake already has a track "
+         "(/tracks/2); "
          "a scene has one track on the master timeline, or it is played out of place"},
         {"a scene on two tracks, one of them in a group",
          {{MASTER,
            [](Json& t) {
-               Json group = {{"type", "GroupTrack"}, {"name", "Again"}, {"children", Json::array({TrackNamed(t, "Story_010_TownSchool")})}};
+               Json group = {{"type", "GroupTrack"},
+                             {"name", "Again"},
+                             {"children", Json::array({TrackNamed(t, "Story_010_TownSchool")})}};
                t["tracks"].insert(t["tracks"].begin() + 1, group);
            }}},
-         "timelines/MasterTimeline.timeline.json: /tracks/1/children/0/name: the scene Story_010_TownSchool already has a "
+         "timelines/MasterTimeline.timeline.json: /tracks/1/children/0/name: the scene Story_010_TownSchool already "
+         "has a "
          "track (/tracks/0)"},
     };
     for (const Case& c : cases) {
@@ -136,7 +146,8 @@ TEST(MasterTimelineCheck, ARunReportsASceneOnTwoTracksWhenItGeneratesTheTimeline
                             [](const std::string& m) { return m.find("already has a track") != std::string::npos; }),
               1)
         << testing::PrintToString(errors);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
-                             "timelines/MasterTimeline.timeline.json: /tracks/3/name: the scene Story_020_Lake already has a "
-                             "track (/tracks/2)"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error,
+                     "timelines/MasterTimeline.timeline.json: /tracks/3/name: the scene Story_020_Lake already has a "
+                     "track (/tracks/2)"));
 }

@@ -284,8 +284,8 @@ struct EditorFixture : MasterFixture {
     }
     void InstallEditor() {
         std::shared_ptr<TimelineAsset> generated;
-        ASSERT_TRUE(EditorMasterTimelineGenerator().GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(),
-                                                                     generated, signalTrack));
+        ASSERT_TRUE(EditorMasterTimelineGenerator().GenerateTimeline(master->MasterTimelineAsset(),
+                                                                     master->SignalReceiver(), generated, signalTrack));
         master->SetMasterTimeline(generated, signalTrack);
         master->FillTimelineReferences();
         for (const MasterTimeline::SceneTrack& t : master->GetSceneTracks()) registry.times[t.sceneName] = t.times;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/RunSession.h"
+#include "content/catalogue/ISceneRegistry.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/AuthoredEvent.h"
@@ -26,7 +27,6 @@
 #include "platform/sequencer/SignalReceiver.h"
 #include "platform/sequencer/SignalTrack.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "content/catalogue/ISceneRegistry.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/MasterTimelineEvents.h"
 #include "timeline/RuntimeMasterTimelineGenerator.h"
@@ -156,7 +156,8 @@ struct MasterFixture : ::testing::Test {
     void Install(double offset = 2.0) {
         RuntimeMasterTimelineGenerator generator(offset);
         std::shared_ptr<TimelineAsset> generated;
-        ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated, signalTrack));
+        ASSERT_TRUE(generator.GenerateTimeline(master->MasterTimelineAsset(), master->SignalReceiver(), generated,
+                                               signalTrack));
         master->SetMasterTimeline(generated, signalTrack);
         for (const MasterTimeline::SceneTrack& t : master->GetSceneTracks()) registry.times[t.sceneName] = t.times;
     }

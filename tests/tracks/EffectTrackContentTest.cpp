@@ -139,11 +139,15 @@ TEST(EffectTrackContent, WindowNumbersOutsideTheTableAndClipsOnTheWrongTrackAreR
             if (m.find(text) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset/windowsIDs/1: expected a whole number from 0 to 255, got the number 256"))
+    EXPECT_TRUE(
+        has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset/windowsIDs/1: expected a whole number from 0 to 255, "
+            "got the number 256"))
         << ::testing::PrintToString(messages);
-    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset/windowsIDs/2:")) << ::testing::PrintToString(messages);
-    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/1/asset: track 'Windows' (a WindowsTrack) does not take "
-                    "LightIntensityAsset clips (it takes WindowsAsset, WindowsFlickerAsset, WindowsResetAsset)"))
+    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset/windowsIDs/2:"))
+        << ::testing::PrintToString(messages);
+    EXPECT_TRUE(
+        has("timelines/Bad.timeline.json: /tracks/0/clips/1/asset: track 'Windows' (a WindowsTrack) does not take "
+            "LightIntensityAsset clips (it takes WindowsAsset, WindowsFlickerAsset, WindowsResetAsset)"))
         << ::testing::PrintToString(messages);
     const auto& clips = timeline->FindTrack("Windows")->GetClips();
     ASSERT_EQ(clips.size(), 1u);

@@ -36,7 +36,8 @@ TEST_F(FloatClip, LeavingWritesTheEndStateWhilePlayingAndTheStartStateWhenPaused
     const Case cases[] = {
         {"played out", [](FloatClip& f) { f.PlayTo(6.0); }, 10.0f},
         {"jumped past the end while playing", [](FloatClip& f) { f.player->SetTime(8.0), f.Frames(1); }, 10.0f},
-        {"jumped back before the start while playing", [](FloatClip& f) { f.player->SetTime(0.25), f.Frames(1); }, 10.0f},
+        {"jumped back before the start while playing", [](FloatClip& f) { f.player->SetTime(0.25), f.Frames(1); },
+         10.0f},
         {"paused mid-way", [](FloatClip& f) { f.player->Pause(); }, 0.0f},
         {"stopped mid-way", [](FloatClip& f) { f.player->Stop(); }, 0.0f},
     };

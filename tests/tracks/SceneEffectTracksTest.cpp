@@ -87,7 +87,8 @@ TEST(CameraRotationTrack, TurnsTheRigAboutTheEyeByTheCurvesDegreesPerFrame) {
     turn.useXAxis = true;
     turn.xAxisSpeedCurve = AnimationCurve::Constant(0, 1, 0.5f);
     turn.zAxisSpeedCurve = AnimationCurve::Constant(0, 1, 9.0f);  // not used: useZAxis is off
-    timeline->CreateTrack<CameraRotationTrack>("Rig")->CreateClip(std::make_shared<CameraRotationAsset>(turn), 0.0, 5.0);
+    timeline->CreateTrack<CameraRotationTrack>("Rig")->CreateClip(std::make_shared<CameraRotationAsset>(turn), 0.0,
+                                                                  5.0);
     auto* player = rig.world.CreateGameObject("Director", rig.story)->AddComponent<TimelinePlayer>();
     player->playOnAwake = false;
     player->SetTimeline(timeline);
@@ -113,7 +114,8 @@ TEST_F(Components, AComponentIsOnDuringItsClipAndOffOnceTheClipIsLeftWhicheverWa
         {"played past its end", [](Components& f) { f.PlayTo(5.5); }},
         {"paused", [](Components& f) { f.player->Pause(); }},
         {"stopped", [](Components& f) { f.player->Stop(); }},
-        {"sought before it", [](Components& f) {
+        {"sought before it",
+         [](Components& f) {
              f.player->SetTime(0.5);
              f.Frames(1);
          }},

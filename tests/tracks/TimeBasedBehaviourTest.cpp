@@ -60,7 +60,8 @@ TEST(TimeBasedBehaviour, TheClipTimeRemainderIsFmodBitForBit) {
     Engine::RandomGenerator random(11);
     for (int i = 0; i < 200000; ++i) {
         const float period = i % 3 == 0 ? random.Range(0.01f, 2.0f) : static_cast<float>(random.Range(1, 40)) * 0.05f;
-        const float time = i % 5 == 0 ? period * static_cast<float>(random.Range(0, 5000)) : random.Range(0.0f, 20000.0f);
+        const float time =
+            i % 5 == 0 ? period * static_cast<float>(random.Range(0, 5000)) : random.Range(0.0f, 20000.0f);
         ASSERT_EQ(ClipTimeRemainder(time, period), std::fmod(time, period)) << time << " mod " << period;
     }
     for (const float time : {-1.5f, 0.0f, 1e9f})

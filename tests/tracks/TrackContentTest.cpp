@@ -93,7 +93,8 @@ TEST(TrackContent, EverySettingReadsUnderItsNameAndCheckReportsWrongKindsByPlace
     ASSERT_NE(offset, nullptr);
     EXPECT_EQ(offset->endValue, Vector2(0.5f, 2.0f));
     EXPECT_EQ(offset->textureName, "_MainTex");
-    const auto* group = timeline->FindTrack("House")->GetClips().at(5)->GetAsset<RendererGroup::ParentMaterialGroupAsset>();
+    const auto* group =
+        timeline->FindTrack("House")->GetClips().at(5)->GetAsset<RendererGroup::ParentMaterialGroupAsset>();
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->rendererMaterials.size(), 1u);
     EXPECT_EQ(group->rendererMaterials[0].intensityName, "_Glow");

@@ -58,7 +58,8 @@ struct BuildDateFixture : ::testing::Test {
         panel->GetTransform()->SetPosition({3, 0, 3});
         auto* drawer = panel->AddComponent<BuildDateDrawer>();
         if (withText) {
-            Engine::Text* text = world.CreateGameObject("DateText", nullptr, panel->GetTransform())->AddComponent<Engine::Text>();
+            Engine::Text* text =
+                world.CreateGameObject("DateText", nullptr, panel->GetTransform())->AddComponent<Engine::Text>();
             text->color = Engine::Color(0.2f, 0.4f, 0.6f, 1.0f);
             drawer->dateText = text;
         }

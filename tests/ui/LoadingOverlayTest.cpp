@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "content/modules/ILoadingOverlay.h"
 #include "app/RunSession.h"
 #include "content/modules/ILoadingOverlay.h"
 #include "platform/base/Log.h"
@@ -90,9 +89,9 @@ namespace {
 struct LogoCase {
     const char* name;
     Vector3 head;
-    Vector3 euler;           // head rotation
+    Vector3 euler;  // head rotation
     float horizontalDistance;
-    Vector3 gazeOnGround;    // horizontal direction from the head to the logo
+    Vector3 gazeOnGround;  // horizontal direction from the head to the logo
 };
 // Case names in test listings, not the bytes of the case.
 void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
@@ -121,11 +120,12 @@ TEST_P(LogoPlacementTest, LogoStandsAlongTheGazeAtEyeHeightFacingTheViewer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gazes, LogoPlacementTest,
-    ::testing::Values(LogoCase{"Level", {0, 1.7f, 0}, {0, 0, 0}, 2.0f, {0, 0, 1}},
-                      LogoCase{"TurnedRight", {2, 1.2f, -1}, {0, 90, 0}, 2.0f, {1, 0, 0}},
-                      // 60° down: 2 m along the gaze is 1 m out, brought up to eye height.
-                      LogoCase{"TiltedDown", {0, 1.6f, 0}, {60, 0, 0}, 1.0f, {0, 0, 1}},
-                      LogoCase{"TiltedUpAndTurnedBack", {0, 1.6f, 0}, {-30, 180, 0}, 2.0f * std::cos(0.5235988f), {0, 0, -1}}),
+    ::testing::Values(
+        LogoCase{"Level", {0, 1.7f, 0}, {0, 0, 0}, 2.0f, {0, 0, 1}},
+        LogoCase{"TurnedRight", {2, 1.2f, -1}, {0, 90, 0}, 2.0f, {1, 0, 0}},
+        // 60° down: 2 m along the gaze is 1 m out, brought up to eye height.
+        LogoCase{"TiltedDown", {0, 1.6f, 0}, {60, 0, 0}, 1.0f, {0, 0, 1}},
+        LogoCase{"TiltedUpAndTurnedBack", {0, 1.6f, 0}, {-30, 180, 0}, 2.0f * std::cos(0.5235988f), {0, 0, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayFixture, WithoutAMainCameraTheLayersStillCoverTheStall) {

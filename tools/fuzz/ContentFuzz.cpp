@@ -204,10 +204,12 @@ struct Setup {
     Setup() {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
         root = mkdtemp(pattern.data());
-        Write("assets/A.asset.json", R"({"type": "FuzzConfig", "level": 1, "next": {"asset": "B"}, "prefab": {"asset": "Thing"}})");
+        Write("assets/A.asset.json",
+              R"({"type": "FuzzConfig", "level": 1, "next": {"asset": "B"}, "prefab": {"asset": "Thing"}})");
         Write("assets/B.asset.json", R"({"type": "FuzzConfig", "level": 2, "next": {"asset": "assets/A"},
             "parts": [{"type": "FuzzWheel", "radius": 2}]})");
-        Write("templates/Thing.template.json", R"({"components": [{"type": "FuzzEverything", "target": {"ref": "Thing/Kid"},
+        Write("templates/Thing.template.json",
+              R"({"components": [{"type": "FuzzEverything", "target": {"ref": "Thing/Kid"},
             "playables": [{"ref": "Thing/Kid"}], "onDone": [{"target": {"ref": "Thing/Kid"}, "component": "FuzzSmall",
             "method": "Play"}]}], "children": [{"name": "Kid", "components": [{"type": "FuzzSmall"}]}]})");
         Write("scenes/Other.scene.json", R"({"objects": []})");
@@ -253,8 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ObjectTreeData scene = SceneFile::ParseSceneText(text, "scenes/Fuzz.scene.json", "scenes/Fuzz");
         Fuzz::Exercise(world, SceneLoader::Build(world, scene, &db, &diagnostics), db);
         // As a template: its prototype, and copies of it.
-        auto tree = std::make_shared<ObjectTreeData>(SceneFile::ParseTemplateText(text, "templates/Fuzz.template.json",
-                                                                                  "templates/Fuzz"));
+        auto tree = std::make_shared<ObjectTreeData>(
+            SceneFile::ParseTemplateText(text, "templates/Fuzz.template.json", "templates/Fuzz"));
         if (tree->readable) {
             Template t(tree, &db);
             if (GameObject* proto = t.Prototype(world)) {
@@ -271,7 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             JsonWriter writer(&db);
             (void)writer.Write(config->parts).dump();
         }
-        if (auto plain = db.LoadRecord<Fuzz::FuzzPlain>("assets/Fuzz", &diagnostics)) (void)JsonWriter().Write(*plain).dump();
+        if (auto plain = db.LoadRecord<Fuzz::FuzzPlain>("assets/Fuzz", &diagnostics))
+            (void)JsonWriter().Write(*plain).dump();
         for (const Diagnostic& d : diagnostics.All()) (void)d.ToString();
         db.Clear();
     }

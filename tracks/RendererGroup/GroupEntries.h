@@ -19,7 +19,8 @@ void InterpolateEntry(const Entry& entry, float t, const SharedCurve& globalInte
     if (!block) return;
     bool written = false;
     if (entry.ModifyIntensity()) {
-        const float k = entry.UseLocalIntensityCurve() ? entry.IntensityCurve().Evaluate(t) : Evaluate(globalIntensityCurve, t);
+        const float k =
+            entry.UseLocalIntensityCurve() ? entry.IntensityCurve().Evaluate(t) : Evaluate(globalIntensityCurve, t);
         block->SetFloat(entry.ColorIntensityId(), Engine::Mathf::Lerp(entry.StartIntensity(), entry.EndIntensity(), k));
         written = true;
     }

@@ -16,7 +16,8 @@ void RendererGroupBehaviour::Interpolate(float t) {
     }
 }
 
-std::unique_ptr<Engine::ClipBehaviour> RendererGroupAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
+std::unique_ptr<Engine::ClipBehaviour> RendererGroupAsset::CreateBehaviour(
+    const Engine::BehaviourContext& context) const {
     auto b = std::make_unique<RendererGroupBehaviour>();
     b->globalIntensityCurve = ShareCurve(context, *this, globalIntensityCurve);
     b->globalColorCurve = ShareCurve(context, *this, globalColorCurve);

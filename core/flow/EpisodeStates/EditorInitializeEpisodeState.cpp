@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "camera/CameraController.h"
-#include "content/catalogue/SceneDataDrawer.h"
 #include "content/catalogue/MasterTimelineSource.h"
+#include "content/catalogue/SceneDataDrawer.h"
 #include "core/ApplicationEvents.h"
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
@@ -20,7 +20,8 @@ void InitializeSceneAhead() {
     const double ahead = MasterTimelineSource::CurrentTime() + EditorInitializeEpisodeState::SCENE_LOOKAHEAD;
     const bool sceneAhead = std::any_of(scenes->scenesTimes.begin(), scenes->scenesTimes.end(),
                                         [ahead](const auto& entry) { return entry.second.endTime > ahead; });
-    if (sceneAhead) EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
+    if (sceneAhead)
+        EpisodeFlow::InitializeScene(scenes->GetCurrentSceneData(EditorInitializeEpisodeState::SCENE_LOOKAHEAD));
 }
 }  // namespace
 
@@ -51,7 +52,9 @@ void EditorInitializeEpisodeState::OnStateEnter() {
         Engine::Subscription(ApplicationEvents::OnSceneFinish, this, &EditorInitializeEpisodeState::OnSceneFinish);
     // Playback starts when the last asset is in: the list must name at least one.
     if (assetsToLoad.empty()) {
-        Engine::Log::Error("FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not start");
+        Engine::Log::Error(
+            "FSMInitializer.editorAssetsToLoad is empty: playback starts when its last asset is in, so it does not "
+            "start");
         return;
     }
     const std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets = assetsToLoad;

@@ -32,7 +32,8 @@ public:
     // How far ahead of the story's clock the scene to initialise is looked up, in seconds.
     static constexpr float SCENE_LOOKAHEAD = 1.0f;
 
-    EditorInitializeEpisodeState(RoutinesStarter* routineHost, std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets);
+    EditorInitializeEpisodeState(RoutinesStarter* routineHost,
+                                 std::vector<Engine::Ref<AssetManagement::BaseAsset>> assets);
 
     SceneNames firstSceneName = static_cast<SceneNames>(std::numeric_limits<int32_t>::max());
     Engine::Ref<RoutinesStarter> routinesStarter;

@@ -44,7 +44,8 @@ void EnablePauseSystem() {
 
 void InitializeScene(const SceneDataDrawer::SceneData* sceneData) {
     if (!sceneData) return;
-    if (auto* initializer = dynamic_cast<SceneInitializer*>(sceneData->sceneInitializer.Get())) initializer->InitializeScene();
+    if (auto* initializer = dynamic_cast<SceneInitializer*>(sceneData->sceneInitializer.Get()))
+        initializer->InitializeScene();
 }
 
 void PlayStory(MasterTimeline& master) {
@@ -74,7 +75,8 @@ std::optional<double> NextSceneLoadTime(SceneTracker& tracker) {
     std::optional<double> loadTime;
     auto consider = [&](const Engine::Marker& marker) {
         const auto* emitter = dynamic_cast<const Engine::SignalEmitter*>(&marker);
-        if (!emitter || !emitter->signal || emitter->signal->GetName() != MasterTimeline::LOAD_NEXT_SCENE_SIGNAL_NAME) return;
+        if (!emitter || !emitter->signal || emitter->signal->GetName() != MasterTimeline::LOAD_NEXT_SCENE_SIGNAL_NAME)
+            return;
         if (marker.time < times->startTime || marker.time > times->endTime) return;
         if (!loadTime || marker.time > *loadTime) loadTime = marker.time;
     };

@@ -13,7 +13,8 @@ void InitializeSceneState::OnStateEnter() {
     Engine::Log::Info("InitializeSceneState OnStateEnter");
     sceneTracker->SetCurrentSceneIndex(sceneTracker->CurrentSceneIndex() + 1);
     const SceneDataDrawer* scenes = SceneDataDrawer::Instance();
-    if (const auto* current = sceneTracker->CurrentScene(); current && scenes && scenes->IsSceneDataLoaded(current->SceneName()))
+    if (const auto* current = sceneTracker->CurrentScene();
+        current && scenes && scenes->IsSceneDataLoaded(current->SceneName()))
         EpisodeFlow::InitializeScene(scenes->GetSceneData(current->SceneName()));
     proxy.StateChangeRequest(ToString(ApplicationStates::UnloadPreviousSceneState));
 }

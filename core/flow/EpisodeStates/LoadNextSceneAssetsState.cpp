@@ -11,7 +11,8 @@ using AssetManagement::AssetManager;
 using AssetManagement::LoadType;
 using SceneManagment::SceneRepresentation;
 
-LoadNextSceneAssetsState::LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
+LoadNextSceneAssetsState::LoadNextSceneAssetsState(std::shared_ptr<SceneTracker> tracker)
+    : sceneTracker(std::move(tracker)) {}
 
 void LoadNextSceneAssetsState::OnStateEnter() {
     Engine::Log::Info("LoadNextSceneAssetsState OnStateEnter");
@@ -35,7 +36,8 @@ void LoadNextSceneAssetsState::OnStateEnter() {
     if (EpisodeFlow::NextSceneLoadSignalPassed(*sceneTracker)) {
         Engine::Log::Warning("The time to load the scene {0} has already passed. Loading its assets at once.",
                              next->ToString());
-        AssetManager::LoadAssetPack(next->SceneAssetPack(), LoadType::AllAtOnce, stay_.Bind([this] { OnAssetsLoaded(); }));
+        AssetManager::LoadAssetPack(next->SceneAssetPack(), LoadType::AllAtOnce,
+                                    stay_.Bind([this] { OnAssetsLoaded(); }));
         return;
     }
     Engine::Log::Info("Started loading next scene {0} assets", next->ToString());

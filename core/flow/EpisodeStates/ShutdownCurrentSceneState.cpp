@@ -10,13 +10,15 @@ namespace Velmora {
 
 using SceneManagment::SceneRepresentation;
 
-ShutdownCurrentSceneState::ShutdownCurrentSceneState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
+ShutdownCurrentSceneState::ShutdownCurrentSceneState(std::shared_ptr<SceneTracker> tracker)
+    : sceneTracker(std::move(tracker)) {}
 
 void ShutdownCurrentSceneState::OnStateEnter() {
     Engine::Log::Info("ShutdownCurrentSceneState OnStateEnter");
     const SceneRepresentation* current = sceneTracker->CurrentScene();
     std::optional<SceneTimes> times;
-    if (SceneDataDrawer* scenes = SceneDataDrawer::Instance(); scenes && current) times = scenes->GetSceneTimes(current->SceneName());
+    if (SceneDataDrawer* scenes = SceneDataDrawer::Instance(); scenes && current)
+        times = scenes->GetSceneTimes(current->SceneName());
     const double now = EpisodeFlow::StoryTime();
     sceneLoadedAfterSignal = times && now >= times->endTime;
 
@@ -24,8 +26,9 @@ void ShutdownCurrentSceneState::OnStateEnter() {
         if (sceneTracker->NextScene()) {
             Engine::Log::Warning("Scene loaded after the signal");
         } else {
-            Engine::Log::Warning("The finish signal of the scene {0} has already passed. Finishing the chapter at once.",
-                                 current->ToString());
+            Engine::Log::Warning(
+                "The finish signal of the scene {0} has already passed. Finishing the chapter at once.",
+                current->ToString());
         }
         OnSceneFinish();
         return;

@@ -13,7 +13,8 @@ using AssetManagement::LoadType;
 using SceneManagment::SceneManager;
 using SceneManagment::SceneRepresentation;
 
-UnloadPreviousSceneState::UnloadPreviousSceneState(std::shared_ptr<SceneTracker> tracker) : sceneTracker(std::move(tracker)) {}
+UnloadPreviousSceneState::UnloadPreviousSceneState(std::shared_ptr<SceneTracker> tracker)
+    : sceneTracker(std::move(tracker)) {}
 
 void UnloadPreviousSceneState::OnStateEnter() {
     Engine::Log::Info("UnloadPreviousSceneState OnStateEnter");
@@ -30,7 +31,8 @@ void UnloadPreviousSceneState::OnSceneUnloaded() {
     if (!previous) return;
     if (AssetManager::IsAssetPackLoaded(previous->SceneAssetPack())) {
         Engine::Log::Info("Unloading previous scene: {0} assets", previous->ToString());
-        AssetManager::UnloadAssetPack(previous->SceneAssetPack(), LoadType::OneByOne, stay_.Bind([this] { Continue(); }));
+        AssetManager::UnloadAssetPack(previous->SceneAssetPack(), LoadType::OneByOne,
+                                      stay_.Bind([this] { Continue(); }));
         return;
     }
     Engine::Log::Warning("Scene {0} assets were not loaded", previous->ToString());

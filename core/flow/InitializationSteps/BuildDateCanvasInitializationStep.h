@@ -10,7 +10,8 @@ namespace Velmora {
 
 class BuildDateCanvasInitializationStep final : public StepsExecution::IStep {
 public:
-    explicit BuildDateCanvasInitializationStep(Engine::GameObject* buildDateCanvas) : buildDateCanvas(buildDateCanvas) {}
+    explicit BuildDateCanvasInitializationStep(Engine::GameObject* buildDateCanvas)
+        : buildDateCanvas(buildDateCanvas) {}
 
     Engine::Ref<Engine::GameObject> buildDateCanvas;
 

@@ -55,7 +55,7 @@ TEST(AnimationCurve, EvaluatesHermiteSegments) {
 
 TEST(AnimationCurve, HoldsEndValuesOutsideItsKeys) {
     const AnimationCurve ease = AnimationCurve::EaseInOut(1, 2, 3, 4);
-    const AnimationCurve linear = AnimationCurve::Linear(0, 0, 1, 1); // slope must not extrapolate
+    const AnimationCurve linear = AnimationCurve::Linear(0, 0, 1, 1);  // slope must not extrapolate
     for (float t : {0.0f, 1.0f, -100.0f}) EXPECT_FLOAT_EQ(ease.Evaluate(t), 2.0f) << t;
     for (float t : {3.0f, 3.5f, 1e9f}) EXPECT_FLOAT_EQ(ease.Evaluate(t), 4.0f) << t;
     EXPECT_FLOAT_EQ(linear.Evaluate(-1.0f), 0.0f);
@@ -77,10 +77,10 @@ TEST(AnimationCurve, InfiniteTangentsHoldTheLeftValue) {
     const AnimationCurve stepOut({{0, 1, 0, INF}, {1, 5, 0, 0}, {2, 9, -INF, 0}, {3, 0, 0, 0}});
     EXPECT_EQ(stepOut.Evaluate(0.5f), 1.0f);
     EXPECT_EQ(stepOut.Evaluate(0.999f), 1.0f);
-    EXPECT_EQ(stepOut.Evaluate(1.0f), 5.0f);   // the next key takes over at its own time
-    EXPECT_EQ(stepOut.Evaluate(1.5f), 5.0f);   // right key's -inf in-tangent steps too
+    EXPECT_EQ(stepOut.Evaluate(1.0f), 5.0f);  // the next key takes over at its own time
+    EXPECT_EQ(stepOut.Evaluate(1.5f), 5.0f);  // right key's -inf in-tangent steps too
     EXPECT_EQ(stepOut.Evaluate(2.0f), 9.0f);
-    EXPECT_NEAR(stepOut.Evaluate(2.5f), 4.5f, EPS); // an ordinary segment after the steps
+    EXPECT_NEAR(stepOut.Evaluate(2.5f), 4.5f, EPS);  // an ordinary segment after the steps
 }
 
 TEST(AnimationCurve, AddKeyKeepsKeysSortedAndReturnsTheIndex) {
@@ -101,7 +101,7 @@ TEST(AnimationCurve, AddKeyKeepsKeysSortedAndReturnsTheIndex) {
 }
 
 TEST(AnimationCurve, MoveAndRemoveKeepOrder) {
-    AnimationCurve c({{2, 20}, {0, 0}, {1, 10}}); // the constructor sorts
+    AnimationCurve c({{2, 20}, {0, 0}, {1, 10}});  // the constructor sorts
     ASSERT_EQ(Times(c), (std::vector<float>{0, 1, 2}));
 
     EXPECT_EQ(c.MoveKey(0, Keyframe{5, 50}), std::optional<std::size_t>(2));
@@ -129,5 +129,5 @@ TEST(AnimationCurve, KeysSharingATimeJumpToTheLastOfThem) {
     EXPECT_EQ(atStart.Evaluate(1.5f), 5.0f);
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -293,7 +293,8 @@ TEST_F(AnimatorFixture, ParametersByNameAndIdDriveConditionsAndWrongUseIsAWarnin
     animator->SetTrigger("Speed");
     EXPECT_EQ(animator->GetInteger("Speed"), 0);
     EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 3.0f) << "a wrong setter changes nothing";
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Animator on 'Hand': the controller 'Hand' has no parameter 'Missing'"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Animator on 'Hand': the controller 'Hand' has no parameter 'Missing'"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "the parameter 'Speed' is a Float, not a Trigger"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "the parameter 'Speed' is a Float, not an Int"));
 }
@@ -340,23 +341,23 @@ TEST(AnimatorController, ProblemsNameTheFileAndThePlaceAndTheRestIsKept) {
     auto* c = database.Load<AnimatorController>("assets/Bad", &diagnostics);
     ASSERT_NE(c, nullptr);
     const std::string file = "assets/Bad.asset.json: ";
-    for (const char* expected : {
-             "/parameters/1: the parameter 'Go' is listed twice (first at /parameters/0); it is left out",
-             "/layers/0/states/0/length: expected a length in seconds above 0, got 0; 1 is used",
-             "/layers/0/states/0/events/0/time: expected a time within the state's length (0 to 1), got 5; 1 is used",
-             "/layers/0/states/0/events/1/name: an event needs a name; it is left out",
-             "/layers/0/states/1/name: the state 'A' is listed twice in the layer; it is left out",
-             "/layers/0/defaultState: the layer has no state 'Nope'; its first state 'A' is used",
-             "/layers/0/states/0/transitions/0/to: the layer has no state 'Idel'; the transition is left out",
-             "/layers/0/states/0/transitions/1/conditions/0/mode: the Trigger parameter 'Go' takes If, not Greater",
-             "/layers/0/states/0/transitions/2/conditions/0/mode: the Float parameter 'Level' takes Greater or Less, not If",
-             "/layers/0/states/0/transitions/3/conditions/0/parameter: the controller has no parameter 'Stop'",
-             "/layers/0/states/0/transitions/4: a transition needs an exit time or a condition",
-             "/layers/0/states/0/transitions/5/duration: expected a duration in seconds of 0 or more, got -1; 0 is used",
-             "/layers/1/states: the layer has no states; it plays nothing"}) {
+    for (const char* expected :
+         {"/parameters/1: the parameter 'Go' is listed twice (first at /parameters/0); it is left out",
+          "/layers/0/states/0/length: expected a length in seconds above 0, got 0; 1 is used",
+          "/layers/0/states/0/events/0/time: expected a time within the state's length (0 to 1), got 5; 1 is used",
+          "/layers/0/states/0/events/1/name: an event needs a name; it is left out",
+          "/layers/0/states/1/name: the state 'A' is listed twice in the layer; it is left out",
+          "/layers/0/defaultState: the layer has no state 'Nope'; its first state 'A' is used",
+          "/layers/0/states/0/transitions/0/to: the layer has no state 'Idel'; the transition is left out",
+          "/layers/0/states/0/transitions/1/conditions/0/mode: the Trigger parameter 'Go' takes If, not Greater",
+          "/layers/0/states/0/transitions/2/conditions/0/mode: the Float parameter 'Level' takes Greater or Less, not "
+          "If",
+          "/layers/0/states/0/transitions/3/conditions/0/parameter: the controller has no parameter 'Stop'",
+          "/layers/0/states/0/transitions/4: a transition needs an exit time or a condition",
+          "/layers/0/states/0/transitions/5/duration: expected a duration in seconds of 0 or more, got -1; 0 is used",
+          "/layers/1/states: the layer has no states; it plays nothing"}) {
         bool found = false;
-        for (const Diagnostic& d : diagnostics.All())
-            found = found || d.ToString().starts_with(file + expected);
+        for (const Diagnostic& d : diagnostics.All()) found = found || d.ToString().starts_with(file + expected);
         EXPECT_TRUE(found) << "missing: " << file << expected;
     }
     // What is kept plays: states A and B, the one good transition, the event moved to the end.

@@ -72,7 +72,7 @@ TEST(Gradient, FixedTakesTheFirstKeyAtOrAfterTheTime) {
                          {0.31f, 0, 1, 0, 0.6f},
                          {0.5f, 0, 1, 0, 0.6f},
                          {0.51f, 0, 0, 1, 0.6f},
-                         {0.7f, 0, 0, 1, 0.6f}, // after the last alpha key: the last
+                         {0.7f, 0, 0, 1, 0.6f},  // after the last alpha key: the last
                          {1.0f, 0, 0, 1, 0.6f},
                      });
 }
@@ -103,7 +103,8 @@ TEST(Gradient, SetKeysSortsClampsAndKeepsTheFirstEight) {
 
     std::vector<GradientColorKey> nine;
     std::vector<GradientAlphaKey> eight;
-    for (int i = 0; i < 9; ++i) nine.push_back({Color(static_cast<float>(i), 0, 0), 1.0f - static_cast<float>(i) / 8.0f});
+    for (int i = 0; i < 9; ++i)
+        nine.push_back({Color(static_cast<float>(i), 0, 0), 1.0f - static_cast<float>(i) / 8.0f});
     for (int i = 0; i < 8; ++i) eight.push_back({static_cast<float>(i) / 8.0f, static_cast<float>(i) / 8.0f});
     EXPECT_FALSE(g.SetKeys(nine, eight));
     ASSERT_EQ(g.colorKeys().size(), Gradient::MAX_KEYS);
@@ -113,5 +114,5 @@ TEST(Gradient, SetKeysSortsClampsAndKeepsTheFirstEight) {
     EXPECT_TRUE(g.SetKeys(std::vector<GradientColorKey>(nine.begin(), nine.begin() + 8), eight));
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -29,7 +29,8 @@ public:
     void Update() override { Note("Update"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void Note(const char* what) const {
-        Trace().push_back(GetGameObject()->GetName() + "." + what + "@" + std::to_string(GetGameObject()->GetWorld()->GetClock().FrameCount()));
+        Trace().push_back(GetGameObject()->GetName() + "." + what + "@" +
+                          std::to_string(GetGameObject()->GetWorld()->GetClock().FrameCount()));
     }
 };
 
@@ -133,7 +134,8 @@ TEST_F(Addressables, ReferencesCountSuccessfulLoadsUntilReleased) {
     EXPECT_EQ(first.Result().Get(), nullptr) << "a released handle gives nothing";
     EXPECT_EQ(system->ReferenceCount("assets/Streamed/Lantern"), 1);
     system->Release(first);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Addressables: cannot release 'assets/Streamed/Lantern': the handle is not valid"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Addressables: cannot release 'assets/Streamed/Lantern': the handle is not valid"));
     EXPECT_EQ(system->ReferenceCount("assets/Streamed/Lantern"), 1) << "a second release changes nothing";
     system->Release(AssetLoadHandle());
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
@@ -268,9 +270,8 @@ TEST_F(Addressables, LoadsCompletingInOneFrameComeInPriorityOrder) {
     Open({LoadLatency::Deterministic, 1, 1});
     std::vector<std::string> order;
     auto load = [&](const char* key, int priority) {
-        system->LoadSceneAsync(key, LoadSceneMode::Additive, true, priority).Completed([&order](const SceneLoadHandle& h) {
-            order.push_back(h.Result().Scene().Name());
-        });
+        system->LoadSceneAsync(key, LoadSceneMode::Additive, true, priority)
+            .Completed([&order](const SceneLoadHandle& h) { order.push_back(h.Result().Scene().Name()); });
     };
     load("scenes/Lake", 10);
     load("scenes/Forest", 100);
@@ -370,7 +371,8 @@ TEST_F(Addressables, RealModelReadsOnWorkersAndStillDeliversOnALaterFrame) {
     AssetLoadHandle missing = system->LoadAssetAsync("assets/Missing");
     SceneLoadHandle scene = system->LoadSceneAsync("scenes/Forest", LoadSceneMode::Additive);
     system->WaitForWorkers();
-    EXPECT_FALSE(asset.IsDone() || missing.IsDone() || scene.IsDone()) << "the files are read; nothing completes inside a call";
+    EXPECT_FALSE(asset.IsDone() || missing.IsDone() || scene.IsDone())
+        << "the files are read; nothing completes inside a call";
     EXPECT_EQ(system->PendingCount(), 3u);
     world.Step();
     EXPECT_EQ(asset.Status(), AsyncOperationStatus::Succeeded);
@@ -398,8 +400,9 @@ TEST_F(Addressables, StaticFormsUseTheCurrentSystemAndRefuseWithoutOne) {
     {
         AssetLoadHandle none = Engine::Addressables::LoadAssetAsync("assets/Streamed/Lantern");
         EXPECT_FALSE(none.IsValid());
-        EXPECT_TRUE(log.Contains(LogLevel::Error,
-                                 "Addressables: no addressable system is running; the load of 'assets/Streamed/Lantern' is refused"));
+        EXPECT_TRUE(log.Contains(
+            LogLevel::Error,
+            "Addressables: no addressable system is running; the load of 'assets/Streamed/Lantern' is refused"));
     }
     Open({LoadLatency::Deterministic, 1, 1});
     EXPECT_EQ(AddressableSystem::Current(), system.get());

@@ -27,37 +27,52 @@ struct BadCase {
 TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
     const BadCase cases[] = {
         {"malformed JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scenes/S.scene.json", "2:16",
-         "malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal", false, false},
-        {"not a scene", "[1, 2]", "scenes/S.scene.json", "", "expected a scene object {\"objects\": […]}, got an array of 2 elements",
-         false, false},
-        {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "ProbeDrum"}]}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/type", "unknown component type 'Nope'; the component is left out"},
+         "malformed JSON: syntax error while parsing object key - unexpected '}'; expected string literal", false,
+         false},
+        {"not a scene", "[1, 2]", "scenes/S.scene.json", "",
+         "expected a scene object {\"objects\": […]}, got an array of 2 elements", false, false},
+        {"unknown component type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "ProbeDrum"}]}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/type",
+         "unknown component type 'Nope'; the component is left out"},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "sped": 3}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/sped", "unknown field of ProbeMover (ignored)", true},
-        {"unknown object member", R"({"objects": [{"name": "A", "colour": 3, "components": [{"type": "ProbeMover"}]}]})",
-         "scenes/S.scene.json", "/objects/0/colour", "unknown field of scene object (ignored)", true},
+        {"unknown object member",
+         R"({"objects": [{"name": "A", "colour": 3, "components": [{"type": "ProbeMover"}]}]})", "scenes/S.scene.json",
+         "/objects/0/colour", "unknown field of scene object (ignored)", true},
         {"wrong value type", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "speed": "fast"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/speed",
          "expected a number within the float range, got the text \"fast\""},
         {"wrong layer", R"({"objects": [{"name": "A", "layer": 40, "components": [{"type": "ProbeMover"}]}]})",
          "scenes/S.scene.json", "/objects/0/layer", "expected a layer from 0 to 31, got the number 40"},
-        {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "target": {"ref": "A/Nowhere"}}]}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/target/ref", "no object has the path 'A/Nowhere' in this file"},
-        {"missing component", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "buddy": {"ref": "B"}}]}, {"name": "B"}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/buddy/ref", "the object 'B' has no component that is a ProbeMover"},
-        {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "assets/Nope"}}]}]})",
+        {"missing object",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "target": {"ref": "A/Nowhere"}}]}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/target/ref",
+         "no object has the path 'A/Nowhere' in this file"},
+        {"missing component",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "buddy": {"ref": "B"}}]}, {"name": "B"}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/buddy/ref",
+         "the object 'B' has no component that is a ProbeMover"},
+        {"missing asset",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "assets/Nope"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset", "no content has the key 'assets/Nope'"},
-        {"missing asset name", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Nope"}}]}]})",
-         "scenes/S.scene.json", "/objects/0/components/0/config/asset", "no asset, template or record has the name 'Nope'"},
-        {"asset of another type", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Hand"}}]}]})",
+        {"missing asset name",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Nope"}}]}]})",
+         "scenes/S.scene.json", "/objects/0/components/0/config/asset",
+         "no asset, template or record has the name 'Nope'"},
+        {"asset of another type",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "config": {"asset": "Hand"}}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/config/asset",
          "the asset 'resources/Hand' (Template) is not a ProbeConfig"},
-        {"missing key", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "scenes/Nowhere"}]}]})",
+        {"missing key",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "scenes/Nowhere"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene", "no content has the key 'scenes/Nowhere'"},
-        {"key outside the root", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "../outside"}]}]})",
+        {"key outside the root",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "../outside"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene",
          "the content path '../outside' is refused: it contains \"..\""},
-        {"absolute key", R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "/etc/passwd"}]}]})",
+        {"absolute key",
+         R"({"objects": [{"name": "A", "components": [{"type": "ProbeMover", "nextScene": "/etc/passwd"}]}]})",
          "scenes/S.scene.json", "/objects/0/components/0/nextScene",
          "the content path '/etc/passwd' is refused: it is an absolute path"},
         {"asset through a link out of the root",
@@ -80,7 +95,8 @@ TEST_F(ContentTest, EachBadInputGivesOneMessageNamingFileAndPlace) {
         ContentDiagnostics d;
         Scene* scene = SceneLoader::Load(w, "scenes/S", &d);
         EXPECT_EQ(scene != nullptr, c.loads);
-        ASSERT_EQ(d.All().size(), 1u) << (d.Empty() ? std::string("none") : d.All()[0].ToString() + " / " + d.All().back().ToString());
+        ASSERT_EQ(d.All().size(), 1u) << (d.Empty() ? std::string("none")
+                                                    : d.All()[0].ToString() + " / " + d.All().back().ToString());
         const Diagnostic& m = d.All()[0];
         EXPECT_EQ(m.severity, c.warning ? DiagnosticSeverity::Warning : DiagnosticSeverity::Error);
         EXPECT_EQ(m.file, c.file);
@@ -109,7 +125,8 @@ TEST_F(ContentTest, ASceneFileThatLeadsOutOfTheRootIsRefused) {
         ContentDiagnostics d;
         EXPECT_EQ(SceneLoader::Load(world, key, &d), nullptr) << key;
         ASSERT_EQ(d.All().size(), 1u) << key;
-        EXPECT_NE(d.All()[0].message.find("leads outside the episode folder"), std::string::npos) << d.All()[0].ToString();
+        EXPECT_NE(d.All()[0].message.find("leads outside the episode folder"), std::string::npos)
+            << d.All()[0].ToString();
     }
     EXPECT_EQ(world.Find("Evil"), nullptr);
 }

@@ -79,7 +79,8 @@ TEST(ContentRoot, RefusesPathsThatCouldLeaveTheRoot) {
     EXPECT_TRUE(ContentRoot(root).HasKey("assets/sub/B"));
     // Paths read the same as the file system's real place for them.
     EXPECT_EQ(*root.Resolve("./scenes/A.scene.json"), std::filesystem::canonical(ep.Path() / "scenes/A.scene.json"));
-    EXPECT_EQ(*root.Resolve("assets/sub/inner/A.scene.json"), std::filesystem::canonical(ep.Path() / "scenes/A.scene.json"));
+    EXPECT_EQ(*root.Resolve("assets/sub/inner/A.scene.json"),
+              std::filesystem::canonical(ep.Path() / "scenes/A.scene.json"));
     EXPECT_EQ(*root.Resolve("scenes/"), std::filesystem::canonical(ep.Path() / "scenes"));
     EXPECT_EQ(root.List("assets", ".asset.json"),
               (std::vector<std::string>{"assets/Back.asset.json", "assets/Chain.asset.json", "assets/In.asset.json",

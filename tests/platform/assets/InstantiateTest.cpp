@@ -38,7 +38,8 @@ TEST_F(ContentTest, CopyOfALiveSubtreeRemapsInternalReferencesAndKeepsExternalOn
     EXPECT_EQ(m->anchor.Get(), original->anchor.Get());
     EXPECT_EQ(m->buddy.Get(), original->buddy.Get());
     EXPECT_EQ(m->config.Get(), original->config.Get());
-    EXPECT_EQ(m->onArrive.Calls()[4].argument.objectValue.Get(), original->onArrive.Calls()[4].argument.objectValue.Get());
+    EXPECT_EQ(m->onArrive.Calls()[4].argument.objectValue.Get(),
+              original->onArrive.Calls()[4].argument.objectValue.Get());
     EXPECT_EQ(m->speed, 2.5f);
     EXPECT_EQ(m->nextScene.key, "scenes/Other");
     // Flags, layers, tags and poses come along.
@@ -100,8 +101,8 @@ TEST_F(ContentTest, TemplatesAreInactivePrototypesWhoseCopiesWakeAtOnce) {
     EXPECT_EQ(mb->target.Get(), b->GetTransform()->GetChild(0)->GetGameObject());
     EXPECT_EQ(ma->config.Get(), protoMover->config.Get());
     EXPECT_EQ(coreA->GetTransform()->LocalPosition().y, 1.0f);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Ball.Awake", "Ball.OnEnable", "Core.Awake", "Core.OnEnable", "Ball.Awake",
-                                                 "Ball.OnEnable", "Core.Awake", "Core.OnEnable"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Ball.Awake", "Ball.OnEnable", "Core.Awake", "Core.OnEnable",
+                                                 "Ball.Awake", "Ball.OnEnable", "Core.Awake", "Core.OnEnable"}));
     EXPECT_EQ(ma->seenAtAwake, "Core");
     Calls().clear();
     ma->onArrive.Invoke();
@@ -130,7 +131,8 @@ TEST_F(ContentTest, ResourcesLoadByNameFromTheResourcesFolder) {
     EXPECT_EQ(copy->GetGameObject()->GetTransform()->Parent()->GetGameObject()->GetName(), "Left");
 
     EXPECT_EQ(Resources::Load<ProbeBell>("Hand"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Resources: 'Hand': the object 'HandModel' has no component that is a ProbeBell"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Resources: 'Hand': the object 'HandModel' has no component that is a ProbeBell"));
     EXPECT_EQ(Resources::Load<ProbeConfig>("Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no content has the key 'resources/Missing'"));
 }
@@ -150,21 +152,29 @@ TEST_F(ContentTest, CopiesThatWouldCopyThemselvesWithoutEndAreRefused) {
     };
     std::vector<std::pair<std::string, std::string>> chain;
     for (int i = 0; i < 40; ++i)
-        chain.push_back({"templates/Chain" + std::to_string(i) + ".template.json", spawning("templates/Chain" + std::to_string(i + 1))});
+        chain.push_back({"templates/Chain" + std::to_string(i) + ".template.json",
+                         spawning("templates/Chain" + std::to_string(i + 1))});
     const Case cases[] = {
         {"a template that copies itself by name",
          {{"templates/Loop.template.json", spawning("templates/Loop")}},
-         "templates/Loop", 1,
+         "templates/Loop",
+         1,
          "templates/Loop.template.json: Instantiate: a copy of this copies it again while it is created "
-         "(templates/Loop.template.json -> templates/Loop.template.json), which would never end; the inner copy is not made"},
+         "(templates/Loop.template.json -> templates/Loop.template.json), which would never end; the inner copy is not "
+         "made"},
         {"two templates that copy each other",
-         {{"templates/A.template.json", spawning("templates/B")}, {"templates/B.template.json", spawning("templates/A")}},
-         "templates/A", 2,
+         {{"templates/A.template.json", spawning("templates/B")},
+          {"templates/B.template.json", spawning("templates/A")}},
+         "templates/A",
+         2,
          "templates/A.template.json: Instantiate: a copy of this copies it again while it is created "
          "(templates/A.template.json -> templates/B.template.json -> templates/A.template.json)"},
         {"a scene object whose copy copies itself (its reference to itself is the copy)",
-         {{"scenes/S.scene.json", R"({"objects": [{"name": "S", "components": [{"type": "ProbeSpawner", "spawn": {"ref": "S"}}]}]})"}},
-         "", 2, "'S': Instantiate: a copy of this copies it again while it is created ('S' -> 'S')"},
+         {{"scenes/S.scene.json",
+           R"({"objects": [{"name": "S", "components": [{"type": "ProbeSpawner", "spawn": {"ref": "S"}}]}]})"}},
+         "",
+         2,
+         "'S': Instantiate: a copy of this copies it again while it is created ('S' -> 'S')"},
         {"a chain of different templates deeper than the bound", chain, "templates/Chain0", MAX_NESTED_COPIES,
          "templates/Chain0.template.json: Instantiate: copies made while copies are created are 32 deep "
          "(templates/Chain0.template.json -> templates/Chain1.template.json -> "},

@@ -123,8 +123,9 @@ TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
     stage->onArrive.Invoke();
     // The Bell's component is disabled and its object inactive: its method is still called; the
     // last call activates the object, which wakes its component (disabled, so no OnEnable).
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Snare.Hit(3)", "Bell.Ring", "Snare.SetLabel(loud)", "Snare.SetMood(7)",
-                                                 "Snare.Aim(Light)", "Snare.Tap(0.25)", "Bell.Awake"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Snare.Hit(3)", "Bell.Ring", "Snare.SetLabel(loud)", "Snare.SetMood(7)",
+                                        "Snare.Aim(Light)", "Snare.Tap(0.25)", "Bell.Awake"}));
     EXPECT_TRUE(world.Find("Stage/Drums/Bell") != nullptr);
     EXPECT_EQ(world.Find("Stage/Drums/Snare")->GetComponent<ProbeDrum>()->hits, 3);
 
@@ -133,7 +134,8 @@ TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
     Calls().clear();
     stage->onArrive.Invoke();
     EXPECT_EQ(Calls().size(), 5u);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Authored event: the target of ProbeBell.Ring is missing; the call is skipped"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Authored event: the target of ProbeBell.Ring is missing; the call is skipped"));
 
     // Calls can be made in code too, by method name.
     AuthoredEvent e;
@@ -163,7 +165,8 @@ TEST_F(ContentTest, AuthoredEventCallsNameTheirMistakes) {
         std::string pointer, message;
     };
     const std::vector<Expect> expected = {
-        {at + "1/method", "ProbeDrum has no method 'Boom' that content may call (it has: Hit, SetLabel, SetMood, Aim, Tap, SetEnabled)"},
+        {at + "1/method",
+         "ProbeDrum has no method 'Boom' that content may call (it has: Hit, SetLabel, SetMood, Aim, Tap, SetEnabled)"},
         {at + "2/argument", "expected a whole number from -2147483648 to 2147483647, got the text \"two\""},
         {at + "3/argument", "expected one of Calm, Angry, Sleepy, got the text \"Happy\""},
         {at + "0/target/ref", "the object 'A' has no component ProbeDrum"},

@@ -78,7 +78,8 @@ struct SceneStreaming : ::testing::Test {
         std::string props;
         for (int i = 0; i < PROPS; ++i) {
             props += i ? "," : "";
-            props += R"({"name": "P)" + std::to_string(i) + R"(", "components": [{"type": "StreamProbe", "texture": {"asset": ")" +
+            props += R"({"name": "P)" + std::to_string(i) +
+                     R"(", "components": [{"type": "StreamProbe", "texture": {"asset": ")" +
                      (i == PROPS - 1 ? "assets/Missing" : "assets/Tex") + "\"}" +
                      (i == 0 ? R"(, "buddy": {"ref": "Hall/P5"})" : "") + "}]}";
         }
@@ -174,7 +175,8 @@ TEST_F(SceneStreaming, ASceneBuildsStagedAndWakesWithinTheBudgetThenCompletesWit
 
     // Every Awake and OnEnable of the scene before any Start; the Starts all on the completion frame.
     const auto& t = Trace();
-    auto firstStart = std::find_if(t.begin(), t.end(), [](const std::string& s) { return s.find(".Start") != std::string::npos; });
+    auto firstStart =
+        std::find_if(t.begin(), t.end(), [](const std::string& s) { return s.find(".Start") != std::string::npos; });
     ASSERT_NE(firstStart, t.end());
     for (auto it = firstStart; it != t.end(); ++it) EXPECT_EQ(it->find(".Awake"), std::string::npos) << *it;
     const std::vector<std::string> starts = Having(".Start");
@@ -186,8 +188,18 @@ TEST_F(SceneStreaming, ASceneBuildsStagedAndWakesWithinTheBudgetThenCompletesWit
     // missing key reads as the database says it.
     Scene* hall = load.Result().Scene().Get();
     ASSERT_NE(hall, nullptr);
-    auto* p0 = hall->GetRootGameObjects().front()->GetTransform()->Find("P0")->GetGameObject()->GetComponent<StreamingTest::StreamProbe>();
-    auto* p5 = hall->GetRootGameObjects().front()->GetTransform()->Find("P5")->GetGameObject()->GetComponent<StreamingTest::StreamProbe>();
+    auto* p0 = hall->GetRootGameObjects()
+                   .front()
+                   ->GetTransform()
+                   ->Find("P0")
+                   ->GetGameObject()
+                   ->GetComponent<StreamingTest::StreamProbe>();
+    auto* p5 = hall->GetRootGameObjects()
+                   .front()
+                   ->GetTransform()
+                   ->Find("P5")
+                   ->GetGameObject()
+                   ->GetComponent<StreamingTest::StreamProbe>();
     ASSERT_TRUE(p0 && p5);
     EXPECT_EQ(p0->buddy.Get(), p5);
     EXPECT_EQ(p0->texture.Get(), database->Load<Texture>("assets/Tex"));
@@ -195,7 +207,8 @@ TEST_F(SceneStreaming, ASceneBuildsStagedAndWakesWithinTheBudgetThenCompletesWit
     std::string expected;
     database->FindAsset("assets/Missing", expected);
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/Hall.scene.json: /objects/0/children/5/components/0/texture/asset: " + expected))
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "scenes/Hall.scene.json: /objects/0/children/5/components/0/texture/asset: " + expected))
         << (log.Messages().empty() ? "" : log.Messages().front());
 }
 
@@ -296,7 +309,8 @@ TEST_F(SceneStreaming, ObjectsGoneByOtherMeansMidwayAndASystemGoneMidBuildLeaveN
     SceneLoadHandle load = system->LoadSceneAsync("scenes/Hall", LoadSceneMode::Additive, true);
     for (int i = 0; i < 10 && !load.IsDone(); ++i) world.Step();
     ASSERT_TRUE(load.IsDone());
-    GameObject* p4 = load.Result().Scene().Get()->GetRootGameObjects().front()->GetTransform()->Find("P4")->GetGameObject();
+    GameObject* p4 =
+        load.Result().Scene().Get()->GetRootGameObjects().front()->GetTransform()->Find("P4")->GetGameObject();
     SceneLoadHandle unload = system->UnloadSceneAsync(load);
     world.Step();
     world.Destroy(p4);

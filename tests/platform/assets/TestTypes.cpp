@@ -24,7 +24,8 @@ void ProbeSpawner::Awake() {
     ProbeLogged::Awake();
     if (spawn) Engine::Instantiate(spawn.Get());
     if (!spawnTemplate.empty())
-        if (Engine::AssetDatabase* db = Engine::AssetDatabase::Current()) Engine::Instantiate(db->LoadTemplate(spawnTemplate));
+        if (Engine::AssetDatabase* db = Engine::AssetDatabase::Current())
+            Engine::Instantiate(db->LoadTemplate(spawnTemplate));
 }
 
 void ProbeDrum::Hit(int times) {
@@ -36,7 +37,9 @@ void ProbeDrum::SetLabel(const std::string& text) {
     Note("SetLabel(" + text + ")");
 }
 void ProbeDrum::SetMood(ProbeMood mood) { Note(fmt::format("SetMood({0})", static_cast<int>(mood))); }
-void ProbeDrum::Aim(Engine::Transform* at) { Note("Aim(" + (at ? at->GetGameObject()->GetName() : std::string("null")) + ")"); }
+void ProbeDrum::Aim(Engine::Transform* at) {
+    Note("Aim(" + (at ? at->GetGameObject()->GetName() : std::string("null")) + ")");
+}
 void ProbeDrum::Tap(float strength) { Note(fmt::format("Tap({0})", strength)); }
 void ProbeBell::Ring() { Note("Ring"); }
 

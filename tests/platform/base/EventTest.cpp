@@ -139,19 +139,32 @@ TEST(Event, ManySubscriptionsKeepOrderAndMostRecentRemovalLikeAPlainList) {
         const int who = static_cast<int>(next(6));
         switch (next(9)) {
             case 0:
-            case 1: e.Subscribe(&listeners[static_cast<size_t>(who)], &Listener::OnValue), model.push_back({0, who}); break;
-            case 2: e.Subscribe(&listeners[static_cast<size_t>(who)], &Listener::OnOther), model.push_back({1, who}); break;
-            case 3: e.Subscribe(&FreeHandler), model.push_back({2, 0}); break;
+            case 1:
+                e.Subscribe(&listeners[static_cast<size_t>(who)], &Listener::OnValue), model.push_back({0, who});
+                break;
+            case 2:
+                e.Subscribe(&listeners[static_cast<size_t>(who)], &Listener::OnOther), model.push_back({1, who});
+                break;
+            case 3:
+                e.Subscribe(&FreeHandler), model.push_back({2, 0});
+                break;
             case 4: {
-                const Engine::EventToken t =
-                    e.Subscribe([&calls, n = tokens.size()](int v) { calls.push_back("l" + std::to_string(n) + ":" + std::to_string(v)); });
+                const Engine::EventToken t = e.Subscribe([&calls, n = tokens.size()](int v) {
+                    calls.push_back("l" + std::to_string(n) + ":" + std::to_string(v));
+                });
                 model.push_back({3, static_cast<int>(tokens.size())});
                 tokens.push_back(t);
                 break;
             }
-            case 5: e.Unsubscribe(&listeners[static_cast<size_t>(who)], &Listener::OnValue), removeLast(0, who); break;
-            case 6: e.Unsubscribe(&listeners[static_cast<size_t>(who)], &Listener::OnOther), removeLast(1, who); break;
-            case 7: e.Unsubscribe(&FreeHandler), removeLast(2, 0); break;
+            case 5:
+                e.Unsubscribe(&listeners[static_cast<size_t>(who)], &Listener::OnValue), removeLast(0, who);
+                break;
+            case 6:
+                e.Unsubscribe(&listeners[static_cast<size_t>(who)], &Listener::OnOther), removeLast(1, who);
+                break;
+            case 7:
+                e.Unsubscribe(&FreeHandler), removeLast(2, 0);
+                break;
             default:
                 if (!tokens.empty()) {
                     const size_t n = next(static_cast<uint32_t>(tokens.size()));
@@ -173,8 +186,9 @@ TEST(Event, ManySubscriptionsKeepOrderAndMostRecentRemovalLikeAPlainList) {
             }
             ASSERT_EQ(calls, expected) << "step " << step;
             ASSERT_EQ(e.Count(), model.size());
-            EXPECT_EQ(e.Contains(&listeners[0], &Listener::OnValue),
-                      std::any_of(model.begin(), model.end(), [](const Entry& m) { return m.kind == 0 && m.who == 0; }));
+            EXPECT_EQ(
+                e.Contains(&listeners[0], &Listener::OnValue),
+                std::any_of(model.begin(), model.end(), [](const Entry& m) { return m.kind == 0 && m.who == 0; }));
         }
     }
 }

@@ -53,7 +53,8 @@ TEST(TextFile, RefusesFilesLargerThanTheCap) {
     Testing::TempFolder folder("velmora-textfile");
     folder.Write("small.json", std::string(100, 'x'));
     TextFileFailure failure;
-    EXPECT_EQ(ReadTextFile(folder.Path() / "small.json", &failure, 100), std::string(100, 'x')) << "the cap itself is allowed";
+    EXPECT_EQ(ReadTextFile(folder.Path() / "small.json", &failure, 100), std::string(100, 'x'))
+        << "the cap itself is allowed";
     EXPECT_FALSE(ReadTextFile(folder.Path() / "small.json", &failure, 99));
     EXPECT_EQ(failure.kind, TextFileFailure::Kind::TooLarge);
     EXPECT_EQ(failure.reason, "it is larger than 99 bytes");

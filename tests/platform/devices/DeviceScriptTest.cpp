@@ -34,7 +34,9 @@ std::string Edges(bool down, bool held, bool up) {
     return s.empty() ? "-" : s;
 }
 std::string KeyEdges(KeyCode k) { return Edges(Keyboard::GetKeyDown(k), Keyboard::GetKey(k), Keyboard::GetKeyUp(k)); }
-std::string ButtonEdges(MouseButton b) { return Edges(Mouse::GetButtonDown(b), Mouse::GetButton(b), Mouse::GetButtonUp(b)); }
+std::string ButtonEdges(MouseButton b) {
+    return Edges(Mouse::GetButtonDown(b), Mouse::GetButton(b), Mouse::GetButtonUp(b));
+}
 
 // Frames of 0.1 s: frame n runs at run time n × 0.1 (so an event at 0.25 fires in frame 3).
 struct DeviceScriptTest : ::testing::Test {
@@ -78,12 +80,21 @@ TEST_F(DeviceScriptTest, KeyAndMouseButtonPressesGiveTheirEdgesOnTheRightFrames)
                (Mouse::GetButton(MouseButton::Left) || Keyboard::GetKey(KeyCode::S) ? "!" : "");
     });
     const std::vector<std::string> expected = {
-        "-/-/-",   "-/-/-",                               // 0.1, 0.2
-        "DH/DH/-", "H/H/-", "H/H/-", "U/H/-", "-/H/-",    // 0.3 pressed; W released at 0.6 (ends at 0.55)
-        "DH/U/-",  "U/-/-",                               // 0.8: the button ends (0.75); a press shorter
-                                                          // than a frame is still held for one
-        "-/-/-",                                          // 1.0
-        "-/-/DH",  "-/-/U", "-/-/DH", "-/-/U",            // back to back: the second waits for a released frame
+        "-/-/-",
+        "-/-/-",  // 0.1, 0.2
+        "DH/DH/-",
+        "H/H/-",
+        "H/H/-",
+        "U/H/-",
+        "-/H/-",  // 0.3 pressed; W released at 0.6 (ends at 0.55)
+        "DH/U/-",
+        "U/-/-",  // 0.8: the button ends (0.75); a press shorter
+                  // than a frame is still held for one
+        "-/-/-",  // 1.0
+        "-/-/DH",
+        "-/-/U",
+        "-/-/DH",
+        "-/-/U",  // back to back: the second waits for a released frame
         "-/-/-",
     };
     EXPECT_EQ(frames, expected);
@@ -100,10 +111,9 @@ TEST_F(DeviceScriptTest, MouseMoveSpreadsItsDeltaOverItsDurationAndOverlapsAddUp
         return std::string();
     });
     const std::vector<Vector2> expected = {
-        {0, 3}, {0, 3},            // half of the first in each frame it spans
-        {2.5f, -1}, {3.5f, 0},     // a quarter of the second each 0.1 s, plus the whole third at 0.4
-        {2.5f, -1}, {2.5f, -1},
-        {0, 0}, {0, 0},
+        {0, 3},     {0, 3},     // half of the first in each frame it spans
+        {2.5f, -1}, {3.5f, 0},  // a quarter of the second each 0.1 s, plus the whole third at 0.4
+        {2.5f, -1}, {2.5f, -1}, {0, 0}, {0, 0},
     };
     ASSERT_EQ(seen.size(), expected.size());
     Vector2 sum;
@@ -167,7 +177,8 @@ TEST(DeviceScriptErrorTest, EachBadKeyboardOrMouseEventGivesItsMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<ViewerScriptError> errors;
-        EXPECT_FALSE(ViewerScript::Parse("{\"events\": [" + c.events + "]}", "viewers/bad.viewer.json", errors).has_value());
+        EXPECT_FALSE(
+            ViewerScript::Parse("{\"events\": [" + c.events + "]}", "viewers/bad.viewer.json", errors).has_value());
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.front().ToString(), c.message);
     }

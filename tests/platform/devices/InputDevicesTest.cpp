@@ -75,7 +75,8 @@ TEST_F(DevicesTest, UnknownAxisReadsZeroAndWarnsOncePerName) {
     EXPECT_FLOAT_EQ(Mouse::GetAxis("Mouse X"), 4.0f);
     const auto warnings = log.Messages(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "Input axis \"Mouse Z\" is not set up; it reads 0 (the axes are \"Mouse X\" and \"Mouse Y\")");
+    EXPECT_EQ(warnings[0],
+              "Input axis \"Mouse Z\" is not set up; it reads 0 (the axes are \"Mouse X\" and \"Mouse Y\")");
     EXPECT_NE(warnings[1].find("\"mouse x\""), std::string::npos);
 
     // Fresh devices have not warned yet.

@@ -44,8 +44,9 @@ TEST_F(RuntimeTest, RefreshGivesOneFrameEdgesAndOnlyActiveControllersAnswer) {
         float value;
         bool held, down, up;
     };
-    const std::vector<Step> steps = {{0.0f, false, false, false}, {0.55f, false, false, false}, {0.6f, true, true, false},
-                                     {1.0f, true, false, false},  {0.2f, false, false, true},   {0.0f, false, false, false}};
+    const std::vector<Step> steps = {{0.0f, false, false, false}, {0.55f, false, false, false},
+                                     {0.6f, true, true, false},   {1.0f, true, false, false},
+                                     {0.2f, false, false, true},  {0.0f, false, false, false}};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
         rt.SetFloat(TrackedNode::RightHand, FloatFeature::Trigger, steps[i].value);
@@ -191,7 +192,8 @@ TEST(HandPoseTest, PinchesMeetTheThumbAndAFistClosesOnThePalm) {
         const HandSkeletonDefinition& d = HandSkeletonDefinition::Default(hand);
         const HandBoneRotations rest = d.RestRotations();
         auto apart = [&](const HandBoneRotations& r, HandFinger f) {
-            return Vector3::Distance(d.HandSpacePose(FingerTip(f), r).position, d.HandSpacePose(HandBoneId::ThumbTip, r).position);
+            return Vector3::Distance(d.HandSpacePose(FingerTip(f), r).position,
+                                     d.HandSpacePose(HandBoneId::ThumbTip, r).position);
         };
         for (HandFinger f : {HandFinger::Index, HandFinger::Middle, HandFinger::Ring, HandFinger::Pinky}) {
             SCOPED_TRACE(ToString(f));
@@ -204,7 +206,8 @@ TEST(HandPoseTest, PinchesMeetTheThumbAndAFistClosesOnThePalm) {
             EXPECT_LT(apart(d.Posed(pose), f), 0.8f * apart(rest, f));
             // Only the thumb and the pinching finger move.
             const HandFinger other = f == HandFinger::Index ? HandFinger::Ring : HandFinger::Index;
-            EXPECT_EQ(d.Posed(pose)[static_cast<size_t>(FingerBase(other))], rest[static_cast<size_t>(FingerBase(other))]);
+            EXPECT_EQ(d.Posed(pose)[static_cast<size_t>(FingerBase(other))],
+                      rest[static_cast<size_t>(FingerBase(other))]);
         }
         HandPose fist;
         fist.curl = {1, 1, 1, 1, 1};
@@ -212,7 +215,8 @@ TEST(HandPoseTest, PinchesMeetTheThumbAndAFistClosesOnThePalm) {
         const Vector3 palm = d.HandSpacePose(HandBoneId::Palm).position;
         for (int f = 0; f < HAND_FINGER_COUNT; ++f) {
             const HandBoneId tip = FingerTip(static_cast<HandFinger>(f));
-            EXPECT_LT(Vector3::Distance(d.HandSpacePose(tip, r).position, palm), f == 0 ? 0.08f : 0.05f) << ToString(tip);
+            EXPECT_LT(Vector3::Distance(d.HandSpacePose(tip, r).position, palm), f == 0 ? 0.08f : 0.05f)
+                << ToString(tip);
             EXPECT_LT(d.HandSpacePose(tip, r).position.y, palm.y) << "curled towards the palm's side";
         }
         EXPECT_EQ(d.Posed(HandPose{}), rest);

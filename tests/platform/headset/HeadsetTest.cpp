@@ -38,9 +38,11 @@ TEST(HeadsetRuntimeTest, ReportsQuest2UntilTheRunChoosesAModel) {
 }
 
 TEST(FoveationLevelTest, ValuesAndNames) {
-    const std::vector<std::pair<FoveationLevel, const char*>> cases = {
-        {FoveationLevel::Off, "Off"}, {FoveationLevel::Low, "Low"}, {FoveationLevel::Medium, "Medium"},
-        {FoveationLevel::High, "High"}, {FoveationLevel::HighTop, "HighTop"}};
+    const std::vector<std::pair<FoveationLevel, const char*>> cases = {{FoveationLevel::Off, "Off"},
+                                                                       {FoveationLevel::Low, "Low"},
+                                                                       {FoveationLevel::Medium, "Medium"},
+                                                                       {FoveationLevel::High, "High"},
+                                                                       {FoveationLevel::HighTop, "HighTop"}};
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(static_cast<size_t>(cases[i].first), i);
         EXPECT_STREQ(ToString(cases[i].first), cases[i].second);

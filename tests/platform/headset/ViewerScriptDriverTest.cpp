@@ -61,7 +61,8 @@ struct DriverTest : ::testing::Test {
 };
 
 std::string Edges(const HeadsetRuntime& rt, ControllerButton b, Controller c) {
-    return std::string(rt.GetButtonDown(b, c) ? "D" : "") + (rt.GetButton(b, c) ? "H" : "") + (rt.GetButtonUp(b, c) ? "U" : "") +
+    return std::string(rt.GetButtonDown(b, c) ? "D" : "") + (rt.GetButton(b, c) ? "H" : "") +
+           (rt.GetButtonUp(b, c) ? "U" : "") +
            (rt.GetButton(b, c) || rt.GetButtonDown(b, c) || rt.GetButtonUp(b, c) ? "" : "-");
 }
 
@@ -76,12 +77,12 @@ TEST_F(DriverTest, PressWithDurationGivesPressedHeldReleasedOnTheRightFrames) {
                Edges(rt, ControllerButton::GripTrigger, Controller::LeftController);
     });
     const std::vector<std::string> expected = {
-        "-/-", "-/-",                   // 0.1, 0.2
-        "DH/-", "H/-", "H/-", "U/-",    // 0.3 pressed … released at 0.6 (ends at 0.55)
-        "-/-",                          // 0.7
-        "DH/-", "U/-",                  // a press shorter than a frame is still held for one
-        "-/-",                          // 1.0
-        "-/DH", "-/U", "-/DH", "-/U",   // back to back: the second press waits for a released frame
+        "-/-",  "-/-",                 // 0.1, 0.2
+        "DH/-", "H/-", "H/-",  "U/-",  // 0.3 pressed … released at 0.6 (ends at 0.55)
+        "-/-",                         // 0.7
+        "DH/-", "U/-",                 // a press shorter than a frame is still held for one
+        "-/-",                         // 1.0
+        "-/DH", "-/U", "-/DH", "-/U",  // back to back: the second press waits for a released frame
         "-/-",
     };
     EXPECT_EQ(frames, expected);
@@ -112,8 +113,9 @@ TEST_F(DriverTest, ControllersToHandsSwitchUpdatesActiveAndConnectedSets) {
     };
     const auto frames = Run<Frame>(7, [&] {
         HandState s;
-        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), std::string(rt.GetDevice(TrackedNode::RightHand).name),
-                     rt.GetHandState(Handedness::Right, s), rt.GetDevice(TrackedNode::RightHand).GetButton(ButtonFeature::GripButton)};
+        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(),
+                     std::string(rt.GetDevice(TrackedNode::RightHand).name), rt.GetHandState(Handedness::Right, s),
+                     rt.GetDevice(TrackedNode::RightHand).GetButton(ButtonFeature::GripButton)};
     });
     const std::vector<Frame> expected = {
         {Controller::BothControllers, Controller::BothControllers, "Simulated Controller - Right", false, true},
@@ -154,8 +156,8 @@ TEST_F(DriverTest, FocusPresenceTrackingAndConfidenceChangeForTheirDurationThenR
             f += b ? '1' : '0';
         return f;
     });
-    EXPECT_EQ(frames, (std::vector<std::string>{"11111", "00111", "00011", "00001", "11000",
-                                                 "11110", "10110", "11111", "11111"}));
+    EXPECT_EQ(frames, (std::vector<std::string>{"11111", "00111", "00011", "00001", "11000", "11110", "10110", "11111",
+                                                "11111"}));
 }
 
 TEST_F(DriverTest, RecentreFiresOnceAndMakesTheHeadTheTrackingOrigin) {
@@ -196,8 +198,9 @@ TEST_F(DriverTest, StoryClockEventsFireWhenTheStoryPassesThemAndOnlyOnce) {
     };
     // No story yet, then 4.9 (not yet), 5 (fires), back to 4 (stays: it ends at story 6), 6.2
     // (ends), and 5.5 again (does not fire twice). Without a story time the head keeps its last.
-    const std::vector<Step> steps = {{std::nan(""), false, 0.0f}, {4.9, false, 4.9f}, {5.0, true, 5.0f}, {4.0, true, 4.0f},
-                                     {std::nan(""), true, 4.0f},  {6.2, false, 6.2f}, {5.5, false, 5.5f}};
+    const std::vector<Step> steps = {{std::nan(""), false, 0.0f}, {4.9, false, 4.9f},         {5.0, true, 5.0f},
+                                     {4.0, true, 4.0f},           {std::nan(""), true, 4.0f}, {6.2, false, 6.2f},
+                                     {5.5, false, 5.5f}};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i + 1);
         story = steps[i].story;
@@ -217,8 +220,9 @@ TEST_F(DriverTest, WithoutAStoryClockStoryEventsWaitAndSaySoOnce) {
     for (int i = 0; i < 5; ++i) world.Step();
     EXPECT_TRUE(rt.HasInputFocus());
     EXPECT_EQ(log.Messages(LogLevel::Warning),
-              (std::vector<std::string>{"viewers/test.viewer.json: parts of this viewer script are keyed to the story clock, but no "
-                                        "story clock is set; they wait"}));
+              (std::vector<std::string>{
+                  "viewers/test.viewer.json: parts of this viewer script are keyed to the story clock, but no "
+                  "story clock is set; they wait"}));
 }
 
 TEST_F(DriverTest, StartAppliesTheModelTheInputAndTheFirstPosesBeforeAnyFrame) {
@@ -255,8 +259,9 @@ TEST_F(DriverTest, PointTurnsTheHandTowardsTheObjectForItsDuration) {
     for (int i = 0; i < 2; ++i) world.Step();
     EXPECT_EQ(rt.GetNodePose(TrackedNode::RightHand).rotation, Quaternion::Identity()) << "the point has ended";
     EXPECT_EQ(log.Messages(LogLevel::Warning),
-              (std::vector<std::string>{"viewers/test.viewer.json: /events/1: no object \"Menu/Nothing\" to point at; the leftHand "
-                                        "keeps its pose"}));
+              (std::vector<std::string>{
+                  "viewers/test.viewer.json: /events/1: no object \"Menu/Nothing\" to point at; the leftHand "
+                  "keeps its pose"}));
 }
 
 // Where the scene has put the viewer: the tracking space moved and turned, and the viewer has
@@ -283,12 +288,15 @@ TEST_F(DriverTest, StrikeAimedAtANamedObjectGoesThroughItWhereTheSceneHasPutIt) 
     driver->SetTrackingSpace([space] { return space->GetTransform(); });
     const Vector3 palm = HandSkeletonDefinition::Default(Handedness::Right).HandSpacePose(HandBoneId::Palm).position;
     const Pose spacePose{space->GetTransform()->Position(), space->GetTransform()->Rotation()};
-    auto palmInWorld = [&] { return spacePose.TransformPoint(rt.GetNodePose(TrackedNode::RightHand).TransformPoint(palm)); };
+    auto palmInWorld = [&] {
+        return spacePose.TransformPoint(rt.GetNodePose(TrackedNode::RightHand).TransformPoint(palm));
+    };
     const Vector3 skin = drum->GetTransform()->Position() + Vector3(0, 0.1f, 0);
 
     const auto frames = Run<Vector3>(5, palmInWorld);  // to 0.5: the strike has begun winding up
     const Pose leftAtStart = rt.GetNodePose(TrackedNode::LeftHand);
-    drum->GetTransform()->SetPosition(Vector3(9, 9, 9));  // moving it now changes nothing: the aim was taken at the start
+    drum->GetTransform()->SetPosition(
+        Vector3(9, 9, 9));                            // moving it now changes nothing: the aim was taken at the start
     const auto later = Run<Vector3>(4, palmInWorld);  // 0.6 … 0.9
     EXPECT_GT(Vector3::Distance(frames[3], skin), 0.4f) << "before the strike the hand is elsewhere";
     // Wound up 0.3 m above the skin by 0.55, it runs down at 2 m/s.
@@ -299,8 +307,9 @@ TEST_F(DriverTest, StrikeAimedAtANamedObjectGoesThroughItWhereTheSceneHasPutIt) 
     // A path that names nothing: said once, and the hand keeps its pose.
     EXPECT_EQ(rt.GetNodePose(TrackedNode::LeftHand), leftAtStart);
     EXPECT_EQ(log.Messages(LogLevel::Error),
-              (std::vector<std::string>{"viewers/test.viewer.json: /poses/leftHand/gestures/0: no object \"Club/Drums/Nothing\" to aim "
-                                        "the touch at; the leftHand keeps its pose"}));
+              (std::vector<std::string>{
+                  "viewers/test.viewer.json: /poses/leftHand/gestures/0: no object \"Club/Drums/Nothing\" to aim "
+                  "the touch at; the leftHand keeps its pose"}));
 }
 
 TEST_F(DriverTest, TouchStopsAtTheSurfaceOnTheWayOrGoesToTheCentre) {
@@ -314,7 +323,8 @@ TEST_F(DriverTest, TouchStopsAtTheSurfaceOnTheWayOrGoesToTheCentre) {
         {"at": 0.45, "kind": "touch", "target": "Ball", "contact": "centre", "duration": 0.2},
         {"at": 0.85, "kind": "touch", "target": "Plain", "offset": [0, 0.1, 0], "duration": 0.1}]}}})");
     const auto frames = Run<Vector3>(10, [&] { return rt.GetNodePose(TrackedNode::RightHand).position; });
-    EXPECT_LT(Vector3::Distance(frames[0], Vector3(0.2f, 1.3f, 0.4875f)), 1e-4f) << "a quarter of the way to the near face";
+    EXPECT_LT(Vector3::Distance(frames[0], Vector3(0.2f, 1.3f, 0.4875f)), 1e-4f)
+        << "a quarter of the way to the near face";
     EXPECT_LT(Vector3::Distance(frames[2], Vector3(0.2f, 1.3f, 0.9f)), 1e-4f) << "on the near face";
     EXPECT_LT(Vector3::Distance(frames[6], Vector3(0.2f, 1.3f, 1.0f)), 1e-4f) << "in the centre";
     EXPECT_LT(Vector3::Distance(frames[9], Vector3(0.5f, 1.6f, 0.6f)), 1e-4f) << "the plain object's position, offset";
@@ -345,7 +355,8 @@ TEST_F(DriverTest, RaiseBringsTheHandsIntoTheHeadsViewAndLowerTakesThemOut) {
         EXPECT_GT(frames[static_cast<size_t>(f)].left, 0.85f);
         EXPECT_GT(frames[static_cast<size_t>(f)].right, 0.85f);
         EXPECT_EQ(frames[static_cast<size_t>(f)].rightPose, ViewerScript::RaisedPose(Handedness::Right, head));
-        EXPECT_LT(head.InverseTransformPoint(frames[static_cast<size_t>(f)].leftPose.position).x, -0.1f) << "the left on the left";
+        EXPECT_LT(head.InverseTransformPoint(frames[static_cast<size_t>(f)].leftPose.position).x, -0.1f)
+            << "the left on the left";
         EXPECT_GT(head.InverseTransformPoint(frames[static_cast<size_t>(f)].rightPose.position).x, 0.1f);
     }
     EXPECT_LT(frames[9].left, 0.4f) << "far out of sight";
@@ -373,8 +384,8 @@ TEST_F(DriverTest, FingerPosesBendTheTrackedHandsBones) {
         float index, middle, fist;  // thumb tip to index tip, to middle tip; index tip to palm
     };
     const auto frames = Run<Frame>(15, [&] {
-        return Frame{tips(HandBoneId::ThumbTip, HandBoneId::IndexTip), tips(HandBoneId::ThumbTip, HandBoneId::MiddleTip),
-                     tips(HandBoneId::IndexTip, HandBoneId::Palm)};
+        return Frame{tips(HandBoneId::ThumbTip, HandBoneId::IndexTip),
+                     tips(HandBoneId::ThumbTip, HandBoneId::MiddleTip), tips(HandBoneId::IndexTip, HandBoneId::Palm)};
     });
     const Frame open = frames[0];
     EXPECT_GT(open.index, 0.05f);
@@ -406,9 +417,13 @@ TEST_F(DriverTest, EachSideHasItsOwnInput) {
     };
     const auto frames = Run<Frame>(7, [&] {
         HandState state;
-        return Frame{rt.GetActiveControllers(), rt.GetConnectedControllers(), std::string(rt.GetDevice(TrackedNode::LeftHand).name),
-                     std::string(rt.GetDevice(TrackedNode::RightHand).name), rt.GetButton(ControllerButton::IndexTrigger, Controller::LeftController),
-                     rt.GetButton(ControllerButton::IndexTrigger, Controller::RightHand), rt.GetHandState(Handedness::Right, state)};
+        return Frame{rt.GetActiveControllers(),
+                     rt.GetConnectedControllers(),
+                     std::string(rt.GetDevice(TrackedNode::LeftHand).name),
+                     std::string(rt.GetDevice(TrackedNode::RightHand).name),
+                     rt.GetButton(ControllerButton::IndexTrigger, Controller::LeftController),
+                     rt.GetButton(ControllerButton::IndexTrigger, Controller::RightHand),
+                     rt.GetHandState(Handedness::Right, state)};
     });
     const Controller mixed = Controller::LeftController | Controller::RightHand;
     const std::vector<Frame> expected = {
@@ -419,7 +434,8 @@ TEST_F(DriverTest, EachSideHasItsOwnInput) {
         // The left controller put down but still connected: the right hand goes on as it was.
         {Controller::RightHand, mixed, "Simulated Controller - Left", "Simulated Hand - Right", false, false, true},
         {Controller::RightHand, mixed, "Simulated Controller - Left", "Simulated Hand - Right", false, false, true},
-        {Controller::BothHands, Controller::BothHands, "Simulated Hand - Left", "Simulated Hand - Right", false, false, true},
+        {Controller::BothHands, Controller::BothHands, "Simulated Hand - Left", "Simulated Hand - Right", false, false,
+         true},
     };
     ASSERT_EQ(frames.size(), expected.size());
     for (size_t i = 0; i < frames.size(); ++i) {

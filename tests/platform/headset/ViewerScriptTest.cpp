@@ -44,14 +44,13 @@ TEST(ViewerPoseTrackTest, KeysInterpolateLinearSmoothAndSlerp) {
         Vector3 position;
     };
     const std::vector<Case> positions = {
-        {&head, 0.0, {0, 1, 0}},     // before the first key: the first key
-        {&head, 2.0, {1, 1, 0}},     // halfway, straight
-        {&head, 2.999, {1.999f, 1, 0}},
-        {&head, 3.0, {5, 1, 0}},     // two keys at one time: a jump to the later one
-        {&head, 10.0, {5, 1, 0}},    // after the last: the last
-        {&hand, 0.5, {0.375f, 0, 0}},   // smooth: starts from rest (zero velocity at the first key)
-        {&hand, 1.0, {1, 0, 0}},        // passes through the keys
-        {&hand, 1.5, {1.625f, 0, 0}},   // and eases out into the last
+        {&head, 0.0, {0, 1, 0}},                                  // before the first key: the first key
+        {&head, 2.0, {1, 1, 0}},                                  // halfway, straight
+        {&head, 2.999, {1.999f, 1, 0}}, {&head, 3.0, {5, 1, 0}},  // two keys at one time: a jump to the later one
+        {&head, 10.0, {5, 1, 0}},                                 // after the last: the last
+        {&hand, 0.5, {0.375f, 0, 0}},  // smooth: starts from rest (zero velocity at the first key)
+        {&hand, 1.0, {1, 0, 0}},       // passes through the keys
+        {&hand, 1.5, {1.625f, 0, 0}},  // and eases out into the last
     };
     for (const Case& c : positions) {
         SCOPED_TRACE(c.t);
@@ -93,10 +92,12 @@ TEST(ViewerPoseTrackTest, CircleTracesItsRadiusInItsPlaneAndCoversEveryAngle) {
 
 TEST(ViewerPoseTrackTest, AnchoredCircleWithoutCentreStartsWhereTheBoneIs) {
     // The index tip draws the circle in a plane given by its normal; the hand keeps its rotation.
-    const ViewerScript s = ParseOk(R"({"poses": {"leftHand": {"keys": [{"at": 0, "position": [-0.2, 1.3, 0.3], "rotation": [0, 30, 0]}],
+    const ViewerScript s =
+        ParseOk(R"({"poses": {"leftHand": {"keys": [{"at": 0, "position": [-0.2, 1.3, 0.3], "rotation": [0, 30, 0]}],
         "gestures": [{"at": 1, "kind": "circle", "radius": 0.05, "plane": [0, 0, 1], "period": 1, "anchor": "IndexTip"}]}}})");
     const ViewerPoseTrack& t = Track(s, TrackedNode::LeftHand);
-    const Vector3 offset = HandSkeletonDefinition::Default(Handedness::Left).HandSpacePose(HandBoneId::IndexTip).position;
+    const Vector3 offset =
+        HandSkeletonDefinition::Default(Handedness::Left).HandSpacePose(HandBoneId::IndexTip).position;
     const Pose start = t.Evaluate(1.0);
     const Vector3 tipAtStart = start.TransformPoint(offset);
     const Pose keyed{Vector3(-0.2f, 1.3f, 0.3f), Quaternion::Euler(0, 30, 0)};
@@ -123,18 +124,17 @@ TEST(ViewerPoseTrackTest, StrikeAndHoldStartFromTheTrackThenTravelToTheNextKey) 
         float z;
     };
     const std::vector<Case> cases = {
-        {0.25, 0.05f},  // keys
-        {0.5, 0.1f},    // the strike starts where the keys had the hand
-        {0.6, 0.3f},    // 2 m/s along +z
-        {0.7, 0.5f},    // 0.4 m done: the hold keeps it there
-        {1.0, 0.5f},
-        {1.2, 0.5f},    // hold over; the next key (at 2) pulls it back
-        {1.6, 0.25f},
-        {2.0, 0.0f},
+        {0.25, 0.05f},               // keys
+        {0.5, 0.1f},                 // the strike starts where the keys had the hand
+        {0.6, 0.3f},                 // 2 m/s along +z
+        {0.7, 0.5f},                 // 0.4 m done: the hold keeps it there
+        {1.0, 0.5f},   {1.2, 0.5f},  // hold over; the next key (at 2) pulls it back
+        {1.6, 0.25f},  {2.0, 0.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(t.Evaluate(c.t).position.z, c.z, 1e-4) << c.t;
     const double dt = 1.0 / 72.0;
-    const float speed = (t.Evaluate(0.55 + dt).position - t.Evaluate(0.55).position).Magnitude() / static_cast<float>(dt);
+    const float speed =
+        (t.Evaluate(0.55 + dt).position - t.Evaluate(0.55).position).Magnitude() / static_cast<float>(dt);
     EXPECT_NEAR(speed, 2.0f, 1e-3);
 }
 
@@ -157,7 +157,8 @@ TEST(ViewerPoseTrackTest, AimedReachHoldsUntilResolvedThenTakesTheAnchorToThePoi
     const Vector3 drum(0.5f, 1.0f, 0.8f);
     t.Resolve(0, {drum, Quaternion::Identity()});
     EXPECT_EQ(t.Evaluate(1.0).position, start);
-    EXPECT_EQ(t.Evaluate(1.25).TransformPoint(palm), Vector3::Lerp(start + palm, drum, 0.5f)) << "linear: a steady rate";
+    EXPECT_EQ(t.Evaluate(1.25).TransformPoint(palm), Vector3::Lerp(start + palm, drum, 0.5f))
+        << "linear: a steady rate";
     EXPECT_EQ(t.Evaluate(1.5).TransformPoint(palm), drum);
     EXPECT_EQ(t.Evaluate(1.5).rotation, Quaternion::Identity());
     // The strike after it starts where the reach left the hand.
@@ -169,13 +170,15 @@ TEST(ViewerPoseTrackTest, AimedReachHoldsUntilResolvedThenTakesTheAnchorToThePoi
 }
 
 TEST(ViewerPoseTrackTest, AimedStrikeWindsUpThenRunsThroughThePointAtItsSpeed) {
-    ViewerScript s = ParseOk(R"({"poses": {"rightHand": {"interpolation": "smooth", "keys": [{"at": 0, "position": [0, 1, 0]}],
+    ViewerScript s =
+        ParseOk(R"({"poses": {"rightHand": {"interpolation": "smooth", "keys": [{"at": 0, "position": [0, 1, 0]}],
         "gestures": [{"at": 1, "kind": "strike", "target": "A", "direction": [0, -1, 0], "speed": 2, "distance": 0.3,
                       "through": 0.1, "windUp": 0.2},
                      {"at": 2, "kind": "strike", "target": "B", "speed": 4}]}}})");
     ViewerPoseTrack& t = *s.poses[static_cast<size_t>(TrackedNode::RightHand)];
     EXPECT_DOUBLE_EQ(t.gestures[0].duration, 0.2 + 0.4 / 2);
-    EXPECT_DOUBLE_EQ(t.gestures[1].duration, 0.25 + (0.3 + 0.15) / 4) << "the defaults: 0.25 s wind-up, 0.3 m run-up, 0.15 m through";
+    EXPECT_DOUBLE_EQ(t.gestures[1].duration, 0.25 + (0.3 + 0.15) / 4)
+        << "the defaults: 0.25 s wind-up, 0.3 m run-up, 0.15 m through";
     const Vector3 a(0.3f, 0.8f, 0.4f);
     t.Resolve(0, {a, Quaternion::Identity()});
     struct Case {
@@ -185,9 +188,9 @@ TEST(ViewerPoseTrackTest, AimedStrikeWindsUpThenRunsThroughThePointAtItsSpeed) {
     const std::vector<Case> cases = {
         {1.0, {0, 1, 0}},
         {1.1, Vector3::Lerp(Vector3(0, 1, 0), a + Vector3(0, 0.3f, 0), 0.5f)},  // the wind-up eases (smooth track)
-        {1.2, a + Vector3(0, 0.3f, 0)},                                        // the run-up starts above the point
-        {1.35, a},                                                             // and passes through it at 2 m/s
-        {1.4, a - Vector3(0, 0.1f, 0)},                                        // 0.1 m through
+        {1.2, a + Vector3(0, 0.3f, 0)},                                         // the run-up starts above the point
+        {1.35, a},                                                              // and passes through it at 2 m/s
+        {1.4, a - Vector3(0, 0.1f, 0)},                                         // 0.1 m through
         {1.9, a - Vector3(0, 0.1f, 0)},
     };
     for (const Case& c : cases) {
@@ -240,91 +243,139 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
     };
     const std::vector<Case> cases = {
         {"malformed JSON", "{\"events\": [\n  {\"at\": 1,, \"kind\": \"recentre\"}\n]}",
-         "viewers/bad.viewer.json:2:12: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal"},
+         "viewers/bad.viewer.json:2:12: malformed JSON: syntax error while parsing object key - unexpected ','; "
+         "expected string literal"},
         {"number too large", "{\"events\": [\n  {\"at\": 1e999, \"kind\": \"recentre\"}]}",
          "viewers/bad.viewer.json:2:10: malformed JSON: number overflow parsing '1e999'"},
-        {"nested too deep", std::string(300, '['), "viewers/bad.viewer.json:1:201: malformed JSON: nested deeper than 200 levels"},
-        {"not an object", "[1, 2]", "viewers/bad.viewer.json: expected a viewer script (a JSON object), got an array of 2"},
+        {"nested too deep", std::string(300, '['),
+         "viewers/bad.viewer.json:1:201: malformed JSON: nested deeper than 200 levels"},
+        {"not an object", "[1, 2]",
+         "viewers/bad.viewer.json: expected a viewer script (a JSON object), got an array of 2"},
         {"unknown event kind", R"({"events": [{"at": 1, "kind": "jump"}]})",
-         "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, stick, input, "
-         "tracking, confidence, pointerPose, focus, presence, recentre, point, raiseHands, lowerHands, handPose, key, mouseButton or "
+         "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, "
+         "stick, input, "
+         "tracking, confidence, pointerPose, focus, presence, recentre, point, raiseHands, lowerHands, handPose, key, "
+         "mouseButton or "
          "mouseMove"},
         {"wrong type", R"({"events": [{"at": "soon", "kind": "recentre"}]})",
          "viewers/bad.viewer.json: /events/0/at: expected a time in seconds, 0 or more, got a string \"soon\""},
-        {"negative duration", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": -1}]})",
+        {"negative duration",
+         R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": -1}]})",
          "viewers/bad.viewer.json: /events/0/duration: expected a number above 0, got a number -1"},
         {"missing duration", R"({"events": [{"at": 1, "kind": "pinch", "hand": "left", "finger": "index"}]})",
          "viewers/bad.viewer.json: /events/0: missing \"duration\" (seconds)"},
         {"time going backwards", R"({"events": [{"at": 2, "kind": "recentre"}, {"at": 1, "kind": "recentre"}]})",
-         "viewers/bad.viewer.json: /events/1/at: time goes backwards: 1 comes after 2 (at /events/0); the events of the run clock "
+         "viewers/bad.viewer.json: /events/1/at: time goes backwards: 1 comes after 2 (at /events/0); the events of "
+         "the run clock "
          "are listed in time order"},
-        {"keys going backwards", R"({"poses": {"head": {"keys": [{"at": 2, "position": [0,0,0]}, {"at": 1, "position": [0,0,0]}]}}})",
-         "viewers/bad.viewer.json: /poses/head/keys/1/at: time goes backwards: 1 comes after 2 (at /poses/head/keys/0); keys are "
+        {"keys going backwards",
+         R"({"poses": {"head": {"keys": [{"at": 2, "position": [0,0,0]}, {"at": 1, "position": [0,0,0]}]}}})",
+         "viewers/bad.viewer.json: /poses/head/keys/1/at: time goes backwards: 1 comes after 2 (at "
+         "/poses/head/keys/0); keys are "
          "listed in time order"},
-        {"overlapping gestures", R"({"poses": {"head": {"gestures": [{"at": 1, "kind": "hold", "duration": 2}, {"at": 2, "kind": "hold", "duration": 1}]}}})",
-         "viewers/bad.viewer.json: /poses/head/gestures/1/at: starts at 2, before the gesture at /poses/head/gestures/0 ends (3); "
+        {"overlapping gestures",
+         R"({"poses": {"head": {"gestures": [{"at": 1, "kind": "hold", "duration": 2}, {"at": 2, "kind": "hold", "duration": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/1/at: starts at 2, before the gesture at "
+         "/poses/head/gestures/0 ends (3); "
          "gestures are listed in time order and do not overlap"},
-        {"unknown bone", R"({"poses": {"rightHand": {"gestures": [{"at": 1, "kind": "circle", "radius": 0.1, "period": 1, "anchor": "Thumb4"}]}}})",
-         "viewers/bad.viewer.json: /poses/rightHand/gestures/0/anchor: unknown bone \"Thumb4\"; expected a bone such as WristRoot, "
+        {"unknown bone",
+         R"({"poses": {"rightHand": {"gestures": [{"at": 1, "kind": "circle", "radius": 0.1, "period": 1, "anchor": "Thumb4"}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0/anchor: unknown bone \"Thumb4\"; expected a bone such "
+         "as WristRoot, "
          "Palm, ThumbBase, Index2, Middle3 or PinkyTip"},
         {"unknown button", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "x", "duration": 1}]})",
-         "viewers/bad.viewer.json: /events/0/button: unknown button \"x\"; expected trigger, grip, primary, secondary, stickClick, "
+         "viewers/bad.viewer.json: /events/0/button: unknown button \"x\"; expected trigger, grip, primary, secondary, "
+         "stickClick, "
          "stickTouch or menu"},
-        {"menu on the right hand", R"({"events": [{"at": 1, "kind": "press", "hand": "right", "button": "menu", "duration": 1}]})",
+        {"menu on the right hand",
+         R"({"events": [{"at": 1, "kind": "press", "hand": "right", "button": "menu", "duration": 1}]})",
          "viewers/bad.viewer.json: /events/0/button: the right hand has no menu button; only the left hand has one"},
-        {"unknown finger", R"({"events": [{"at": 1, "kind": "pinch", "hand": "left", "finger": "fifth", "duration": 1}]})",
-         "viewers/bad.viewer.json: /events/0/finger: unknown finger \"fifth\"; expected thumb, index, middle, ring or pinky"},
+        {"unknown finger",
+         R"({"events": [{"at": 1, "kind": "pinch", "hand": "left", "finger": "fifth", "duration": 1}]})",
+         "viewers/bad.viewer.json: /events/0/finger: unknown finger \"fifth\"; expected thumb, index, middle, ring or "
+         "pinky"},
         {"misspelt member", R"({"events": [{"at": 1, "kind": "recentre", "durration": 1}]})",
-         "viewers/bad.viewer.json: /events/0/durration: unknown member \"durration\"; expected at, clock, kind or comment"},
+         "viewers/bad.viewer.json: /events/0/durration: unknown member \"durration\"; expected at, clock, kind or "
+         "comment"},
         {"unknown node", R"({"poses": {"leftFoot": {}}})",
          "viewers/bad.viewer.json: /poses/leftFoot: unknown node \"leftFoot\"; expected head, leftHand or rightHand"},
-        {"value on a button", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": 1, "value": 0.5}]})",
+        {"value on a button",
+         R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "grip", "duration": 1, "value": 0.5}]})",
          "viewers/bad.viewer.json: /events/0/value: only the trigger takes a value"},
-        {"trigger value out of range", R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "trigger", "duration": 1, "value": 1.5}]})",
+        {"trigger value out of range",
+         R"({"events": [{"at": 1, "kind": "press", "hand": "left", "button": "trigger", "duration": 1, "value": 1.5}]})",
          "viewers/bad.viewer.json: /events/0/value: expected a number from 0 to 1, got a number 1.5"},
         {"unknown headset", R"({"headset": "Visor"})",
          "viewers/bad.viewer.json: /headset: unknown headset model \"Visor\"; expected Unknown, Quest or Quest2"},
         {"bad rotation", R"({"poses": {"head": {"keys": [{"at": 0, "rotation": [1, 2]}]}}})",
-         "viewers/bad.viewer.json: /poses/head/keys/0/rotation: expected a rotation: Euler degrees [x, y, z] or a quaternion [x, y, z, w], "
+         "viewers/bad.viewer.json: /poses/head/keys/0/rotation: expected a rotation: Euler degrees [x, y, z] or a "
+         "quaternion [x, y, z, w], "
          "got an array of 2"},
-        {"zero strike direction", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "direction": [0, 0, 0], "speed": 1, "distance": 1}]}}})",
-         "viewers/bad.viewer.json: /poses/head/gestures/0/direction: expected a direction of non-zero length, got [0, 0, 0]"},
-        {"anchor on the head", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "circle", "radius": 1, "period": 1, "anchor": "Palm"}]}}})",
+        {"zero strike direction",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "direction": [0, 0, 0], "speed": 1, "distance": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/direction: expected a direction of non-zero length, got [0, "
+         "0, 0]"},
+        {"anchor on the head",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "circle", "radius": 1, "period": 1, "anchor": "Palm"}]}}})",
          "viewers/bad.viewer.json: /poses/head/gestures/0/anchor: only a hand's track can anchor a circle at a bone"},
-        {"active side not connected", R"({"events": [{"at": 0, "kind": "input", "use": "hands", "sides": "both", "connected": "left"}]})",
-         "viewers/bad.viewer.json: /events/0/connected: the sides in use must be connected; expected both or the sides in use"},
+        {"active side not connected",
+         R"({"events": [{"at": 0, "kind": "input", "use": "hands", "sides": "both", "connected": "left"}]})",
+         "viewers/bad.viewer.json: /events/0/connected: the sides in use must be connected; expected both or the sides "
+         "in use"},
         {"focus without a value", R"({"events": [{"at": 0, "kind": "focus", "duration": 1}]})",
          "viewers/bad.viewer.json: /events/0: missing \"focused\" (or \"input\" and / or \"display\"): true or false"},
-        {"strike without direction", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "speed": 1, "distance": 1}]}}})",
+        {"strike without direction",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "speed": 1, "distance": 1}]}}})",
          "viewers/bad.viewer.json: /poses/head/gestures/0: missing \"direction\" ([x, y, z])"},
-        {"run past nothing", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "direction": [0, 0, 1], "speed": 1, "distance": 1, "through": 0.2}]}}})",
-         "viewers/bad.viewer.json: /poses/head/gestures/0/through: only a strike aimed at an object (\"target\") takes \"through\""},
-        {"empty target", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "target": "", "speed": 1}]}}})",
-         "viewers/bad.viewer.json: /poses/head/gestures/0/target: expected an object path \"Root/Child\", got an empty string"},
+        {"run past nothing",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "direction": [0, 0, 1], "speed": 1, "distance": 1, "through": 0.2}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/through: only a strike aimed at an object (\"target\") takes "
+         "\"through\""},
+        {"empty target",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "target": "", "speed": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/target: expected an object path \"Root/Child\", got an empty "
+         "string"},
         {"reach to nowhere", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "reach", "duration": 1}]}}})",
-         "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"target\" (the path of an object) or \"position\" ([x, y, z])"},
-        {"touch without target", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "duration": 1}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"target\" (the path of an object) or "
+         "\"position\" ([x, y, z])"},
+        {"touch without target",
+         R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "duration": 1}]}}})",
          "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"target\" (the path of an object)"},
-        {"unknown contact", R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "target": "A", "duration": 1, "contact": "edge"}]}}})",
-         "viewers/bad.viewer.json: /poses/rightHand/gestures/0/contact: unknown contact \"edge\"; expected surface or centre"},
-        {"offset of a circle about a point", R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "circle", "radius": 1, "period": 1, "centre": [0, 0, 0], "offset": [0, 1, 0]}]}}})",
-         "viewers/bad.viewer.json: /poses/head/gestures/0/offset: only a circle aimed at an object (\"centre\") takes \"offset\""},
-        {"raise over a gesture", R"({"poses": {"leftHand": {"gestures": [{"at": 1, "kind": "hold", "duration": 2}]}}, "events": [{"at": 2.5, "kind": "raiseHands"}]})",
-         "viewers/bad.viewer.json: /events/0: the raise of the leftHand (2.5 to 3.1) overlaps the gesture at /poses/leftHand/gestures/0 "
+        {"unknown contact",
+         R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "touch", "target": "A", "duration": 1, "contact": "edge"}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0/contact: unknown contact \"edge\"; expected surface or "
+         "centre"},
+        {"offset of a circle about a point",
+         R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "circle", "radius": 1, "period": 1, "centre": [0, 0, 0], "offset": [0, 1, 0]}]}}})",
+         "viewers/bad.viewer.json: /poses/head/gestures/0/offset: only a circle aimed at an object (\"centre\") takes "
+         "\"offset\""},
+        {"raise over a gesture",
+         R"({"poses": {"leftHand": {"gestures": [{"at": 1, "kind": "hold", "duration": 2}]}}, "events": [{"at": 2.5, "kind": "raiseHands"}]})",
+         "viewers/bad.viewer.json: /events/0: the raise of the leftHand (2.5 to 3.1) overlaps the gesture at "
+         "/poses/leftHand/gestures/0 "
          "(1 to 3); a node's gestures do not overlap"},
-        {"raise on another clock", R"({"poses": {"rightHand": {"clock": "story"}}, "events": [{"at": 2, "kind": "lowerHands", "hands": "right"}]})",
-         "viewers/bad.viewer.json: /events/0: a lower on the run clock moves the rightHand, whose pose track runs on the story clock; "
+        {"raise on another clock",
+         R"({"poses": {"rightHand": {"clock": "story"}}, "events": [{"at": 2, "kind": "lowerHands", "hands": "right"}]})",
+         "viewers/bad.viewer.json: /events/0: a lower on the run clock moves the rightHand, whose pose track runs on "
+         "the story clock; "
          "give the event its hand's clock"},
         {"both forms of input", R"({"events": [{"at": 0, "kind": "input", "use": "hands", "left": "controllers"}]})",
-         "viewers/bad.viewer.json: /events/0/left: give \"use\" (with \"sides\" and \"connected\"), or \"left\" and / or \"right\", not both"},
+         "viewers/bad.viewer.json: /events/0/left: give \"use\" (with \"sides\" and \"connected\"), or \"left\" and / "
+         "or \"right\", not both"},
         {"no input named", R"({"events": [{"at": 0, "kind": "input", "sides": "left"}]})",
-         "viewers/bad.viewer.json: /events/0: missing \"use\" (controllers, hands or none), or \"left\" and / or \"right\""},
-        {"side in use not connected", R"({"events": [{"at": 0, "kind": "input", "right": {"use": "hands", "connected": "controllers"}}]})",
-         "viewers/bad.viewer.json: /events/0/right/connected: the device in use must be connected; expected it among what is connected"},
+         "viewers/bad.viewer.json: /events/0: missing \"use\" (controllers, hands or none), or \"left\" and / or "
+         "\"right\""},
+        {"side in use not connected",
+         R"({"events": [{"at": 0, "kind": "input", "right": {"use": "hands", "connected": "controllers"}}]})",
+         "viewers/bad.viewer.json: /events/0/right/connected: the device in use must be connected; expected it among "
+         "what is connected"},
         {"hand pose without fingers", R"({"events": [{"at": 0, "kind": "handPose", "hand": "left"}]})",
-         "viewers/bad.viewer.json: /events/0: missing \"pose\" (open, relaxed, fist or point) and / or \"curl\" (by finger, 0 to 1)"},
-        {"curl of no finger", R"({"events": [{"at": 0, "kind": "handPose", "hand": "left", "curl": {"index": 1, "sixth": 1}}]})",
-         "viewers/bad.viewer.json: /events/0/curl/sixth: unknown finger \"sixth\"; expected thumb, index, middle, ring or pinky"},
+         "viewers/bad.viewer.json: /events/0: missing \"pose\" (open, relaxed, fist or point) and / or \"curl\" (by "
+         "finger, 0 to 1)"},
+        {"curl of no finger",
+         R"({"events": [{"at": 0, "kind": "handPose", "hand": "left", "curl": {"index": 1, "sixth": 1}}]})",
+         "viewers/bad.viewer.json: /events/0/curl/sixth: unknown finger \"sixth\"; expected thumb, index, middle, ring "
+         "or pinky"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,7 +391,8 @@ TEST(ViewerScriptErrorTest, EveryProblemIsReportedAndNothingIsHalfRead) {
     const auto script = ViewerScript::Parse(R"({"input": "gloves", "events": [
         {"at": 1, "kind": "recentre"},
         {"at": 2, "kind": "press", "hand": "middle", "button": "grip", "duration": 0.1},
-        {"at": 3, "kind": "focus", "focused": "no"}]})", "v.viewer.json", errors);
+        {"at": 3, "kind": "focus", "focused": "no"}]})",
+                                            "v.viewer.json", errors);
     EXPECT_FALSE(script.has_value());
     std::vector<std::string> places;
     for (const auto& e : errors) places.push_back(e.pointer);
@@ -349,7 +401,8 @@ TEST(ViewerScriptErrorTest, EveryProblemIsReportedAndNothingIsHalfRead) {
     errors.clear();
     EXPECT_FALSE(ViewerScript::Load("/nonexistent/none.viewer.json", errors, "viewers/none.viewer.json"));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].ToString(), "viewers/none.viewer.json: cannot read the viewer script (missing or unreadable file)");
+    EXPECT_EQ(errors[0].ToString(),
+              "viewers/none.viewer.json: cannot read the viewer script (missing or unreadable file)");
 }
 
 TEST(ViewerScriptTest, ReadsEveryEventKindWithItsValues) {

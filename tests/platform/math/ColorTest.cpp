@@ -105,5 +105,5 @@ TEST(Color32, LerpTruncates) {
     EXPECT_EQ(Color32::LerpUnclamped(a, b, -1.0f), Color32(0, 20, 255, 255));
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

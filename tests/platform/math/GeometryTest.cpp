@@ -56,11 +56,11 @@ TEST(Plane, Raycast) {
     };
     for (const Case& c : std::vector<Case>{
              {Ray({0, 0, 0}, {0, 0, 1}), true, 5},
-             {Ray({0, 0, 0}, {0, 3, 4}), true, 6.25f},    // slanted: 5 / cos
-             {Ray({1, 1, 9}, {0, 0, -1}), true, 4},       // from behind works too
-             {Ray({0, 0, 0}, {0, 0, -1}), false, -5},     // plane behind the origin
-             {Ray({0, 0, 0}, {1, 0, 0}), false, 0},       // parallel
-             {Ray({0, 0, 5}, {0, 0, 1}), false, 0},       // starts on the plane
+             {Ray({0, 0, 0}, {0, 3, 4}), true, 6.25f},  // slanted: 5 / cos
+             {Ray({1, 1, 9}, {0, 0, -1}), true, 4},     // from behind works too
+             {Ray({0, 0, 0}, {0, 0, -1}), false, -5},   // plane behind the origin
+             {Ray({0, 0, 0}, {1, 0, 0}), false, 0},     // parallel
+             {Ray({0, 0, 5}, {0, 0, 1}), false, 0},     // starts on the plane
          }) {
         float enter = 123;
         EXPECT_EQ(wall.Raycast(c.ray, enter), c.hit);
@@ -108,14 +108,14 @@ TEST(Bounds, IntersectRayIsASlabTest) {
     for (const Case& c : std::vector<Case>{
              {Ray({0, 0, 0}, {0, 0, 1}), true, 9},
              {Ray({0.5f, -0.5f, 0}, {0, 0, 1}), true, 9},
-             {Ray({0, 0, 0}, {0, 0, -1}), false, 0},   // box behind
-             {Ray({2, 0, 0}, {0, 0, 1}), false, 0},    // parallel, beside the box
-             {Ray({0, 0, 10}, {1, 0, 0}), true, 0},    // starts inside
+             {Ray({0, 0, 0}, {0, 0, -1}), false, 0},  // box behind
+             {Ray({2, 0, 0}, {0, 0, 1}), false, 0},   // parallel, beside the box
+             {Ray({0, 0, 10}, {1, 0, 0}), true, 0},   // starts inside
              {Ray({-5, 0, 10}, {1, 0, 0}), true, 4},
-             {Ray({0, 4.5f, 0}, {0, -0.5f, 1}), true, 9.0f * std::sqrt(1.25f)},   // slanted, through the near face
-             {Ray({0, 6, 0}, {0, -0.5f, 1}), true, 10.0f * std::sqrt(1.25f)},     // enters through the top
+             {Ray({0, 4.5f, 0}, {0, -0.5f, 1}), true, 9.0f * std::sqrt(1.25f)},  // slanted, through the near face
+             {Ray({0, 6, 0}, {0, -0.5f, 1}), true, 10.0f * std::sqrt(1.25f)},    // enters through the top
              {Ray({0, 7, 0}, {0, -0.5f, 1}), false, 0},                          // still above at the far face
-             {Ray({1, 1, 0}, {0, 0, 1}), true, 9},     // along an edge
+             {Ray({1, 1, 0}, {0, 0, 1}), true, 9},                               // along an edge
              {Ray({0, 0, 0}, {0, 0, 0}), false, 0},
          }) {
         float d = -1;
@@ -128,5 +128,5 @@ TEST(Bounds, IntersectRayIsASlabTest) {
     }
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

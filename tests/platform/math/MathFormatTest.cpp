@@ -21,5 +21,5 @@ TEST(MathFormat, AFloatSpecAppliesToEachComponent) {
     EXPECT_EQ(fmt::format("{0:.1f}", Vector2(0.25f, 1)), "(0.2, 1.0)");
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -126,5 +126,5 @@ TEST(PerlinNoise, IsDeterministicAndContinuous) {
     EXPECT_EQ(PerlinNoise(std::nanf(""), 1), 0.5f);
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

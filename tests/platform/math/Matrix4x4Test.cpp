@@ -107,5 +107,5 @@ TEST(Matrix4x4, RotationOfAMirroredMatrixStaysARotation) {
                 Vector3::Right());
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

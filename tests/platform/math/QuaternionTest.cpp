@@ -59,7 +59,8 @@ TEST(Quaternion, EulerTurnsAboutZThenXThenY) {
 TEST(Quaternion, EulerIsTheProductOfAxisTurns) {
     for (const Vector3& e : std::vector<Vector3>{{10, 20, 30}, {-45, 170, 5}, {89, -30, 200}, {300, 45, -60}}) {
         SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
-        const Quaternion product = Quaternion::AngleAxis(e.y, Vector3::Up()) * Quaternion::AngleAxis(e.x, Vector3::Right()) *
+        const Quaternion product = Quaternion::AngleAxis(e.y, Vector3::Up()) *
+                                   Quaternion::AngleAxis(e.x, Vector3::Right()) *
                                    Quaternion::AngleAxis(e.z, Vector3::Forward());
         EXPECT_TRUE(Quaternion::Euler(e) == product);
         ExpectSameRotation(Quaternion::Euler(e.x, e.y, e.z), product);
@@ -68,8 +69,14 @@ TEST(Quaternion, EulerIsTheProductOfAxisTurns) {
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
     // Angles inside the canonical ranges come back as given (wrapped into 0..360).
-    for (const Vector3& e : std::vector<Vector3>{{0, 0, 0},   {10, 20, 30},  {-45, 170, 5},  {80, 359, 1},
-                                                 {-89, 90, 180}, {30, -120, -30}, {0, 180, 0}, {45, 0, 270}}) {
+    for (const Vector3& e : std::vector<Vector3>{{0, 0, 0},
+                                                 {10, 20, 30},
+                                                 {-45, 170, 5},
+                                                 {80, 359, 1},
+                                                 {-89, 90, 180},
+                                                 {30, -120, -30},
+                                                 {0, 180, 0},
+                                                 {45, 0, 270}}) {
         SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
         const Vector3 back = Quaternion::Euler(e).EulerAngles();
         for (int i = 0; i < 3; ++i) {
@@ -79,8 +86,8 @@ TEST(Quaternion, EulerAnglesRoundTrip) {
         }
     }
     // Any rotation, gimbal lock included, is rebuilt by its angles.
-    for (const Vector3& e : std::vector<Vector3>{{90, 30, 40}, {-90, 10, 75}, {120, 10, 20}, {270, 300, 10},
-                                                 {89.99f, 45, 45}, {180, 0, 0}}) {
+    for (const Vector3& e : std::vector<Vector3>{
+             {90, 30, 40}, {-90, 10, 75}, {120, 10, 20}, {270, 300, 10}, {89.99f, 45, 45}, {180, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
         const Quaternion q = Quaternion::Euler(e);
         const Vector3 back = q.EulerAngles();
@@ -98,9 +105,9 @@ TEST(Quaternion, LookRotation) {
                                            {{0, 0, -5}, {0, 1, 0}},
                                            {{1, 2, 3}, {0, 1, 0}},
                                            {{1, 2, 3}, {1, 0, 0}},
-                                           {{0, 3, 0}, {0, 1, 0}},    // parallel to up
-                                           {{0, -1, 0}, {0, 1, 0}},   // opposite to up
-                                           {{1, 0, 0}, {0, 0, 0}}}) { // no up at all
+                                           {{0, 3, 0}, {0, 1, 0}},     // parallel to up
+                                           {{0, -1, 0}, {0, 1, 0}},    // opposite to up
+                                           {{1, 0, 0}, {0, 0, 0}}}) {  // no up at all
         SCOPED_TRACE(testing::Message() << c.forward.x << " " << c.forward.y << " " << c.forward.z);
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
         EXPECT_FALSE(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(q.w));
@@ -109,7 +116,8 @@ TEST(Quaternion, LookRotation) {
         // Up stays in the plane of forward and the wanted up, on the wanted side.
         const Vector3 up = q * Vector3::Up();
         if (Vector3::Cross(c.forward, c.up).SqrMagnitude() > 1e-6f) {
-            EXPECT_NEAR(Vector3::Dot(up, Vector3::Cross(c.forward.Normalized(), c.up.Normalized()).Normalized()), 0, 1e-5f);
+            EXPECT_NEAR(Vector3::Dot(up, Vector3::Cross(c.forward.Normalized(), c.up.Normalized()).Normalized()), 0,
+                        1e-5f);
             EXPECT_GT(Vector3::Dot(up, c.up), 0.0f);
         }
     }
@@ -202,5 +210,5 @@ TEST(Quaternion, AngleRotateTowardsAndEquality) {
     EXPECT_EQ(Quaternion().w, 1.0f);
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -27,7 +27,7 @@ TEST(Vector3, LeftHandedAxes) {
 
 TEST(Vector3, EqualityUsesSquaredDistanceBelow1e10) {
     const Vector3 a(1, 2, 3);
-    EXPECT_TRUE(a == Vector3(1, 2, 3) + Vector3(9e-6f, 0, 0));    // squared distance 8.1e-11
+    EXPECT_TRUE(a == Vector3(1, 2, 3) + Vector3(9e-6f, 0, 0));     // squared distance 8.1e-11
     EXPECT_FALSE(a == Vector3(1, 2, 3) + Vector3(1.1e-5f, 0, 0));  // 1.21e-10
     EXPECT_TRUE(a != Vector3(1, 2, 3) + Vector3(0, 0, 2e-5f));
     EXPECT_FALSE(a != a);
@@ -146,5 +146,5 @@ TEST(Vector3, SlerpTurnsDirectionAndBlendsLength) {
     EXPECT_NEAR(half.x, 0, 1e-5f);
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -82,7 +82,9 @@ TEST_F(PanelsTest, LabelsAndImagesKeepTheirTextColourAndSizeAndReadThemFromConte
 
     ContentDiagnostics diagnostics;
     ReadContext context{"scenes/Test.scene.json", &diagnostics};
-    auto read = [&](auto& component, const char* text) { JsonReader(context).ReadObject(Json::parse(text), component); };
+    auto read = [&](auto& component, const char* text) {
+        JsonReader(context).ReadObject(Json::parse(text), component);
+    };
     read(*label, R"({"text": "00.00.000", "color": [1, 0, 0, 0.5], "fontSize": 32})");
     auto* image = Make("Image", panel)->AddComponent<Image>();
     read(*image, R"({"color": "#00FF0080"})");

@@ -65,7 +65,8 @@ TEST(ParticleEmission, BurstsFireAtTheirTimesEveryCycle) {
     };
     // At 0: 5; at 0.5 and 0.75: 3 each; the burst of probability 0 never fires; the cycle repeats at 1.
     int at = 0;
-    for (const Case& c : std::vector<Case>{{1, 5}, {35, 5}, {37, 8}, {53, 8}, {55, 11}, {71, 11}, {73, 16}, {109, 19}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, 5}, {35, 5}, {37, 8}, {53, 8}, {55, 11}, {71, 11}, {73, 16}, {109, 19}}) {
         Frames(world, c.frame - at);
         at = c.frame;
         EXPECT_EQ(ps->ParticleCount(), c.count) << "frame " << c.frame;
@@ -92,9 +93,9 @@ TEST(ParticleEmission, ParticlesDieAtTheEndOfTheirLifetimeAndTheRunEnds) {
         EXPECT_GE(p.startLifetime, 0.3f);
         EXPECT_LE(p.startLifetime, 0.5f);
     }
-    const auto [shortest, longest] = std::minmax_element(born.begin(), born.end(), [](const Particle& a, const Particle& b) {
-        return a.startLifetime < b.startLifetime;
-    });
+    const auto [shortest, longest] =
+        std::minmax_element(born.begin(), born.end(),
+                            [](const Particle& a, const Particle& b) { return a.startLifetime < b.startLifetime; });
     EXPECT_GT(longest->startLifetime - shortest->startLifetime, 0.1f);
     const float lastDeath = longest->startLifetime;
     Frames(world, 15);  // 0.22 s: the cycle is over, nothing emits, the particles live on

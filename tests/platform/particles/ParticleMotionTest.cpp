@@ -49,7 +49,8 @@ TEST(ParticleMotion, ColourAndSizeFollowTheirOverLifetimeModules) {
         p.main.startSize = 2.0f;
         p.main.startColor = Color(1, 1, 1, 1);
         p.colorOverLifetime.enabled = true;
-        p.colorOverLifetime.color = Gradient({{Color(1, 0, 0), 0.0f}, {Color(0, 0, 1), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+        p.colorOverLifetime.color =
+            Gradient({{Color(1, 0, 0), 0.0f}, {Color(0, 0, 1), 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
         p.sizeOverLifetime.enabled = true;
         p.sizeOverLifetime.size = MinMaxCurve::FromCurve(AnimationCurve::Linear(0, 0, 1, 1), 3.0f);
     });
@@ -89,10 +90,12 @@ TEST(ParticleMotion, ColourAndSizeFollowTheirOverLifetimeModules) {
 TEST(ParticleMotion, WorldSpaceParticlesStayBehindWhileLocalOnesFollowTheTransform) {
     World world;
     auto make = [&](const char* name, ParticleSystemSimulationSpace space) {
-        return AddSystem(world, name, [space](ParticleSystem& p) {
-            p.main.simulationSpace = space;
-            p.main.startSpeed = 1.0f;
-        }, {1, 0, 0});
+        return AddSystem(world, name,
+                         [space](ParticleSystem& p) {
+                             p.main.simulationSpace = space;
+                             p.main.startSpeed = 1.0f;
+                         },
+                         {1, 0, 0});
     };
     ParticleSystem* worldSpace = make("world", ParticleSystemSimulationSpace::World);
     ParticleSystem* localSpace = make("local", ParticleSystemSimulationSpace::Local);

@@ -26,23 +26,41 @@ TEST(ParticleShape, EveryShapeEmitsInOrOnItselfAlongItsDirections) {
     };
     const Vector3 z(0, 0, 1);
     for (const Case& c : std::vector<Case>{
-             {"sphere volume", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Sphere; s.radius = 2; },
-              [](const Vector3& p, const Vector3& d) {
+             {"sphere volume",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Sphere;
+                  s.radius = 2;
+              },
+              [](const Vector3&p, const Vector3&d) {
                   return p.Magnitude() <= 2 + EPS && (p.Magnitude() < EPS || Vector3::Angle(p, d) < 0.1f);
               }},
-             {"sphere surface", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Sphere; s.radius = 2; s.radiusThickness = 0; },
-              [](const Vector3& p, const Vector3&) { return std::fabs(p.Magnitude() - 2) < EPS; }},
-             {"hemisphere", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Hemisphere; s.radius = 1; },
-              [](const Vector3& p, const Vector3& d) { return p.Magnitude() <= 1 + EPS && p.z >= 0 && d.z >= 0; }},
-             {"cone", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Cone; s.radius = 1; s.angle = 30; },
-              [z](const Vector3& p, const Vector3& d) {
+             {"sphere surface",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Sphere;
+                  s.radius = 2;
+                  s.radiusThickness = 0;
+              },
+              [](const Vector3&p, const Vector3&) { return std::fabs(p.Magnitude() - 2) < EPS; }},
+             {"hemisphere",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Hemisphere;
+                  s.radius = 1;
+              },
+              [](const Vector3&p, const Vector3&d) { return p.Magnitude() <= 1 + EPS && p.z >= 0 && d.z >= 0; }},
+             {"cone",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Cone;
+                  s.radius = 1;
+                  s.angle = 30;
+              },
+              [z](const Vector3&p, const Vector3&d) {
                   // On the base disc, tilted outward by up to the angle, in proportion to the distance from the axis.
                   const float tilt = Vector3::Angle(z, d);
                   return std::fabs(p.z) < EPS && Planar(p) <= 1 + EPS && std::fabs(tilt - 30 * Planar(p)) < 0.05f &&
                          (Planar(p) < EPS || Vector3::Dot(Vector3(p.x, p.y, 0), d) >= 0);
               }},
              {"cone rim, turned and moved",
-              [](ShapeModule& s) {
+              [](ShapeModule&s) {
                   s.shapeType = ParticleSystemShapeType::Cone;
                   s.radius = 0.5f;
                   s.radiusThickness = 0;
@@ -50,27 +68,49 @@ TEST(ParticleShape, EveryShapeEmitsInOrOnItselfAlongItsDirections) {
                   s.rotation = {-90, 0, 0};  // +z turned to +y
                   s.position = {0, 1, 0};
               },
-              [](const Vector3& p, const Vector3& d) {
+              [](const Vector3&p, const Vector3&d) {
                   return std::fabs(p.y - 1) < EPS && std::fabs(std::sqrt(p.x * p.x + p.z * p.z) - 0.5f) < EPS &&
                          d == Vector3(0, 1, 0);
               }},
-             {"box", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Box; s.scale = {2, 4, 6}; },
-              [z](const Vector3& p, const Vector3& d) {
+             {"box",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Box;
+                  s.scale = {2, 4, 6};
+              },
+              [z](const Vector3&p, const Vector3&d) {
                   return std::fabs(p.x) <= 1 + EPS && std::fabs(p.y) <= 2 + EPS && std::fabs(p.z) <= 3 + EPS && d == z;
               }},
-             {"circle", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Circle; s.radius = 3; },
-              [](const Vector3& p, const Vector3& d) {
+             {"circle",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Circle;
+                  s.radius = 3;
+              },
+              [](const Vector3&p, const Vector3&d) {
                   return std::fabs(p.z) < EPS && Planar(p) <= 3 + EPS && std::fabs(d.z) < EPS &&
                          (Planar(p) < EPS || Vector3::Angle(p, d) < 0.1f);
               }},
-             {"circle rim", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Circle; s.radius = 3; s.radiusThickness = 0; },
-              [](const Vector3& p, const Vector3&) { return std::fabs(Planar(p) - 3) < 1e-3f; }},
-             {"edge", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Edge; s.radius = 2; },
-              [](const Vector3& p, const Vector3& d) {
-                  return std::fabs(p.x) <= 2 + EPS && std::fabs(p.y) < EPS && std::fabs(p.z) < EPS && d == Vector3(0, 1, 0);
+             {"circle rim",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Circle;
+                  s.radius = 3;
+                  s.radiusThickness = 0;
+              },
+              [](const Vector3&p, const Vector3&) { return std::fabs(Planar(p) - 3) < 1e-3f; }},
+             {"edge",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Edge;
+                  s.radius = 2;
+              },
+              [](const Vector3&p, const Vector3&d) {
+                  return std::fabs(p.x) <= 2 + EPS && std::fabs(p.y) < EPS && std::fabs(p.z) < EPS &&
+                         d == Vector3(0, 1, 0);
               }},
-             {"shape module off", [](ShapeModule& s) { s.shapeType = ParticleSystemShapeType::Sphere; s.enabled = false; },
-              [z](const Vector3& p, const Vector3& d) { return p == Vector3() && d == z; }},
+             {"shape module off",
+              [](ShapeModule&s) {
+                  s.shapeType = ParticleSystemShapeType::Sphere;
+                  s.enabled = false;
+              },
+              [z](const Vector3&p, const Vector3&d) { return p == Vector3() && d == z; }},
          }) {
         World world;
         ParticleSystem* ps = AddSystem(world, c.name, [&](ParticleSystem& p) {
@@ -96,12 +136,14 @@ TEST(ParticleShape, EveryShapeEmitsInOrOnItselfAlongItsDirections) {
 
 TEST(ParticleShape, TheTransformPlacesAndScalesTheShape) {
     World world;
-    ParticleSystem* ps = AddSystem(world, "placed", [](ParticleSystem& p) {
-        p.shape.shapeType = ParticleSystemShapeType::Sphere;
-        p.shape.radius = 1;
-        p.shape.radiusThickness = 0;
-        p.main.simulationSpace = ParticleSystemSimulationSpace::World;
-    }, {10, 0, 0});
+    ParticleSystem* ps = AddSystem(world, "placed",
+                                   [](ParticleSystem& p) {
+                                       p.shape.shapeType = ParticleSystemShapeType::Sphere;
+                                       p.shape.radius = 1;
+                                       p.shape.radiusThickness = 0;
+                                       p.main.simulationSpace = ParticleSystemSimulationSpace::World;
+                                   },
+                                   {10, 0, 0});
     ps->GetTransform()->SetLocalScale({2, 2, 2});
     ps->Emit(50);
     for (const Particle& p : Particles(*ps)) {
@@ -126,11 +168,13 @@ TEST(ParticleShape, AMeshSurfaceEmitsFromItsPointsAlongTheirNormals) {
     GameObject* hand = world.CreateGameObject("hand");
     auto* skin = hand->AddComponent<FakeSkin>();
     skin->points = {{{1, 0, 0}, {1, 0, 0}}, {{0, 2, 0}, {0, 1, 0}}, {{0, 0, 3}, {0, 0, 1}}};
-    ParticleSystem* ps = AddSystem(world, "skin", [&](ParticleSystem& p) {
-        p.shape.shapeType = ParticleSystemShapeType::MeshSurface;
-        p.shape.meshSurface = skin;
-        p.emission.rateOverTime = 720.0f;  // ten per frame
-    }, {5, 0, 0});  // the system's own place does not matter: the points are in world space
+    ParticleSystem* ps = AddSystem(world, "skin",
+                                   [&](ParticleSystem& p) {
+                                       p.shape.shapeType = ParticleSystemShapeType::MeshSurface;
+                                       p.shape.meshSurface = skin;
+                                       p.emission.rateOverTime = 720.0f;  // ten per frame
+                                   },
+                                   {5, 0, 0});  // the system's own place does not matter: the points are in world space
     world.Step();
     EXPECT_EQ(skin->asked, 1) << "once per step that emits";
     ASSERT_EQ(ps->ParticleCount(), 10);

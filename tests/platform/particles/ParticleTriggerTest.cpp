@@ -23,7 +23,8 @@ public:
     void OnParticleTrigger(ParticleSystem& ps) override {
         std::vector<Particle> list;
         std::string s;
-        for (auto [kind, letter] : {std::pair{Kind::Inside, 'I'}, {Kind::Outside, 'O'}, {Kind::Enter, 'N'}, {Kind::Exit, 'X'}}) {
+        for (auto [kind, letter] :
+             {std::pair{Kind::Inside, 'I'}, {Kind::Outside, 'O'}, {Kind::Enter, 'N'}, {Kind::Exit, 'X'}}) {
             ps.GetTriggerParticles(kind, list);
             s.append(list.size(), letter);
             if (kind == Kind::Enter) enters.insert(enters.end(), list.begin(), list.end());
@@ -42,26 +43,30 @@ SphereCollider* AddSphere(World& world, const Vector3& at, float radius) {
 }
 
 // One particle from x = -2 along +x at 2 m/s through a sphere of radius 0.5 at the origin.
-ParticleSystem* AddCrossing(World& world, SphereCollider* volume, Action inside, Action outside, Action enter, Action exit) {
-    return AddSystem(world, "crossing", [&](ParticleSystem& p) {
-        p.main.startSpeed = 2.0f;
-        p.main.startSize = 0.01f;
-        p.main.simulationSpace = ParticleSystemSimulationSpace::World;
-        p.shape.rotation = {0, 90, 0};  // along +x
-        p.trigger.enabled = true;
-        p.trigger.colliders = {volume};
-        p.trigger.radiusScale = 0.0f;
-        p.trigger.inside = inside;
-        p.trigger.outside = outside;
-        p.trigger.enter = enter;
-        p.trigger.exit = exit;
-    }, {-2, 0, 0});
+ParticleSystem* AddCrossing(World& world, SphereCollider* volume, Action inside, Action outside, Action enter,
+                            Action exit) {
+    return AddSystem(world, "crossing",
+                     [&](ParticleSystem& p) {
+                         p.main.startSpeed = 2.0f;
+                         p.main.startSize = 0.01f;
+                         p.main.simulationSpace = ParticleSystemSimulationSpace::World;
+                         p.shape.rotation = {0, 90, 0};  // along +x
+                         p.trigger.enabled = true;
+                         p.trigger.colliders = {volume};
+                         p.trigger.radiusScale = 0.0f;
+                         p.trigger.inside = inside;
+                         p.trigger.outside = outside;
+                         p.trigger.enter = enter;
+                         p.trigger.exit = exit;
+                     },
+                     {-2, 0, 0});
 }
 
 TEST(ParticleTrigger, AParticleCrossingASphereEntersStaysInsideAndExitsOnce) {
     World world;
     SphereCollider* volume = AddSphere(world, {0, 0, 0}, 0.5f);
-    ParticleSystem* ps = AddCrossing(world, volume, Action::Callback, Action::Ignore, Action::Callback, Action::Callback);
+    ParticleSystem* ps =
+        AddCrossing(world, volume, Action::Callback, Action::Ignore, Action::Callback, Action::Callback);
     auto* log = ps->GetGameObject()->AddComponent<TriggerLog>();
     int raised = 0;
     ps->onParticleTrigger.Subscribe([&](ParticleSystem* s) {

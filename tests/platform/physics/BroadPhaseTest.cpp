@@ -97,7 +97,8 @@ void ExpectQueriesAsPlain(const PhysicsScene& scene, Rng& rng, const std::string
     for (int q = 0; q < 4; ++q) {
         const Ray ray(rng.Vec(-6, 6), rng.Vec(-1, 1));
         const float maxDistance = rng.Next() < 0.3f ? Physics::INFINITE_DISTANCE : rng.Range(0, 12);
-        const LayerMask mask = rng.Next() < 0.5f ? LayerMask::Everything() : LayerMask(static_cast<uint32_t>(rng.Index(8)));
+        const LayerMask mask =
+            rng.Next() < 0.5f ? LayerMask::Everything() : LayerMask(static_cast<uint32_t>(rng.Index(8)));
         const auto qti = static_cast<QueryTriggerInteraction>(rng.Index(3));
         const std::string what = when + ", query " + std::to_string(q);
 
@@ -156,9 +157,15 @@ TEST(BroadPhase, TriggersAndQueriesAreThoseOfTestingEveryCollider) {
         const Pose pose(rng.Vec(-4, 4), rng.Vec(-90, 90), rng.Vec(0.6f, 1.5f));
         Collider* c = nullptr;
         switch (i % 3) {
-            case 0: c = AddBox(world, name, pose, rng.Vec(0.2f, 1.5f), rng.Vec(-0.3f, 0.3f)); break;
-            case 1: c = AddSphere(world, name, pose, rng.Range(0.1f, 0.8f), rng.Vec(-0.3f, 0.3f)); break;
-            default: c = AddCapsule(world, name, pose, rng.Range(0.1f, 0.5f), rng.Range(0.3f, 2), i % 3); break;
+            case 0:
+                c = AddBox(world, name, pose, rng.Vec(0.2f, 1.5f), rng.Vec(-0.3f, 0.3f));
+                break;
+            case 1:
+                c = AddSphere(world, name, pose, rng.Range(0.1f, 0.8f), rng.Vec(-0.3f, 0.3f));
+                break;
+            default:
+                c = AddCapsule(world, name, pose, rng.Range(0.1f, 0.5f), rng.Range(0.3f, 2), i % 3);
+                break;
         }
         c->isTrigger = rng.Next() < 0.35f;
         c->GetGameObject()->SetLayer(static_cast<int>(rng.Index(4)));
@@ -177,16 +184,26 @@ TEST(BroadPhase, TriggersAndQueriesAreThoseOfTestingEveryCollider) {
             Collider* c = colliders[rng.Index(colliders.size())];
             switch (rng.Index(8)) {
                 case 0:
-                case 1: c->GetTransform()->SetPosition(c->GetTransform()->Position() + rng.Vec(-0.4f, 0.4f)); break;
-                case 2: rigs[rng.Index(rigs.size())]->SetPosition(rng.Vec(-2, 2)); break;
-                case 3: rigs[rng.Index(rigs.size())]->Rotate(rng.Vec(-20, 20)); break;
+                case 1:
+                    c->GetTransform()->SetPosition(c->GetTransform()->Position() + rng.Vec(-0.4f, 0.4f));
+                    break;
+                case 2:
+                    rigs[rng.Index(rigs.size())]->SetPosition(rng.Vec(-2, 2));
+                    break;
+                case 3:
+                    rigs[rng.Index(rigs.size())]->Rotate(rng.Vec(-20, 20));
+                    break;
                 case 4:
                     if (auto* s = dynamic_cast<SphereCollider*>(c)) s->radius = rng.Range(0.1f, 1.0f);
                     else if (auto* b = dynamic_cast<BoxCollider*>(c)) b->size = rng.Vec(0.2f, 1.5f);
                     else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) k->height = rng.Range(0.3f, 2.5f);
                     break;
-                case 5: c->isTrigger = !c->isTrigger; break;
-                case 6: c->GetGameObject()->SetLayer(static_cast<int>(rng.Index(4))); break;
+                case 5:
+                    c->isTrigger = !c->isTrigger;
+                    break;
+                case 6:
+                    c->GetGameObject()->SetLayer(static_cast<int>(rng.Index(4)));
+                    break;
                 default: {
                     // Leaving sends its exits at once; coming back counts from the next step.
                     c->SetEnabled(!c->IsEnabled());

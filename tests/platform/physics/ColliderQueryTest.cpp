@@ -74,8 +74,9 @@ TEST(OverlapSphere, FindsTouchedCollidersInCreationOrder) {
     EXPECT_EQ(names(Physics::OverlapSphere({1.8f, 0, 0}, 0.69f)), (V{}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 1.5f, 0}, 0.6f)), (V{"box", "capsule"}));
     EXPECT_EQ(names(Physics::OverlapSphere({-1.6f, 0, 0}, 0.5f)), (V{"trigger"}));
-    EXPECT_EQ(names(Physics::OverlapSphere({-1.6f, 0, 0}, 0.5f, LayerMask::Everything(), QueryTriggerInteraction::Ignore)),
-              (V{}));
+    EXPECT_EQ(
+        names(Physics::OverlapSphere({-1.6f, 0, 0}, 0.5f, LayerMask::Everything(), QueryTriggerInteraction::Ignore)),
+        (V{}));
     EXPECT_EQ(names(Physics::OverlapSphere({-1.6f, 0, 0}, 0.5f, LayerMask::Everything().Without(4))), (V{}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, -1)), (V{}));
     EXPECT_EQ(names(Physics::OverlapSphere({0.5f, 0, 0}, 0)), (V{"box"})) << "a point inside";

@@ -55,8 +55,10 @@ TEST(PhysicsShapeOverlap, EveryPairOfKindsDecidesTouchingExactly) {
          false},
         {"capsule grazing a box edge", PhysicsShape::Capsule({2.5f, 0.5f, 0}, {0.5f, 2.5f, 0}, 0.72f), Cube({0, 0, 0}),
          true},
-        {"thin capsule through a box", PhysicsShape::Capsule({-3, 0.5f, 0}, {3, 0.5f, 0}, 0.01f), Cube({0, 0, 0}), true},
-        {"capsule along a face, short", PhysicsShape::Capsule({-3, 1.3f, 0}, {3, 1.3f, 0}, 0.29f), Cube({0, 0, 0}), false},
+        {"thin capsule through a box", PhysicsShape::Capsule({-3, 0.5f, 0}, {3, 0.5f, 0}, 0.01f), Cube({0, 0, 0}),
+         true},
+        {"capsule along a face, short", PhysicsShape::Capsule({-3, 1.3f, 0}, {3, 1.3f, 0}, 0.29f), Cube({0, 0, 0}),
+         false},
         {"capsule along a face, reaching", PhysicsShape::Capsule({-3, 1.3f, 0}, {3, 1.3f, 0}, 0.31f), Cube({0, 0, 0}),
          true},
         // An upright capsule at (0.8, 0.8) in xz is (1.6 - sqrt 2) / sqrt 2 = 0.1315 from the diamond's side.

@@ -16,7 +16,8 @@ struct Pose {
     Vector3 position;
     Vector3 euler;
     Vector3 scale;
-    Pose(const Vector3& p = {}, const Vector3& e = {}, const Vector3& s = {1, 1, 1}) : position(p), euler(e), scale(s) {}
+    Pose(const Vector3& p = {}, const Vector3& e = {}, const Vector3& s = {1, 1, 1})
+        : position(p), euler(e), scale(s) {}
 };
 
 inline GameObject* Place(World& world, const std::string& name, const Pose& pose) {

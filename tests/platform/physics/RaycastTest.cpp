@@ -25,93 +25,135 @@ TEST(Raycast, HitsEachShapeAtTheHandComputedPointNormalAndDistance) {
     };
     const Ray alongZ({0, 0, 0}, {0, 0, 1});
     const std::vector<Case> cases = {
-        {"box face", [](World& w) { AddBox(w, "b", {{0, 0, 5}}, {2, 2, 2}); }, alongZ, {0, 0, 4}, {0, 0, -1}, 4},
+        {"box face",
+         [](World& w) {
+             AddBox(w, "b", {{0, 0, 5}}, {2, 2, 2});
+         },
+         alongZ,
+         {0, 0, 4},
+         {0, 0, -1},
+         4},
         // Turned 45 degrees about y, the box's +x face runs from its near corner (0, 5 - sqrt 2) at
         // 45 degrees: at x = 0.5 it lies at z = 5 - sqrt 2 + 0.5.
         {"turned box",
-         [](World& w) { AddBox(w, "b", {{0, 0, 5}, {0, 45, 0}}, {2, 2, 2}); },
+         [](World& w) {
+             AddBox(w, "b", {{0, 0, 5}, {0, 45, 0}}, {2, 2, 2});
+         },
          Ray({0.5f, 0, 0}, {0, 0, 1}),
          {0.5f, 0, 5.5f - SQRT2},
          {HALF_SQRT2, 0, -HALF_SQRT2},
          5.5f - SQRT2},
         {"box stretched by its scale",
-         [](World& w) { AddBox(w, "b", {{0, 0, 10}, {}, {4, 2, 2}}); },
+         [](World& w) {
+             AddBox(w, "b", {{0, 0, 10}, {}, {4, 2, 2}});
+         },
          Ray({1.5f, 0, 0}, {0, 0, 1}),
          {1.5f, 0, 9},
          {0, 0, -1},
          9},
         // The centre offset (0, 0, 1) turns with the object to (1, 0, 0).
         {"box centre turns with the object",
-         [](World& w) { AddBox(w, "b", {{0, 0, 5}, {0, 90, 0}}, {1, 1, 1}, {0, 0, 1}); },
+         [](World& w) {
+             AddBox(w, "b", {{0, 0, 5}, {0, 90, 0}}, {1, 1, 1}, {0, 0, 1});
+         },
          Ray({1, 0, 0}, {0, 0, 1}),
          {1, 0, 4.5f},
          {0, 0, -1},
          4.5f},
         {"box from below",
-         [](World& w) { AddBox(w, "b", {{0, 6, 0}, {0, 30, 0}}, {1, 2, 1}); },
+         [](World& w) {
+             AddBox(w, "b", {{0, 6, 0}, {0, 30, 0}}, {1, 2, 1});
+         },
          Ray({0, 0, 0}, {0, 1, 0}),
          {0, 5, 0},
          {0, -1, 0},
          5},
-        {"sphere centre", [](World& w) { AddSphere(w, "s", {{0, 0, 5}}, 1); }, alongZ, {0, 0, 4}, {0, 0, -1}, 4},
+        {"sphere centre",
+         [](World& w) {
+             AddSphere(w, "s", {{0, 0, 5}}, 1);
+         },
+         alongZ,
+         {0, 0, 4},
+         {0, 0, -1},
+         4},
         // x = 0.6 meets the unit sphere where z = 5 - sqrt(1 - 0.36) = 4.2.
         {"sphere off centre",
-         [](World& w) { AddSphere(w, "s", {{0, 0, 5}}, 1); },
+         [](World& w) {
+             AddSphere(w, "s", {{0, 0, 5}}, 1);
+         },
          Ray({0.6f, 0, 0}, {0, 0, 1}),
          {0.6f, 0, 4.2f},
          {0.6f, 0, -0.8f},
          4.2f},
         {"sphere scaled by its largest axis",
-         [](World& w) { AddSphere(w, "s", {{0, 0, 5}, {}, {1, -3, 2}}, 0.5f); },
+         [](World& w) {
+             AddSphere(w, "s", {{0, 0, 5}, {}, {1, -3, 2}}, 0.5f);
+         },
          alongZ,
          {0, 0, 3.5f},
          {0, 0, -1},
          3.5f},
         {"sphere centre turns with the object",
-         [](World& w) { AddSphere(w, "s", {{0, 0, 5}, {0, 90, 0}}, 0.5f, {1, 0, 0}); },  // centre at (0, 0, 4)
+         [](World& w) {
+             AddSphere(w, "s", {{0, 0, 5}, {0, 90, 0}}, 0.5f, {1, 0, 0});
+         },  // centre at (0, 0, 4)
          alongZ,
          {0, 0, 3.5f},
          {0, 0, -1},
          3.5f},
         {"capsule side",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}}, 0.5f, 3, 1); },  // axis from y = -1 to 1
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}}, 0.5f, 3, 1);
+         },  // axis from y = -1 to 1
          Ray({0, 0.5f, 0}, {0, 0, 1}),
          {0, 0.5f, 4.5f},
          {0, 0, -1},
          4.5f},
         // The top end is a sphere of radius 0.5 around (0, 1, 5): at x = 0.3 its surface is at y = 1.4.
         {"capsule end",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}}, 0.5f, 3, 1); },
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}}, 0.5f, 3, 1);
+         },
          Ray({0.3f, 5, 5}, {0, -1, 0}),
          {0.3f, 1.4f, 5},
          {0.6f, 0.8f, 0},
          3.6f},
         {"capsule along x, height scaled",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}, {}, {2, 1, 1}}, 0.5f, 2, 0); },  // tips at x = +-2
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}, {}, {2, 1, 1}}, 0.5f, 2, 0);
+         },  // tips at x = +-2
          Ray({-10, 0, 5}, {1, 0, 0}),
          {-2, 0, 5},
          {-1, 0, 0},
          8},
         {"capsule radius scaled by the cross axes becomes a sphere",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}, {}, {1, 1, 3}}, 0.5f, 2, 1); },  // radius 1.5 > height / 2
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}, {}, {1, 1, 3}}, 0.5f, 2, 1);
+         },  // radius 1.5 > height / 2
          Ray({0, 1, 0}, {0, 0, 1}),
          {0, 1, 5 - std::sqrt(1.5f * 1.5f - 1)},
          {0, 1 / 1.5f, -std::sqrt(1.5f * 1.5f - 1) / 1.5f},
          5 - std::sqrt(1.5f * 1.5f - 1)},
         {"capsule along z turned onto x, side",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}, {0, 90, 0}}, 0.5f, 4, 2); },  // axis x from -1.5 to 1.5
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}, {0, 90, 0}}, 0.5f, 4, 2);
+         },  // axis x from -1.5 to 1.5
          Ray({1.4f, 0, 0}, {0, 0, 1}),
          {1.4f, 0, 4.5f},
          {0, 0, -1},
          4.5f},
         {"capsule along z turned onto x, end",
-         [](World& w) { AddCapsule(w, "c", {{0, 0, 5}, {0, 90, 0}}, 0.5f, 4, 2); },
+         [](World& w) {
+             AddCapsule(w, "c", {{0, 0, 5}, {0, 90, 0}}, 0.5f, 4, 2);
+         },
          Ray({10, 0, 5}, {-1, 0, 0}),
          {2, 0, 5},
          {1, 0, 0},
          8},
         {"slanted ray onto a box top",
-         [](World& w) { AddBox(w, "b", {{0, 0, 3.5f}}, {2, 2, 2}); },
+         [](World& w) {
+             AddBox(w, "b", {{0, 0, 3.5f}}, {2, 2, 2});
+         },
          Ray({0, 5, 0}, {0, -4, 3}),  // reaches y = 1 after 5 units, at z = 3
          {0, 1, 3},
          {0, 1, 0},
@@ -132,13 +174,13 @@ TEST(Raycast, HitsEachShapeAtTheHandComputedPointNormalAndDistance) {
 
 TEST(Raycast, MissesJustOutsideEachShape) {
     World world;
-    AddBox(world, "box", {{0, 0, 10}, {}, {4, 2, 2}});           // half width 2
+    AddBox(world, "box", {{0, 0, 10}, {}, {4, 2, 2}});  // half width 2
     AddSphere(world, "sphere", {{10, 0, 10}}, 1);
-    AddCapsule(world, "capsule", {{20, 0, 10}}, 0.5f, 3, 1);     // top tip at y = 1.5
+    AddCapsule(world, "capsule", {{20, 0, 10}}, 0.5f, 3, 1);        // top tip at y = 1.5
     AddBox(world, "turned", {{30, 0, 10}, {0, 45, 0}}, {2, 2, 2});  // reaches x = 30 +- sqrt 2
-    for (const Ray& ray : {Ray({2.01f, 0, 0}, {0, 0, 1}), Ray({11.01f, 0, 0}, {0, 0, 1}),
-                           Ray({20, 1.51f, 0}, {0, 0, 1}), Ray({31.42f, 0, 0}, {0, 0, 1}),
-                           Ray({0, 0, 20}, {0, 0, 1}) /* box behind */, Ray({0, 0, 0}, {0, 0, 0})}) {
+    for (const Ray& ray :
+         {Ray({2.01f, 0, 0}, {0, 0, 1}), Ray({11.01f, 0, 0}, {0, 0, 1}), Ray({20, 1.51f, 0}, {0, 0, 1}),
+          Ray({31.42f, 0, 0}, {0, 0, 1}), Ray({0, 0, 20}, {0, 0, 1}) /* box behind */, Ray({0, 0, 0}, {0, 0, 0})}) {
         EXPECT_FALSE(Physics::Raycast(ray)) << ray.Origin().x << " " << ray.Origin().z;
     }
 }
@@ -149,11 +191,23 @@ TEST(Raycast, RayStartingInsideAColliderPassesThroughIt) {
         std::function<void(World&)> build;
     };
     for (const Case& c : std::vector<Case>{
-             {"box", [](World& w) { AddBox(w, "inner", {{0, 0, 0}, {0, 30, 0}}, {2, 2, 2}); }},
-             {"sphere", [](World& w) { AddSphere(w, "inner", {{0, 0, 0.5f}}, 1); }},
-             {"capsule across", [](World& w) { AddCapsule(w, "inner", {{0, 0.8f, 0}}, 0.5f, 3, 1); }},
+             {"box",
+              [](World& w) {
+                  AddBox(w, "inner", {{0, 0, 0}, {0, 30, 0}}, {2, 2, 2});
+              }},
+             {"sphere",
+              [](World& w) {
+                  AddSphere(w, "inner", {{0, 0, 0.5f}}, 1);
+              }},
+             {"capsule across",
+              [](World& w) {
+                  AddCapsule(w, "inner", {{0, 0.8f, 0}}, 0.5f, 3, 1);
+              }},
              // Along the axis of a long capsule the ray would otherwise meet the far end from inside.
-             {"capsule along", [](World& w) { AddCapsule(w, "inner", {{0, 0, 0}}, 0.5f, 6, 2); }},
+             {"capsule along",
+              [](World& w) {
+                  AddCapsule(w, "inner", {{0, 0, 0}}, 0.5f, 6, 2);
+              }},
          }) {
         World world;
         c.build(world);
@@ -174,8 +228,8 @@ TEST(Raycast, RayStartingInsideAColliderPassesThroughIt) {
 
 struct RaycastWorld : ::testing::Test {
     World world;
-    BoxCollider* near = AddBox(world, "near", {{0, 0, 3}}, {2, 2, 2});    // front face at z = 2
-    SphereCollider* far = AddSphere(world, "far", {{0, 0, 10}}, 1);      // front at z = 9
+    BoxCollider* near = AddBox(world, "near", {{0, 0, 3}}, {2, 2, 2});  // front face at z = 2
+    SphereCollider* far = AddSphere(world, "far", {{0, 0, 10}}, 1);     // front at z = 9
     const Ray ray{{0, 0, 0}, {0, 0, 1}};
 
     std::string NearestName(float maxDistance = Physics::INFINITE_DISTANCE, LayerMask mask = LayerMask::Everything(),

@@ -194,16 +194,20 @@ TEST_F(Triggers, CallbacksThatEndThePairNeverSendAnExitBeforeAnEnter) {
         Log expected;
     };
     for (const Case& c : std::vector<Case>{
-             {"disables the other collider", [](World&, Collider* other) { other->SetEnabled(false); }, 2,
+             {"disables the other collider",
+              [](World&, Collider*other) { other->SetEnabled(false); },
+              2,
               // The zone's second listener hears the enter too, then both hear the exit; the hand
               // had not been told of the enter, so it hears nothing.
               {"zone:Enter(hand)", "zone:Enter(hand)", "zone:Exit(hand)", "zone:Exit(hand)", "zone:Enter(bystander)",
                "zone:Enter(bystander)", "bystander:Enter(zone)"}},
              {"destroys the other object at once",
-              [](World& w, Collider* other) { w.DestroyImmediate(other->GetGameObject()); }, 1,
+              [](World&w, Collider*other) { w.DestroyImmediate(other->GetGameObject()); },
+              1,
               {"zone:Enter(hand)", "zone:Exit(hand)", "zone:Enter(bystander)", "bystander:Enter(zone)"}},
              {"destroys the other collider at once",
-              [](World& w, Collider* other) { w.DestroyImmediate(other); }, 1,
+              [](World&w, Collider*other) { w.DestroyImmediate(other); },
+              1,
               {"zone:Enter(hand)", "zone:Exit(hand)", "zone:Enter(bystander)", "bystander:Enter(zone)"}},
          }) {
         Log heard;

@@ -1,7 +1,7 @@
 #include <limits>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST(GradientJson, ReadsHexColoursAndDefaults) {
     const std::optional<Gradient>& g = read.value;
     EXPECT_EQ(g->mode(), GradientMode::Fixed);
     ASSERT_EQ(g->colorKeys().size(), 2u);
-    EXPECT_EQ(g->colorKeys()[0].time, 0.0f); // sorted
+    EXPECT_EQ(g->colorKeys()[0].time, 0.0f);  // sorted
     EXPECT_FLOAT_EQ(g->colorKeys()[0].color.g, 1.0f);
     EXPECT_FLOAT_EQ(g->colorKeys()[0].color.b, 127.0f / 255.0f);
     EXPECT_FLOAT_EQ(g->colorKeys()[1].color.r, 1.0f);
@@ -194,14 +194,18 @@ TEST(GradientJson, NamesThePointerOfTheBadValue) {
         {nineAlphas, "/g", "/g/alphas: expected at most 8 keys, got 9"},
         {json::parse(R"({"colors": [[0, "#FFFFFF", 1]]})"), "",
          "/colors/0: expected [time, " + COLOR + "], got an array of 3 elements"},
-        {json::parse(R"({"colors": [[1.5, "#FFFFFF"]]})"), "", "/colors/0/0: expected a number in 0..1, got the number 1.5"},
+        {json::parse(R"({"colors": [[1.5, "#FFFFFF"]]})"), "",
+         "/colors/0/0: expected a number in 0..1, got the number 1.5"},
         {json::parse(R"({"colors": [[0, "#FFF"], [1, "#FF0000"]]})"), "",
          "/colors/0/1: expected " + COLOR + R"(, got the text "#FFF")"},
         {json::parse(R"({"colors": [[0, "#000000"], [1, "#GG0000"]]})"), "",
          "/colors/1/1: expected " + COLOR + R"(, got the text "#GG0000")"},
-        {json::parse(R"({"colors": [[0, [1, 0]]]})"), "", "/colors/0/1: expected " + COLOR + ", got an array of 2 elements"},
-        {json::parse(R"({"colors": [[0, [1, 0, "x"]]]})"), "", R"(/colors/0/1/2: expected a finite number, got the text "x")"},
-        {json::parse(R"({"colors": [[0, 16711680]]})"), "", "/colors/0/1: expected " + COLOR + ", got the number 16711680"},
+        {json::parse(R"({"colors": [[0, [1, 0]]]})"), "",
+         "/colors/0/1: expected " + COLOR + ", got an array of 2 elements"},
+        {json::parse(R"({"colors": [[0, [1, 0, "x"]]]})"), "",
+         R"(/colors/0/1/2: expected a finite number, got the text "x")"},
+        {json::parse(R"({"colors": [[0, 16711680]]})"), "",
+         "/colors/0/1: expected " + COLOR + ", got the number 16711680"},
         {json::parse(R"({"alphas": [0.5]})"), "", "/alphas/0: expected [time, alpha], got the number 0.5"},
         {json::parse(R"({"alphas": [[0, 2]]})"), "", "/alphas/0/1: expected a number in 0..1, got the number 2"},
         {json::parse(R"({"alphas": [[-0.1, 1]]})"), "", "/alphas/0/0: expected a number in 0..1, got the number -0.1"},
@@ -214,5 +218,5 @@ TEST(GradientJson, NamesThePointerOfTheBadValue) {
     }
 }
 
-} // namespace
-} // namespace Engine
+}  // namespace
+}  // namespace Engine

@@ -19,11 +19,25 @@ struct Lamp {
 };
 
 constexpr JsonField<Lamp> LAMP[] = {
-    {"name", [](const JsonValue& v, Lamp& l) { if (auto t = v.Text()) l.name = *t; }, "what the lamp is called"},
-    {"watts", [](const JsonValue& v, Lamp& l) { if (auto w = v.Above(0, 1e6, "a power above 0")) l.watts = *w; }},
-    {"count", [](const JsonValue& v, Lamp& l) { if (auto c = v.Whole(1, 9, "a count from 1 to 9")) l.count = static_cast<int>(*c); }},
-    {"colour", [](const JsonValue& v, Lamp& l) { if (auto c = v.Name("colour", COLOURS)) l.colour = *c; }},
-    {"position", [](const JsonValue& v, Lamp& l) { v.Numbers(l.position, 3, "[x, y, z]", [](const JsonValue& n) { return n.Float(); }); }},
+    {"name",
+     [](const JsonValue& v, Lamp& l) {
+         if (auto t = v.Text()) l.name = *t;
+     },
+     "what the lamp is called"},
+    {"watts",
+     [](const JsonValue& v, Lamp& l) {
+         if (auto w = v.Above(0, 1e6, "a power above 0")) l.watts = *w;
+     }},
+    {"count",
+     [](const JsonValue& v, Lamp& l) {
+         if (auto c = v.Whole(1, 9, "a count from 1 to 9")) l.count = static_cast<int>(*c);
+     }},
+    {"colour",
+     [](const JsonValue& v, Lamp& l) {
+         if (auto c = v.Name("colour", COLOURS)) l.colour = *c;
+     }},
+    {"position", [](const JsonValue& v,
+                    Lamp& l) { v.Numbers(l.position, 3, "[x, y, z]", [](const JsonValue& n) { return n.Float(); }); }},
     {"comment", JsonAnything<Lamp>},
 };
 
@@ -55,7 +69,8 @@ Result Read(std::string_view text, size_t limit = 0) {
 }  // namespace
 
 TEST(JsonChecker, ReadsATableAndReportsEachFaultAtItsPlaceInOneShape) {
-    const Result good = Read(R"({"lamps": [{"name": "desk", "watts": 40, "count": 2.0, "colour": "green", "position": [1, 2, 3],
+    const Result good =
+        Read(R"({"lamps": [{"name": "desk", "watts": 40, "count": 2.0, "colour": "green", "position": [1, 2, 3],
                                             "comment": {"any": "thing"}}]})");
     ASSERT_TRUE(good.lamp) << ::testing::PrintToString(good.messages);
     EXPECT_EQ(good.lamp->name, "desk");
@@ -69,15 +84,18 @@ TEST(JsonChecker, ReadsATableAndReportsEachFaultAtItsPlaceInOneShape) {
     };
     const std::vector<Case> cases = {
         {"{\"lamps\": [\n  {\"name\": \"a\",, }]}",
-         {"lamps.json:2:16: malformed JSON: syntax error while parsing object key - unexpected ','; expected string literal"}},
+         {"lamps.json:2:16: malformed JSON: syntax error while parsing object key - unexpected ','; expected string "
+          "literal"}},
         {R"({"lamps": 3})", {"lamps.json: /lamps: expected a list of lamps, got the number 3"}},
         {R"({"lamps": [7]})", {"lamps.json: /lamps/0: expected an object, got the number 7"}},
         {R"({"lamps": [{"watts": 0}]})",
          {"lamps.json: /lamps/0: missing \"name\" (what the lamp is called)",
           "lamps.json: /lamps/0/watts: expected a power above 0, got the number 0"}},
         {R"({"lamps": [{"name": "a", "wats": 3, "a/b~": 1}]})",
-         {"lamps.json: /lamps/0/wats: unknown member \"wats\"; expected name, watts, count, colour, position or comment",
-          "lamps.json: /lamps/0/a~1b~0: unknown member \"a/b~\"; expected name, watts, count, colour, position or comment"}},
+         {"lamps.json: /lamps/0/wats: unknown member \"wats\"; expected name, watts, count, colour, position or "
+          "comment",
+          "lamps.json: /lamps/0/a~1b~0: unknown member \"a/b~\"; expected name, watts, count, colour, position or "
+          "comment"}},
         {R"({"lamps": [{"name": "a", "count": 1.5, "colour": "blue"}]})",
          {"lamps.json: /lamps/0/count: expected a count from 1 to 9, got the number 1.5",
           "lamps.json: /lamps/0/colour: unknown colour \"blue\"; expected red or green"}},

@@ -243,7 +243,8 @@ TEST(JsonReader, EachBadValueIsOneMessageWithItsPointerAndTheFieldKeepsItsValue)
     };
     const Case cases[] = {
         {R"({"flag": 1})", "/flag", "expected true or false, got the number 1"},
-        {R"({"count": "many"})", "/count", "expected a whole number from -2147483648 to 2147483647, got the text \"many\""},
+        {R"({"count": "many"})", "/count",
+         "expected a whole number from -2147483648 to 2147483647, got the text \"many\""},
         {R"({"small": 200})", "/small", "expected a whole number from -128 to 127, got the number 200"},
         {R"({"port": -1})", "/port", "expected a whole number from 0 to 65535"},
         {R"({"count": 2.5})", "/count", "got the number 2.5"},
@@ -262,7 +263,8 @@ TEST(JsonReader, EachBadValueIsOneMessageWithItsPointerAndTheFieldKeepsItsValue)
         {R"({"pair": [1]})", "/pair", "expected a list of 2 values"},
         {R"({"weights": []})", "/weights", "expected an object of keys and values, got an array of 0 elements"},
         {R"({"moods": {"Grumpy": "x"}})", "/moods/Grumpy", "expected one of Calm, Angry, Furious, Sleepy"},
-        {R"({"inner": {"count": 1, "lable": "x"}})", "/inner/lable", "unknown field of ReflectTest::Inner (ignored)", true},
+        {R"({"inner": {"count": 1, "lable": "x"}})", "/inner/lable", "unknown field of ReflectTest::Inner (ignored)",
+         true},
         {R"({"inners": [{"count": 1}, 5]})", "/inners/1", "expected an object, got the number 5"},
         {R"({"shape": {"type": "Triangle"}})", "/shape/type", "unknown type 'Triangle'"},
         {R"({"shape": {"type": "ProbeUnrelated"}})", "/shape/type", "'ProbeUnrelated' is not a kind of ProbeShape"},
@@ -324,6 +326,7 @@ TEST(TypeRegistry, NamesAreUnqualifiedAndClashesAreKeptAsProblems) {
     const size_t before = TypeRegistry::Instance().Problems().size();
     Reflect::RegisterRecord<Inner>("ProbeCircle", "ReflectTest::Inner");
     ASSERT_EQ(TypeRegistry::Instance().Problems().size(), before + 1);
-    EXPECT_NE(TypeRegistry::Instance().Problems().back().find("'ProbeCircle' is registered for both"), std::string::npos);
+    EXPECT_NE(TypeRegistry::Instance().Problems().back().find("'ProbeCircle' is registered for both"),
+              std::string::npos);
     EXPECT_EQ(TypeRegistry::Instance().Find("ProbeCircle"), circle);
 }

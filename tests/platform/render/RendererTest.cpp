@@ -366,7 +366,9 @@ TEST(RenderComponents, ReadTheirAuthoredFieldsByName) {
     GameObject* go = world.CreateGameObject("authored");
     ContentDiagnostics diagnostics;
     ReadContext context{"scenes/Test.scene.json", &diagnostics};
-    auto read = [&](auto& component, const char* text) { JsonReader(context).ReadObject(Json::parse(text), component); };
+    auto read = [&](auto& component, const char* text) {
+        JsonReader(context).ReadObject(Json::parse(text), component);
+    };
 
     auto* light = go->AddComponent<Light>();
     read(*light, R"({"color": [1, 0, 0], "intensity": 3, "range": 4, "spotAngle": 60})");

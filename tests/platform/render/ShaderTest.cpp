@@ -104,7 +104,7 @@ TEST(ShaderVariantWarmUp, MarksEveryVariantAndReportsIt) {
     collection.Add({"Test/Warm B", {"RIM"}});
     EXPECT_EQ(collection.VariantCount(), 3);
     EXPECT_EQ(collection.ShaderCount(), 2);
-    ASSERT_NE(Shader::Find("Test/Warm A"), nullptr);  // listed shaders exist in the build
+    ASSERT_NE(Shader::Find("Test/Warm A"), nullptr);                   // listed shaders exist in the build
     const std::vector<std::string> rimFog = {"RIM", "FOG_ON", "RIM"};  // order and repeats do not matter
     EXPECT_FALSE(Shader::Find("Test/Warm A")->IsVariantWarmedUp(rimFog));
     EXPECT_FALSE(collection.IsWarmedUp());

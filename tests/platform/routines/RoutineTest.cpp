@@ -109,8 +109,8 @@ TEST_F(RoutineTest, NestedRoutinesAndWaitingOnAHandle) {
     };
     host->StartRoutine(r5());
     Steps(6);
-    EXPECT_EQ(trace, (std::vector<std::string>{"c.in", "c.out@1", "parent.after@1", "other.done@4",
-                                               "parent.joined@4"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"c.in", "c.out@1", "parent.after@1", "other.done@4", "parent.joined@4"}));
 }
 
 TEST_F(RoutineTest, StopByHandleStopAllAndStopWithTheHost) {

@@ -35,8 +35,8 @@ Vector3 WalkScale(const Transform* t) {
 ::testing::AssertionResult Close(const Vector3& a, const Vector3& b) {
     const float tolerance = 2e-4f * (1.0f + b.Magnitude());
     if ((a - b).Magnitude() <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 struct Rng {
@@ -72,24 +72,40 @@ TEST(TransformCache, EveryPoseChangeReachesTheWholeSubtree) {
     Rng rng{20240611u};
     std::vector<Transform*> all;
     for (int i = 0; i < 14; ++i) {
-        Transform* parent = all.empty() || rng.Next() < 0.2f ? nullptr : all[static_cast<size_t>(rng.Index(all.size()))];
+        Transform* parent =
+            all.empty() || rng.Next() < 0.2f ? nullptr : all[static_cast<size_t>(rng.Index(all.size()))];
         Transform* t = world.CreateGameObject("t" + std::to_string(i), nullptr, parent)->GetTransform();
         t->SetLocalPosition(rng.Vec(-2, 2));
         t->SetLocalRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), rng.Range(-90, 90)));
         t->SetLocalScale(rng.Vec(0.7f, 1.4f));
         all.push_back(t);
     }
-    const char* names[] = {"local position", "local rotation", "local scale", "set parent keeping the pose",
-                           "set parent keeping the local values", "rotate self", "rotate in the world",
-                           "rotate around", "look at", "world position", "world rotation", "translate"};
+    const char* names[] = {"local position",
+                           "local rotation",
+                           "local scale",
+                           "set parent keeping the pose",
+                           "set parent keeping the local values",
+                           "rotate self",
+                           "rotate in the world",
+                           "rotate around",
+                           "look at",
+                           "world position",
+                           "world rotation",
+                           "translate"};
     for (int step = 0; step < 400; ++step) {
         Transform* t = all[static_cast<size_t>(rng.Index(all.size()))];
         Transform* other = all[static_cast<size_t>(rng.Index(all.size()))];
         const int op = rng.Index(std::size(names));
         switch (op) {
-            case 0: t->SetLocalPosition(rng.Vec(-2, 2)); break;
-            case 1: t->SetLocalRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), 0)); break;
-            case 2: t->SetLocalScale(rng.Vec(0.7f, 1.4f)); break;
+            case 0:
+                t->SetLocalPosition(rng.Vec(-2, 2));
+                break;
+            case 1:
+                t->SetLocalRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), 0));
+                break;
+            case 2:
+                t->SetLocalScale(rng.Vec(0.7f, 1.4f));
+                break;
             case 3:
             case 4: {
                 // Back to the root now and then, so the hierarchy keeps changing shape.
@@ -97,13 +113,27 @@ TEST(TransformCache, EveryPoseChangeReachesTheWholeSubtree) {
                 t->SetParent(parent, op == 3);
                 break;
             }
-            case 5: t->Rotate(rng.Vec(-45, 45), Space::Self); break;
-            case 6: t->Rotate(rng.Vec(-1, 1), rng.Range(-90, 90), Space::World); break;
-            case 7: t->RotateAround(rng.Vec(-3, 3), rng.Vec(-1, 1), rng.Range(-90, 90)); break;
-            case 8: t->LookAt(*other); break;
-            case 9: t->SetPosition(rng.Vec(-4, 4)); break;
-            case 10: t->SetRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), 0)); break;
-            default: t->Translate(rng.Vec(-1, 1), rng.Next() < 0.5f ? Space::Self : Space::World); break;
+            case 5:
+                t->Rotate(rng.Vec(-45, 45), Space::Self);
+                break;
+            case 6:
+                t->Rotate(rng.Vec(-1, 1), rng.Range(-90, 90), Space::World);
+                break;
+            case 7:
+                t->RotateAround(rng.Vec(-3, 3), rng.Vec(-1, 1), rng.Range(-90, 90));
+                break;
+            case 8:
+                t->LookAt(*other);
+                break;
+            case 9:
+                t->SetPosition(rng.Vec(-4, 4));
+                break;
+            case 10:
+                t->SetRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), 0));
+                break;
+            default:
+                t->Translate(rng.Vec(-1, 1), rng.Next() < 0.5f ? Space::Self : Space::World);
+                break;
         }
         // A third of them read now, so that later changes meet both kept and stale values.
         const std::string what = "step " + std::to_string(step) + " (" + names[op] + ")";
@@ -126,11 +156,23 @@ TEST(TransformCache, TheChangeStampMovesForTheChangedSubtreeOnly) {
         void (*change)(Transform* root, Transform* child, Transform* bystander);
         bool moved[4];  // root, child, grandchild, bystander
     } cases[] = {
-        {"root moves", [](Transform* r, Transform*, Transform*) { r->SetLocalPosition({1, 0, 0}); }, {1, 1, 1, 0}},
-        {"child turns", [](Transform*, Transform* c, Transform*) { c->Rotate({0, 30, 0}); }, {0, 1, 1, 0}},
+        {"root moves",
+         [](Transform* r, Transform*, Transform*) {
+             r->SetLocalPosition({1, 0, 0});
+         },
+         {1, 1, 1, 0}},
+        {"child turns",
+         [](Transform*, Transform* c, Transform*) {
+             c->Rotate({0, 30, 0});
+         },
+         {0, 1, 1, 0}},
         {"child is re-parented", [](Transform*, Transform* c, Transform* b) { c->SetParent(b, true); }, {0, 1, 1, 0}},
         {"child goes back", [](Transform* r, Transform* c, Transform*) { c->SetParent(r, false); }, {0, 1, 1, 0}},
-        {"bystander scales", [](Transform*, Transform*, Transform* b) { b->SetLocalScale({2, 2, 2}); }, {0, 0, 0, 1}},
+        {"bystander scales",
+         [](Transform*, Transform*, Transform* b) {
+             b->SetLocalScale({2, 2, 2});
+         },
+         {0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         uint64_t stamps[4];

@@ -136,7 +136,8 @@ TEST_F(ClipEvaluation, OneFrameLeavesFirstThenPreparesAllThenProcessesAll) {
     AddClip(two, "C", 0.0, 1.0);
     Start();
     Frames(1);
-    EXPECT_EQ(log.Sequence(), (Strings{"A.start", "B.start", "C.start", "A.prepare", "C.prepare", "A.process", "C.process"}));
+    EXPECT_EQ(log.Sequence(),
+              (Strings{"A.start", "B.start", "C.start", "A.prepare", "C.prepare", "A.process", "C.process"}));
     log.Clear();
     Frames(1);
     EXPECT_EQ(log.Sequence(), (Strings{"A.leave", "B.prepare", "C.prepare", "B.process", "C.process"}));

@@ -39,8 +39,8 @@ struct ClipWindow : PlayerFixture {
                 // Quarter-second grid, so the playhead lands exactly on starts and ends too.
                 double start = std::round(at(rng) * 4) / 4, length = std::round(at(rng) * 2) / 4;
                 const int k = kind(rng);
-                if (k == 0) length = 0.0;                // never under the playhead
-                if (k == 1) length = duration - start;   // ends at the timeline's end
+                if (k == 0) length = 0.0;                     // never under the playhead
+                if (k == 1) length = duration - start;        // ends at the timeline's end
                 if (k == 2) length = duration + 5.0 - start;  // runs past it
                 const std::string tag = fmt::format("t{}c{}", t, c);
                 AddClip(track, tag, start, length);

@@ -70,7 +70,8 @@ TEST_F(NestedFixture, ClipEnteredAtSpeedZeroStartsWhenTheParentMovesAsItWouldWhi
         double at;
         bool frozen;
         Strings fired;
-    } cases[] = {{2.0, false, {"n0", "n0.5"}}, {2.0, true, {"n0", "n0.5"}}, {3.0, false, {"n1.5"}}, {3.0, true, {"n1.5"}}};
+    } cases[] = {
+        {2.0, false, {"n0", "n0.5"}}, {2.0, true, {"n0", "n0.5"}}, {3.0, false, {"n1.5"}}, {3.0, true, {"n1.5"}}};
     player->SetReferenceValue("scene", scene);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.at << (c.frozen ? " frozen" : " playing"));

@@ -40,7 +40,8 @@ struct CallLog {
         std::vector<std::string> out;
         for (const Call& c : calls) {
             if (c.what != what) continue;
-            if (what == "leave") out.push_back(fmt::format("{}@{}:{}", c.tag, c.local, c.stillPlaying ? "playing" : "stopped"));
+            if (what == "leave")
+                out.push_back(fmt::format("{}@{}:{}", c.tag, c.local, c.stillPlaying ? "playing" : "stopped"));
             else out.push_back(fmt::format("{}@{}", c.tag, c.local));
         }
         return out;

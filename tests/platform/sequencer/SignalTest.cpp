@@ -110,7 +110,8 @@ const SignalCase SIGNAL_CASES[] = {
     {"AGivenStepIsPlayedInPlaceOfTheFramesAdvanceEvenWhenFrozen",
      [](PlayerFixture& f) {
          auto* t = f.BoundSignalTrack();
-         for (double time : {0.4, 0.6, 1.1, 1.6, 2.5}) t->CreateMarker<SignalEmitter>(time, f.Signal(fmt::format("{}", time)));
+         for (double time : {0.4, 0.6, 1.1, 1.6, 2.5})
+             t->CreateMarker<SignalEmitter>(time, f.Signal(fmt::format("{}", time)));
          f.Start();
          f.Frames(1);  // 0.25
          f.player->PlayNextStepBy(0.5);
@@ -177,7 +178,7 @@ TEST_F(SignalRouting, SignalsGoToTheBoundReceiverOrTheReceiversOfTheBoundObject)
     toReceiver->CreateMarker<SignalEmitter>(0.1, shared);
     toObject->CreateMarker<SignalEmitter>(0.2, shared);
     unbound->CreateMarker<SignalEmitter>(0.3, shared);
-    timeline->CreateMarker<SignalEmitter>(0.4, shared);  // the timeline's own: the player's object
+    timeline->CreateMarker<SignalEmitter>(0.4, shared);                // the timeline's own: the player's object
     toObject->CreateMarker<SignalEmitter>(0.45, NewSignal("Shared"));  // same name, other asset
     Start();
     Frames(2);

@@ -1,7 +1,7 @@
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "SequencerTestKit.h"
 #include "platform/assets/AssetDatabase.h"
@@ -23,7 +23,8 @@ struct Episode {
     fs::path root;
     Episode() {
         static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() / ("velmora-seq-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        root =
+            fs::temp_directory_path() / ("velmora-seq-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -90,7 +91,8 @@ TEST_F(TimelineContent, AuthoredTimelineSceneAndReactionsPlayTogether) {
     Scene* scene = SceneLoader::Load(world, "scenes/Boot", &diagnostics);
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(diagnostics.HasErrors()) << (diagnostics.Empty() ? "" : diagnostics.All()[0].ToString());
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "Timeline player 'Master': the timeline 'Master' has no track 'Signals/Nope'"));
+    EXPECT_TRUE(
+        logs.Contains(LogLevel::Error, "Timeline player 'Master': the timeline 'Master' has no track 'Signals/Nope'"));
 
     auto* master = world.Find("Master")->GetComponent<TimelinePlayer>();
     auto* nested = world.Find("SceneRoot")->GetComponent<TimelinePlayer>();
@@ -163,8 +165,9 @@ TEST_F(TimelineContent, BadTimelineContentIsReportedByFileAndPlaceAndTheRestLoad
     EXPECT_TRUE(has("/tracks/1/clips/2/asset/sourceGameObject/defaultValue")) << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("/tracks/2/type")) << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("/tracks/3/markers/0/signal")) << ::testing::PrintToString(messages);
-    EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset: track 'S' (a SignalTrack) does not take "
-                    "NestedPlayerClip clips (it takes no clips)"))
+    EXPECT_TRUE(
+        has("timelines/Bad.timeline.json: /tracks/0/clips/0/asset: track 'S' (a SignalTrack) does not take "
+            "NestedPlayerClip clips (it takes no clips)"))
         << ::testing::PrintToString(messages);
     EXPECT_TRUE(has("timelines/Bad.timeline.json: /tracks/1/clips/0/start: expected a start of 0 or more, got -1"))
         << ::testing::PrintToString(messages);
@@ -185,7 +188,8 @@ TEST_F(TimelineContent, BadTimelineContentIsReportedByFileAndPlaceAndTheRestLoad
 }
 
 TEST_F(TimelineContent, NegativeDurationsAndTimesAreReportedAndReadAsZero) {
-    episode.Write("timelines/Neg.timeline.json", R"({"type": "TimelineAsset", "durationMode": "FixedLength", "fixedDuration": -5,
+    episode.Write("timelines/Neg.timeline.json",
+                  R"({"type": "TimelineAsset", "durationMode": "FixedLength", "fixedDuration": -5,
       "markers": [null, {"type": "SignalEmitter", "time": -2}],
       "tracks": [{"name": "T", "markers": [{"type": "SignalEmitter", "time": -0.5}, null, {"type": "SignalEmitter", "time": 3}]}]})");
     AssetDatabase db(episode.root);
@@ -194,11 +198,13 @@ TEST_F(TimelineContent, NegativeDurationsAndTimesAreReportedAndReadAsZero) {
     ASSERT_NE(timeline, nullptr);
     std::vector<std::string> messages;
     for (const Diagnostic& d : diagnostics.All()) messages.push_back(d.ToString());
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "timelines/Neg.timeline.json: /fixedDuration: expected a duration of 0 or more, got -5; 0 is used",
-                            "timelines/Neg.timeline.json: /markers/1/time: expected a time of 0 or more, got -2; 0 is used",
-                            "timelines/Neg.timeline.json: /tracks/0/markers/0/time: expected a time of 0 or more, got -0.5; 0 is used",
-                        }));
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{
+            "timelines/Neg.timeline.json: /fixedDuration: expected a duration of 0 or more, got -5; 0 is used",
+            "timelines/Neg.timeline.json: /markers/1/time: expected a time of 0 or more, got -2; 0 is used",
+            "timelines/Neg.timeline.json: /tracks/0/markers/0/time: expected a time of 0 or more, got -0.5; 0 is used",
+        }));
     EXPECT_EQ(timeline->GetDuration(), 0.0);
     // Null entries are no markers.
     ASSERT_EQ(timeline->GetMarkers().size(), 1u);

@@ -22,15 +22,13 @@ constexpr GameObjectId RIGHT_HAND = 102;
 // An engine with the episode package open, before any bank is loaded.
 class SoundEngineTest : public ::testing::Test {
 protected:
-    SoundEngineTest()
-    {
+    SoundEngineTest() {
         folder.Write("obb/Nimbrel_Ep01.pck", EPISODE_PACKAGE);
         EXPECT_EQ(engine.AddBasePath("obb"), SoundResult::Success);
         EXPECT_EQ(engine.LoadFilePackage("Nimbrel_Ep01.pck"), SoundResult::Success);
     }
 
-    void LoadAll()
-    {
+    void LoadAll() {
         ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
         ASSERT_EQ(engine.LoadBank("Menu"), SoundResult::Success);
         ASSERT_EQ(engine.LoadBank("Sc160"), SoundResult::Success);
@@ -42,10 +40,9 @@ protected:
 
 using Completion = std::pair<std::string, SoundResult>;
 
-} // namespace
+}  // namespace
 
-TEST_F(SoundEngineTest, InitBankMustComeFirst)
-{
+TEST_F(SoundEngineTest, InitBankMustComeFirst) {
     EXPECT_FALSE(engine.IsInitialized());
     EXPECT_EQ(engine.LoadBank("Menu"), SoundResult::NotInitialized);
     EXPECT_FALSE(engine.IsBankLoaded("Menu"));
@@ -60,8 +57,7 @@ TEST_F(SoundEngineTest, InitBankMustComeFirst)
     EXPECT_EQ(engine.LoadBank("Sc160"), SoundResult::NotInitialized);
 }
 
-TEST_F(SoundEngineTest, SynchronousLoadRecordsItsFlags)
-{
+TEST_F(SoundEngineTest, SynchronousLoadRecordsItsFlags) {
     ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
     ASSERT_EQ(engine.LoadBank("Menu", true, false), SoundResult::Success);
     ASSERT_EQ(engine.LoadBank("Sc160", false, true), SoundResult::Success);
@@ -81,8 +77,7 @@ TEST_F(SoundEngineTest, SynchronousLoadRecordsItsFlags)
     EXPECT_EQ(banks[2].parameterCount, 1u);
 }
 
-TEST_F(SoundEngineTest, AsyncLoadCompletesOnlyAtALaterFrame)
-{
+TEST_F(SoundEngineTest, AsyncLoadCompletesOnlyAtALaterFrame) {
     ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
     std::vector<Completion> done;
     engine.LoadBankAsync("Menu", [&](const std::string& name, SoundResult r) { done.emplace_back(name, r); });
@@ -111,8 +106,7 @@ TEST_F(SoundEngineTest, AsyncLoadCompletesOnlyAtALaterFrame)
     EXPECT_EQ(done[1], (Completion{"Sc160", SoundResult::Success}));
 }
 
-TEST_F(SoundEngineTest, AsyncLoadReportsFailuresLaterToo)
-{
+TEST_F(SoundEngineTest, AsyncLoadReportsFailuresLaterToo) {
     std::vector<Completion> done;
     auto record = [&](const std::string& name, SoundResult r) { done.emplace_back(name, r); };
     engine.LoadBankAsync("Menu", record);  // asked for before Init: commands run in order
@@ -124,7 +118,8 @@ TEST_F(SoundEngineTest, AsyncLoadReportsFailuresLaterToo)
 
     engine.DeliverCompletions();
     EXPECT_EQ(done, (std::vector<Completion>{{"Menu", SoundResult::NotInitialized},
-                        {"NoSuchBank", SoundResult::FileNotFound}, {"../Escape", SoundResult::InvalidName}}));
+                                             {"NoSuchBank", SoundResult::FileNotFound},
+                                             {"../Escape", SoundResult::InvalidName}}));
 
     // Loading a loaded bank again fails with BankAlreadyLoaded, on either path.
     ASSERT_EQ(engine.LoadBank("Menu"), SoundResult::Success);
@@ -135,8 +130,7 @@ TEST_F(SoundEngineTest, AsyncLoadReportsFailuresLaterToo)
     EXPECT_EQ(done, (std::vector<Completion>{{"Menu", SoundResult::BankAlreadyLoaded}}));
 }
 
-TEST_F(SoundEngineTest, LoadsAskedForInACallbackWaitForALaterFrame)
-{
+TEST_F(SoundEngineTest, LoadsAskedForInACallbackWaitForALaterFrame) {
     ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
     std::vector<Completion> done;
     auto record = [&](const std::string& name, SoundResult r) { done.emplace_back(name, r); };
@@ -155,8 +149,7 @@ TEST_F(SoundEngineTest, LoadsAskedForInACallbackWaitForALaterFrame)
 
 // Bank commands keep their order: an unload after an async load leaves the bank unloaded, and the
 // load's callback still comes at its frame.
-TEST_F(SoundEngineTest, UnloadAfterAPendingAsyncLoadLeavesTheBankUnloaded)
-{
+TEST_F(SoundEngineTest, UnloadAfterAPendingAsyncLoadLeavesTheBankUnloaded) {
     ASSERT_EQ(engine.LoadInitBank(), SoundResult::Success);
     std::vector<Completion> done;
     engine.LoadBankAsync("Menu", [&](const std::string& name, SoundResult r) { done.emplace_back(name, r); });
@@ -168,8 +161,7 @@ TEST_F(SoundEngineTest, UnloadAfterAPendingAsyncLoadLeavesTheBankUnloaded)
     EXPECT_FALSE(engine.IsBankLoaded("Menu"));
 }
 
-TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong)
-{
+TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong) {
     LoadAll();
     folder.Write("obb/MenuAlt.bnk", R"({"events": [{"name": "Nimbrel_Home_Menu_Play", "loop": true}]})");
     ASSERT_EQ(engine.LoadBank("MenuAlt"), SoundResult::Success);
@@ -198,8 +190,7 @@ TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong)
     EXPECT_EQ(engine.PlayingInstances(LEFT_HAND).at(0).bankName, "MenuAlt");
 }
 
-TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped)
-{
+TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped) {
     LoadAll();
     engine.Render(0.25f);
     const PlayingId music = engine.PostEvent("Nimbrel_Home_Menu_Play", GLOBAL_OBJECT);
@@ -218,8 +209,7 @@ TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped)
     EXPECT_EQ(engine.PlayingInstances(RIGHT_HAND).at(0).elapsed, 1.25);
     engine.Render(0.25f);  // touch reaches 1.5 s
     EXPECT_FALSE(engine.IsPlaying(touch));
-    for (int i = 0; i < 100; ++i)
-        engine.Render(1.0f);
+    for (int i = 0; i < 100; ++i) engine.Render(1.0f);
     EXPECT_TRUE(engine.IsPlaying(music));
     EXPECT_EQ(engine.FinishedInstanceCount(), 2u);
 
@@ -231,8 +221,7 @@ TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped)
     EXPECT_EQ(history[1].playingId, touch);
 }
 
-TEST_F(SoundEngineTest, StopEventStopsItsTargetOnThatObjectOnly)
-{
+TEST_F(SoundEngineTest, StopEventStopsItsTargetOnThatObjectOnly) {
     LoadAll();
     const PlayingId left = engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
     const PlayingId right = engine.PostEvent("Nimbrel_Home_Menu_Play", RIGHT_HAND);
@@ -242,8 +231,7 @@ TEST_F(SoundEngineTest, StopEventStopsItsTargetOnThatObjectOnly)
     EXPECT_EQ(engine.StoppedInstanceCount(), 1u);
 }
 
-TEST_F(SoundEngineTest, UnknownEventsDoNothingAndAreTalliedByName)
-{
+TEST_F(SoundEngineTest, UnknownEventsDoNothingAndAreTalliedByName) {
     LoadAll();
     EXPECT_EQ(engine.PostEvent("Sc030_Portal_Opens", LEFT_HAND), INVALID_PLAYING_ID);
     EXPECT_EQ(engine.PostEvent("Sc030_Portal_Opens", RIGHT_HAND), INVALID_PLAYING_ID);
@@ -255,13 +243,11 @@ TEST_F(SoundEngineTest, UnknownEventsDoNothingAndAreTalliedByName)
     EXPECT_EQ(engine.UnknownEventTally(), (NameTally{{"Sc030_Portal_Opens", 2}, {"sc_160_explo", 1}}));
     // One warning per unknown name, not per post.
     std::size_t warnings = 0;
-    for (const SoundDiagnostic& d : engine.Diagnostics())
-        warnings += d.code == SoundResult::IDNotFound;
+    for (const SoundDiagnostic& d : engine.Diagnostics()) warnings += d.code == SoundResult::IDNotFound;
     EXPECT_EQ(warnings, 2u);
 }
 
-TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp)
-{
+TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp) {
     LoadAll();
     EXPECT_FLOAT_EQ(engine.GetRTPCValue("HandVelocity", LEFT_HAND), 2.0f);  // declared default
     EXPECT_EQ(engine.SetRTPCValue("HandVelocity", 4.0f), SoundResult::Success);
@@ -278,7 +264,8 @@ TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp)
     EXPECT_EQ(engine.SetRTPCValue("Planes_Head_Distance", 100.5f), SoundResult::Success);
     EXPECT_FLOAT_EQ(engine.GetRTPCValue("Planes_Head_Distance"), 100.0f);
 
-    EXPECT_EQ(engine.SetRTPCValue("HandVelocity", std::numeric_limits<float>::quiet_NaN(), LEFT_HAND), SoundResult::InvalidValue);
+    EXPECT_EQ(engine.SetRTPCValue("HandVelocity", std::numeric_limits<float>::quiet_NaN(), LEFT_HAND),
+              SoundResult::InvalidValue);
     EXPECT_FLOAT_EQ(engine.GetRTPCValue("HandVelocity", LEFT_HAND), 7.5f);
     EXPECT_EQ(engine.SetRTPCValue("HandVelocity", 1.0f, ALL_OBJECTS), SoundResult::InvalidObject);
 
@@ -296,14 +283,12 @@ TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp)
     EXPECT_EQ(engine.PlayingCount(LEFT_HAND), 0u);
 }
 
-TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup)
-{
+TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup) {
     LoadAll();
     const PlayingId touch = engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
     engine.Suspend(false);
     EXPECT_TRUE(engine.IsSuspended());
-    for (int i = 0; i < 10; ++i)
-        engine.Render(1.0f);
+    for (int i = 0; i < 10; ++i) engine.Render(1.0f);
     EXPECT_TRUE(engine.IsPlaying(touch));
     EXPECT_EQ(engine.PlayingInstances(LEFT_HAND).at(0).elapsed, 0.0);
     EXPECT_EQ(engine.Time(), 0.0);
@@ -324,8 +309,7 @@ TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup)
     EXPECT_FALSE(engine.IsPlaying(explo));
 }
 
-TEST_F(SoundEngineTest, StopAllStopsOneObjectOrEverything)
-{
+TEST_F(SoundEngineTest, StopAllStopsOneObjectOrEverything) {
     LoadAll();
     engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
     engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
@@ -343,8 +327,7 @@ TEST_F(SoundEngineTest, StopAllStopsOneObjectOrEverything)
 // Attached to a world, the engine delivers its loads at the start of each frame (before the frame
 // renders) and renders the frame's unscaled time at its end, also while game time stands still;
 // detached, the world's frames leave it alone.
-TEST_F(SoundEngineTest, AnAttachedEngineFollowsTheWorldsFrames)
-{
+TEST_F(SoundEngineTest, AnAttachedEngineFollowsTheWorldsFrames) {
     Engine::World world;
     world.GetClock().frameTime = 0.25;
     world.GetClock().SetTimeScale(0.0f);
@@ -389,8 +372,7 @@ TEST_F(SoundEngineTest, AnAttachedEngineFollowsTheWorldsFrames)
     EXPECT_EQ(engine.RenderCount(), 3u);
 }
 
-TEST(SoundEngineScopeTest, CurrentEngineFollowsTheScopes)
-{
+TEST(SoundEngineScopeTest, CurrentEngineFollowsTheScopes) {
     SoundTestFolder folder;
     SoundEngine outer(folder.Root());
     SoundEngine inner(folder.Root());

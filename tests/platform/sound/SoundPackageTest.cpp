@@ -13,18 +13,15 @@ using SoundTests::SoundTestFolder;
 
 namespace {
 
-std::string AllMessages(const SoundEngine& engine)
-{
+std::string AllMessages(const SoundEngine& engine) {
     std::string all;
-    for (const SoundDiagnostic& d : engine.Diagnostics())
-        all += d.message + "\n";
+    for (const SoundDiagnostic& d : engine.Diagnostics()) all += d.message + "\n";
     return all;
 }
 
-} // namespace
+}  // namespace
 
-TEST(SoundResultTest, NamesReadAsTheCodes)
-{
+TEST(SoundResultTest, NamesReadAsTheCodes) {
     EXPECT_STREQ(ToString(SoundResult::Success), "Success");
     EXPECT_STREQ(ToString(SoundResult::FileNotFound), "FileNotFound");
     EXPECT_STREQ(ToString(SoundResult::BankAlreadyLoaded), "BankAlreadyLoaded");
@@ -35,8 +32,7 @@ TEST(SoundResultTest, NamesReadAsTheCodes)
     EXPECT_EQ(out.str(), "InvalidFile");
 }
 
-TEST(SoundPackageTest, ReadsBanksEventsAndParametersWithDefaults)
-{
+TEST(SoundPackageTest, ReadsBanksEventsAndParametersWithDefaults) {
     Engine::ContentDiagnostics errors;
     std::optional<SoundPackageDefinition> package = ParseSoundPackage(EPISODE_PACKAGE, "Nimbrel_Ep01.pck", errors);
     ASSERT_TRUE(package) << (errors.Empty() ? "" : errors.All().front().ToString());
@@ -63,8 +59,7 @@ TEST(SoundPackageTest, ReadsBanksEventsAndParametersWithDefaults)
 }
 
 // Each broken package is refused as a whole, and the message says which file and where.
-TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace)
-{
+TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace) {
     struct Case {
         const char* text;
         const char* place;
@@ -77,26 +72,25 @@ TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace)
         {R"([1, 2])", ".pck: expected a package object"},
         {R"({"banks": [{"events": []}]})", "/banks/0: missing member \"name\""},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "duration": "long"}]}]})",
-            "/banks/0/events/0/duration: expected a number, got string"},
+         "/banks/0/events/0/duration: expected a number, got string"},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "duration": -1}]}]})", "/banks/0/events/0/duration"},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "duraton": 1}]}]})",
-            "/banks/0/events/0/duraton: unknown member"},
+         "/banks/0/events/0/duraton: unknown member"},
         {R"({"banks": [{"name": "A", "events": [{"name": "E", "loop": 1}]}]})",
-            "/banks/0/events/0/loop: expected a boolean"},
-        {R"({"banks": [{"name": "A", "events": [{"name": "E", "stops": ["X", 3]}]}]})",
-            "/banks/0/events/0/stops/1"},
+         "/banks/0/events/0/loop: expected a boolean"},
+        {R"({"banks": [{"name": "A", "events": [{"name": "E", "stops": ["X", 3]}]}]})", "/banks/0/events/0/stops/1"},
         {R"({"banks": [{"name": "A", "events": [{"name": "E"}, {"name": "E"}]}]})",
-            "/banks/0/events/1/name: duplicate name \"E\" (first at /banks/0/events/0)"},
+         "/banks/0/events/1/name: duplicate name \"E\" (first at /banks/0/events/0)"},
         {R"({"banks": [{"name": "A"}, {"name": "A"}]})", "/banks/1/name: duplicate bank \"A\""},
         {R"({"banks": [{"name": "../A"}]})", "/banks/0/name: bank name \"../A\""},
         {R"({"banks": [{"name": "A", "parameters": [{"name": "P", "min": 2, "max": 1}]}]})",
-            "/banks/0/parameters/0/max: expected max >= min"},
+         "/banks/0/parameters/0/max: expected max >= min"},
         {R"({"banks": [{"name": "A", "parameters": [{"name": "P", "min": 0, "max": 1, "default": 5}]}]})",
-            "/banks/0/parameters/0/default"},
+         "/banks/0/parameters/0/default"},
         {R"({"banks": [{"name": "A", "parameters": [{"name": "P", "max": 1}]}]})",
-            "/banks/0/parameters/0: missing member \"min\""},
+         "/banks/0/parameters/0: missing member \"min\""},
         {R"({"banks": [{"name": "A", "parameters": [{"name": "P", "min": 0, "max": 1e300}]}]})",
-            "/banks/0/parameters/0/max: expected a finite number"},
+         "/banks/0/parameters/0/max: expected a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,8 +110,7 @@ TEST(SoundPackageTest, MalformedPackagesNameTheFileAndThePlace)
     }
 }
 
-TEST(SoundPackageTest, OpensFromTheFirstBasePathThatHoldsTheFile)
-{
+TEST(SoundPackageTest, OpensFromTheFirstBasePathThatHoldsTheFile) {
     SoundTestFolder folder;
     folder.Write("first/Nimbrel_Ep01.pck", R"({"banks": [{"name": "Init"}, {"name": "FromFirst"}]})");
     folder.Write("second/Nimbrel_Ep01.pck", R"({"banks": [{"name": "Init"}, {"name": "FromSecond"}]})");
@@ -151,8 +144,7 @@ TEST(SoundPackageTest, OpensFromTheFirstBasePathThatHoldsTheFile)
     EXPECT_EQ(engine.OpenPackages().size(), 1u);
 }
 
-TEST(SoundPackageTest, MissingPackageIsFileNotFoundAndSaysWhereItLooked)
-{
+TEST(SoundPackageTest, MissingPackageIsFileNotFoundAndSaysWhereItLooked) {
     SoundTestFolder folder;
     folder.MakeFolder("obb");
     SoundEngine engine(folder.Root());
@@ -163,12 +155,10 @@ TEST(SoundPackageTest, MissingPackageIsFileNotFoundAndSaysWhereItLooked)
     ASSERT_EQ(engine.Diagnostics().size(), 1u);
     const std::string& message = engine.Diagnostics()[0].message;
     EXPECT_NE(message.find("Nimbrel_Ep01.pck"), std::string::npos) << message;
-    EXPECT_NE(message.find((std::filesystem::canonical(folder.Root()) / "obb").string()), std::string::npos)
-        << message;
+    EXPECT_NE(message.find((std::filesystem::canonical(folder.Root()) / "obb").string()), std::string::npos) << message;
 }
 
-TEST(SoundPackageTest, LooseBankFilesAreCheckedLikePackages)
-{
+TEST(SoundPackageTest, LooseBankFilesAreCheckedLikePackages) {
     SoundTestFolder folder;
     folder.Write("Nimbrel_Ep01.pck", EPISODE_PACKAGE);
     folder.Write("Extra.bnk", R"({"events": [{"name": "Extra_Event", "duration": 2}]})");
@@ -205,8 +195,7 @@ TEST(SoundPackageTest, LooseBankFilesAreCheckedLikePackages)
 
 // Given content diagnostics, the engine adds each problem of its files there, naming the file from
 // the episode folder, and says the same in its own messages.
-TEST(SoundPackageTest, ProblemsOfItsFilesGoToTheContentDiagnosticsNamedFromTheEpisode)
-{
+TEST(SoundPackageTest, ProblemsOfItsFilesGoToTheContentDiagnosticsNamedFromTheEpisode) {
     SoundTestFolder folder;
     folder.Write("Broken.pck", R"({"banks": [{"name": "A", "events": [{"name": "E", "loop": 1}]}]})");
     folder.Write("Init.bnk", "{}");
@@ -223,11 +212,11 @@ TEST(SoundPackageTest, ProblemsOfItsFilesGoToTheContentDiagnosticsNamedFromTheEp
     EXPECT_EQ(engine.LoadFilePackage("Broken.pck"), SoundResult::InvalidFile) << "no longer added";
 
     std::vector<std::string> added;
-    for (const Engine::Diagnostic& d : diagnostics.All())
-        added.push_back(d.ToString());
+    for (const Engine::Diagnostic& d : diagnostics.All()) added.push_back(d.ToString());
     const std::vector<std::string> expected = {
         "sound/Broken.pck: /banks/0/events/0/loop: expected a boolean, got number",
-        "sound/banks/Broken.bnk:2:14: malformed JSON: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal",
+        "sound/banks/Broken.bnk:2:14: malformed JSON: syntax error while parsing value - unexpected ','; expected '[', "
+        "'{', or a literal",
     };
     EXPECT_EQ(added, expected);
     ASSERT_GE(engine.Diagnostics().size(), 2u);

@@ -15,8 +15,7 @@ namespace {
 // that the engine must never open.
 class SoundPathTest : public ::testing::Test {
 protected:
-    SoundPathTest()
-    {
+    SoundPathTest() {
         folder.MakeFolder("obb/sub");
         folder.WriteOutside("Evil.pck", R"({"banks": [{"name": "Init"}]})");
         folder.WriteOutside("Evil.bnk", R"({"events": [{"name": "Evil_Event"}]})");
@@ -33,10 +32,9 @@ protected:
     SoundEngine engine{folder.Root()};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SoundPathTest, BasePathsMustStayInsideTheContentRoot)
-{
+TEST_F(SoundPathTest, BasePathsMustStayInsideTheContentRoot) {
     const std::string outside = folder.Outside().string();
     const std::string root = fs::canonical(folder.Root()).string();
     struct Case {
@@ -68,8 +66,7 @@ TEST_F(SoundPathTest, BasePathsMustStayInsideTheContentRoot)
     // Only the accepted folders are searched, each once, in the order added.
     const std::vector<fs::path> expected{fs::path(root) / "obb", fs::path(root), fs::path(root) / "obb" / "sub"};
     EXPECT_EQ(engine.BasePaths(), expected);
-    for (const fs::path& base : engine.BasePaths())
-        EXPECT_EQ(base.string().rfind(root, 0), 0u) << base;
+    for (const fs::path& base : engine.BasePaths()) EXPECT_EQ(base.string().rfind(root, 0), 0u) << base;
     // A refusal says which path and why.
     bool named = false;
     for (const SoundDiagnostic& d : engine.Diagnostics())
@@ -77,8 +74,7 @@ TEST_F(SoundPathTest, BasePathsMustStayInsideTheContentRoot)
     EXPECT_TRUE(named);
 }
 
-TEST_F(SoundPathTest, PackageAndBankFilesMustStayInsideTheContentRoot)
-{
+TEST_F(SoundPathTest, PackageAndBankFilesMustStayInsideTheContentRoot) {
     ASSERT_EQ(engine.AddBasePath("obb"), SoundResult::Success);
     EXPECT_EQ(engine.LoadFilePackage("../../outside/Evil.pck"), SoundResult::InvalidPath);
     EXPECT_EQ(engine.LoadFilePackage("../linkout/Evil.pck"), SoundResult::InvalidPath);
@@ -96,8 +92,7 @@ TEST_F(SoundPathTest, PackageAndBankFilesMustStayInsideTheContentRoot)
     EXPECT_EQ(engine.LoadedBanks().size(), 1u);
 }
 
-TEST(SoundRootTest, AMissingRootReadsNothing)
-{
+TEST(SoundRootTest, AMissingRootReadsNothing) {
     SoundTestFolder folder;
     SoundEngine engine(folder.Root() / "missing");
     EXPECT_EQ(engine.AddBasePath("."), SoundResult::PathNotFound);

@@ -4,27 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace SoundTests {
 
 class SoundTestFolder {
 public:
-    SoundTestFolder()
-    {
+    SoundTestFolder() {
         static std::atomic<int> counter{0};
         base_ = std::filesystem::temp_directory_path() /
-            ("velmora-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                ("velmora-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(base_);
         std::filesystem::create_directories(Root());
         std::filesystem::create_directories(Outside());
     }
-    ~SoundTestFolder()
-    {
+    ~SoundTestFolder() {
         std::error_code ec;
         std::filesystem::remove_all(base_, ec);
     }
@@ -35,23 +33,19 @@ public:
     std::filesystem::path Outside() const { return base_ / "outside"; }
 
     // Writes `text` to `relative` under the root (or the outside folder), creating folders on the way.
-    std::filesystem::path Write(const std::string& relative, const std::string& text) const
-    {
+    std::filesystem::path Write(const std::string& relative, const std::string& text) const {
         return WriteAt(Root() / relative, text);
     }
-    std::filesystem::path WriteOutside(const std::string& relative, const std::string& text) const
-    {
+    std::filesystem::path WriteOutside(const std::string& relative, const std::string& text) const {
         return WriteAt(Outside() / relative, text);
     }
-    std::filesystem::path MakeFolder(const std::string& relative) const
-    {
+    std::filesystem::path MakeFolder(const std::string& relative) const {
         std::filesystem::create_directories(Root() / relative);
         return Root() / relative;
     }
 
 private:
-    static std::filesystem::path WriteAt(const std::filesystem::path& path, const std::string& text)
-    {
+    static std::filesystem::path WriteAt(const std::filesystem::path& path, const std::string& text) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);
         out << text;
@@ -79,4 +73,4 @@ inline const char* const EPISODE_PACKAGE = R"({
   ]
 })";
 
-} // namespace SoundTests
+}  // namespace SoundTests
