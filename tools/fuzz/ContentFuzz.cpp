@@ -252,7 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         World world;
         ContentDiagnostics diagnostics;
         // As a scene.
-        ObjectTreeData scene = SceneFile::ParseSceneText(text, "scenes/Fuzz.scene.json", "scenes/Fuzz");
+        SceneData scene;  // its keys left to the database, as when no worker has resolved them
+        static_cast<ObjectTreeData&>(scene) = SceneFile::ParseSceneText(text, "scenes/Fuzz.scene.json", "scenes/Fuzz");
         Fuzz::Exercise(world, SceneLoader::Build(world, scene, &db, &diagnostics), db);
         // As a template: its prototype, and copies of it.
         auto tree = std::make_shared<ObjectTreeData>(
