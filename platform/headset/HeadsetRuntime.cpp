@@ -58,17 +58,11 @@ Controller HeadsetRuntime::DeviceAt(Handedness hand) const {
     return Controller::None;
 }
 
-namespace {
-// The devices' names, fixed so that a snapshot refers to them instead of building a text.
-constexpr std::string_view HEADSET_NAME = "Simulated Headset";
-constexpr std::string_view LEFT_HAND_NAME = "Simulated Hand - Left";
-constexpr std::string_view RIGHT_HAND_NAME = "Simulated Hand - Right";
-constexpr std::string_view LEFT_CONTROLLER_NAME = "Simulated Controller - Left";
-constexpr std::string_view RIGHT_CONTROLLER_NAME = "Simulated Controller - Right";
-static_assert(HEADSET_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
-              LEFT_HAND_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
-              RIGHT_CONTROLLER_NAME.starts_with(HeadsetRuntime::DEVICE_VENDOR));
-}  // namespace
+// The devices' names are the class's fixed texts, so a snapshot refers to them instead of building
+// a text.
+static_assert(std::string_view(HeadsetRuntime::HEADSET_NAME).starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              std::string_view(HeadsetRuntime::LEFT_HAND_NAME).starts_with(HeadsetRuntime::DEVICE_VENDOR) &&
+              std::string_view(HeadsetRuntime::RIGHT_CONTROLLER_NAME).starts_with(HeadsetRuntime::DEVICE_VENDOR));
 
 TrackedDevice HeadsetRuntime::GetDevice(TrackedNode node) const {
     TrackedDevice d;
