@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
+#include "RendererClipMix.h"
 
 #include <memory>
 #include <string>
@@ -30,39 +31,6 @@ using namespace Velmora::Tracks;
 constexpr int RENDERERS = 2000;
 constexpr int ANIMATED = 500;
 
-std::shared_ptr<PlayableAsset> ClipOfKind(int i) {
-    const AnimationCurve flicker({{0.0f, 0.2f}, {0.1f, 1.0f}, {0.35f, 0.4f}, {0.5f, 0.9f}});
-    switch (i % 5) {
-        case 0: {
-            auto a = std::make_shared<MaterialColorAsset>();
-            a->endColor = Color(1.0f, 0.8f, 0.4f, 1.0f);
-            return a;
-        }
-        case 1: {
-            auto a = std::make_shared<MaterialFloatAsset>();
-            a->valueName = "_Glow";
-            a->endValue = 3.0f;
-            return a;
-        }
-        case 2: {
-            auto a = std::make_shared<MaterialColorFlickerAsset>();
-            a->flickerCurve = flicker;
-            return a;
-        }
-        case 3: {
-            auto a = std::make_shared<MaterialFloatFlickerAsset>();
-            a->valueName = "_ColorIntensity";
-            a->flickerCurve = flicker;
-            return a;
-        }
-        default: {
-            auto a = std::make_shared<MaterialTextureOffsetAsset>();
-            a->textureName = "_MainTex";
-            return a;
-        }
-    }
-}
-
 void BM_RendererPropertyClipsFrame(benchmark::State& state) {
     Velmora::MaterialPropertyBlockDictionary::Reset();
     std::vector<std::unique_ptr<Material>> materials;
@@ -84,7 +52,7 @@ void BM_RendererPropertyClipsFrame(benchmark::State& state) {
     for (int i = 0; i < ANIMATED; ++i) {
         auto* track = timeline->CreateTrack<RendererTrack>("Window " + std::to_string(i));
         // Long enough to stay under the playhead for the whole measurement.
-        track->CreateClip(ClipOfKind(i), 0.0, 1.0e6);
+        track->CreateClip(Bench::RendererClipOfKind(i), 0.0, 1.0e6);
         player->SetGenericBinding(track, renderers[static_cast<size_t>(i) * (RENDERERS / ANIMATED)]);
     }
     player->SetTimeline(timeline);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
+#include "RendererClipMix.h"
 
 #include <memory>
 #include <string>
@@ -42,38 +43,6 @@ constexpr int WINDOW_RENDERERS = 4;
 constexpr double FOREVER = 1.0e6;  // clips stay under the playhead for the whole measurement
 
 const AnimationCurve FLICKER({{0.0f, 0.2f}, {0.1f, 1.0f}, {0.35f, 0.4f}, {0.5f, 0.9f}});
-
-std::shared_ptr<PlayableAsset> RendererClip(int i) {
-    switch (i % 5) {
-        case 0: {
-            auto a = std::make_shared<MaterialColorAsset>();
-            a->endColor = Color(1.0f, 0.8f, 0.4f, 1.0f);
-            return a;
-        }
-        case 1: {
-            auto a = std::make_shared<MaterialFloatAsset>();
-            a->valueName = "_Glow";
-            a->endValue = 3.0f;
-            return a;
-        }
-        case 2: {
-            auto a = std::make_shared<MaterialColorFlickerAsset>();
-            a->flickerCurve = FLICKER;
-            return a;
-        }
-        case 3: {
-            auto a = std::make_shared<MaterialFloatFlickerAsset>();
-            a->valueName = "_ColorIntensity";
-            a->flickerCurve = FLICKER;
-            return a;
-        }
-        default: {
-            auto a = std::make_shared<MaterialTextureOffsetAsset>();
-            a->textureName = "_MainTex";
-            return a;
-        }
-    }
-}
 
 TrackAsset* LightTrackWithClip(TimelineAsset& timeline, int i) {
     const std::string name = "Lamp " + std::to_string(i);
@@ -133,7 +102,7 @@ void BM_SceneEffectClipsFrame(benchmark::State& state) {
     int clips = 0;
     for (int i = 0; i < ANIMATED; ++i, ++clips) {
         auto* track = timeline->CreateTrack<RendererTrack>("Facade " + std::to_string(i));
-        track->CreateClip(RendererClip(i), 0.0, FOREVER);
+        track->CreateClip(Bench::RendererClipOfKind(i), 0.0, FOREVER);
         player->SetGenericBinding(track, renderers[static_cast<size_t>(i) * (RENDERERS / ANIMATED)]);
     }
     std::vector<Light*> lights;
