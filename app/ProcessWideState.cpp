@@ -63,7 +63,6 @@ constexpr ProcessWidePiece PIECES[] = {
     {"Random", &Engine::Random::Reset},
 
     // ---- core
-    {"MaterialPropertyBlockDictionary", &MaterialPropertyBlockDictionary::Reset},
     {"ApplicationEvents", &ApplicationEvents::Reset},
     {"StateChanges",
      [] {
