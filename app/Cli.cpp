@@ -7,6 +7,7 @@
 #include "app/PlayOptions.h"
 #include "app/Player.h"
 #include "app/Suggest.h"
+#include "app/Watch.h"
 
 namespace Velmora::App {
 
@@ -22,6 +23,23 @@ constexpr const char* EXIT_CODES = R"(Exit codes (the same for every command):
 )";
 
 const std::vector<std::string> COMMANDS = {"play", "check", "help"};
+
+// The watchable properties, a few lines each.
+std::string WatchHelp() {
+    std::string out;
+    for (const std::string& line : WatchablePropertyLines()) {
+        std::string_view rest = line;
+        bool first = true;
+        while (true) {
+            const size_t newline = rest.find('\n');
+            out += fmt::format("  {}{}\n", first ? "" : "  ", rest.substr(0, newline));
+            first = false;
+            if (newline == std::string_view::npos) break;
+            rest.remove_prefix(newline + 1);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -53,8 +71,10 @@ Options:
 Wall-clock figures (the speed-up, frame costs) are on summary lines of their own that start with
 "  wall", so `grep -v '^  wall'` leaves what two runs of one episode have in common.
 
+What --watch PATH:PROPERTY can watch (docs/watch.md):
+{}
 {})",
-                       PlayOptionsHelp(), EXIT_CODES);
+                       PlayOptionsHelp(), WatchHelp(), EXIT_CODES);
 }
 
 std::string CheckUsage() {

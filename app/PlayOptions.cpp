@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "app/Suggest.h"
+#include "app/Watch.h"
 #include "core/SceneNames.h"
 #include "platform/base/Strings.h"
 
@@ -102,6 +103,14 @@ Error Report(const std::string* v, PlayOptions& out) {
     return std::nullopt;
 }
 
+// PATH:PROPERTY; the path and the property are checked against the content before the run.
+Error Watch(const std::string* v, PlayOptions& out) {
+    if (!v) return "--watch expects PATH:PROPERTY, as in Story_090_Crime/Lamp:Light.intensity (docs/watch.md)";
+    if (Error error = CheckWatchSyntax(*v)) return error;
+    out.watches.push_back(*v);
+    return std::nullopt;
+}
+
 // SCENE or SCENE@SECONDS: where the episode starts, as a menu selection would set it.
 Error Start(const std::string* v, PlayOptions& out) {
     const std::string text = v ? *v : "";
@@ -167,6 +176,12 @@ constexpr Option OPTIONS[] = {
      "content loading: deterministic (frames per load, the default) or real\n(files read on worker threads)", Io},
     {"--trace", "FILE", "write a trace of states, scenes, packs, signals and counters (trace-event JSON)", Trace},
     {"--report", "FILE", "write the run record as JSON (docs/run-report.md)", Report},
+    {"--watch", "PATH:PROPERTY",
+     "sample a value at the end of every frame while its object exists (repeatable):\n"
+     "the summary shows its first, lowest, highest and last values, --trace a counter\n"
+     "and --report the samples. PATH is SCENE/OBJECT/..., a root object's path, or XR,\n"
+     "Quality or Shader; the properties are listed below and in docs/watch.md",
+     Watch},
     {"--start", "SCENE[@S]",
      "start the episode at a story scene (and S seconds into it) instead of the\nsettings' start scene", Start},
     {"--open", "SCENES",
@@ -242,6 +257,11 @@ std::string PlayOptionsHelp() {
         const std::string head = o.value ? fmt::format("{} {}", o.name, o.value) : o.name;
         std::string_view help = o.help;
         bool first = true;
+        // A head too long for the column stands on a line of its own.
+        if (head.size() >= 18) {
+            out += fmt::format("  {}\n", head);
+            first = false;
+        }
         while (true) {
             const size_t newline = help.find('\n');
             out += fmt::format("  {:<18}{}\n", first ? head : "", help.substr(0, newline));

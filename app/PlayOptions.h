@@ -42,6 +42,8 @@ struct PlayOptions {
     std::FILE* summaryStream = stdout;  // where the summary goes
     bool console = true;                // log records on standard error
     bool help = false;                  // --help: print the usage and play nothing
+    // --watch PATH:PROPERTY, in the order given: values sampled at the end of every frame (app/Watch.h).
+    std::vector<std::string> watches;
 };
 
 // Returns an error message, or nothing when the arguments were understood.

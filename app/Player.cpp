@@ -39,6 +39,7 @@ struct Player::Plan {
     EpisodeSettings settings;
     std::optional<Engine::ViewerScript> script;
     Engine::HeadsetModel model = Engine::HeadsetRuntime::DEFAULT_MODEL;
+    std::vector<WatchTarget> watches;
 };
 
 // How the frame loop ended, and what it cost.
@@ -208,6 +209,10 @@ std::optional<Player::Plan> Player::ReadPlan() const {
     std::optional<Engine::HeadsetModel> model = ChooseHeadset(options_, plan.script, plan.settings);
     if (!model) return std::nullopt;
     plan.model = *model;
+    if (auto error = ResolveWatches(plan.episode, options_.watches, plan.watches)) {
+        Engine::Log::Error("{0}", *error);
+        return std::nullopt;
+    }
     return plan;
 }
 
@@ -222,6 +227,7 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
         options_.seed});
     Engine::World& world = session.World();
     recorder_ = std::make_unique<RunRecorder>(world);
+    if (!plan.watches.empty()) watches_ = std::make_unique<WatchRecord>(std::move(plan.watches));
     if (plan.script) {
         session.AttachViewer(std::move(*plan.script));
         ConnectViewerToStory(*session.Viewer());
@@ -260,12 +266,14 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
         if (options_.timing)
             frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
         recorder_->OnFrameEnd(frameMicros);
+        if (watches_) watches_->Sample(world, world.GetClock().UnscaledTime(), recorder_->StoryTime());
         if (editorRun && !played.storyEnded) played.storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),
                    std::chrono::duration<double>(SteadyClock::now() - wallStart).count());
     }
     bar.Clear();
+    if (watches_) watches_->Detach(world.GetClock().UnscaledTime());
     summary_.interruptedBy = InterruptScope::Signal();
     if (summary_.interruptedBy != 0)
         Engine::Log::Info("Interrupted by {0} after {1:.2f} s; the run so far is reported",
@@ -327,11 +335,11 @@ void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
                                                                      : EXIT_OK;
     };
     std::string error;
-    if (trace.IsOpen() && !trace.Write(TraceJson(*recorder_, summary_.simulatedSeconds), error))
+    if (trace.IsOpen() && !trace.Write(TraceJson(*recorder_, summary_.simulatedSeconds, watches_.get()), error))
         Engine::Log::Error("{0}: {1}", trace.Path().string(), error);
     // The report tells the outcome, so it is written once nothing else can change it.
     settle();
-    if (report.IsOpen() && !report.Write(RunReportJson(*recorder_, summary_), error)) {
+    if (report.IsOpen() && !report.Write(RunReportJson(*recorder_, summary_, watches_.get()), error)) {
         Engine::Log::Error("{0}: {1}", report.Path().string(), error);
         settle();
     }
@@ -363,6 +371,23 @@ RunEnd EndOf(const RunSummary& s) {
     if (s.hitEpisodeLimit) return {"maxSeconds", "stopped at the run's limit"};
     return {"limit", "stopped at the run's limit"};
 }
+
+namespace {
+
+// Each watch's first, lowest, highest and last value, the extremes with their story times.
+void PrintWatches(std::FILE* out, const WatchRecord& record) {
+    fmt::print(out, "  watched values (story seconds after \"at\"):\n");
+    for (const WatchRecord::Watch& w : record.Watches()) {
+        fmt::print(out, "    {}\n", w.target.argument);
+        if (!w.Existed()) fmt::print(out, "      its object never existed in the run\n");
+        else if (!w.Sampled()) fmt::print(out, "      its object existed, but nothing held the value\n");
+        else
+            fmt::print(out, "      first {:.6g}, min {:.6g} at {:.2f}, max {:.6g} at {:.2f}, last {:.6g}\n", w.first.value,
+                       w.lowest.value, w.lowest.storyTime, w.highest.value, w.highest.storyTime, w.last.value);
+    }
+}
+
+}  // namespace
 
 // What two runs of one episode share comes first; the wall-clock figures follow on lines of their
 // own, each starting with "  wall", and only when the run was timed.
@@ -406,6 +431,7 @@ void Player::PrintSummary() const {
     }
     fmt::print(out, "  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
     fmt::print(out, "  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
+    if (watches_) PrintWatches(out, *watches_);
     fmt::print(out, "  log: {} warnings, {} errors\n", s.warnings, s.errors);
     if (!s.timed) return;
 

@@ -15,6 +15,7 @@
 
 #include "app/PlayOptions.h"
 #include "app/RunRecorder.h"
+#include "app/Watch.h"
 
 namespace Engine {
 class World;
@@ -60,6 +61,8 @@ public:
     const RunSummary& Summary() const { return summary_; }
     // What the run did; kept after Run returns.
     const RunRecorder* Record() const { return recorder_.get(); }
+    // The values watched (--watch); null without any. Kept after Run returns.
+    const WatchRecord* Watches() const { return watches_.get(); }
     // The main-thread cost of each frame played (the world's whole step), in microseconds, in
     // frame order; kept after Run returns (benchmarks pick the frames they measure from it).
     const std::vector<float>& FrameCosts() const { return frameMicros_; }
@@ -87,6 +90,7 @@ private:
     RunSummary summary_;
     std::vector<float> frameMicros_;
     std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<WatchRecord> watches_;
     std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;
 };
 

@@ -101,6 +101,35 @@ json Notes(const RunRecorder& r) {
     return out;
 }
 
+json Rounded(double value) { return std::round(value * 1e6) / 1e6; }
+
+json Watches(const WatchRecord& record) {
+    json out = json::array();
+    auto point = [](const WatchRecord::Point& s) {
+        return json{{"time", Time(s.time)}, {"storyTime", Time(s.storyTime)}, {"value", Rounded(s.value)}};
+    };
+    for (const WatchRecord::Watch& w : record.Watches()) {
+        json entry = {{"watch", w.target.argument}, {"existed", w.Existed()}, {"frames", w.frames}};
+        json present = json::array();
+        for (const WatchRecord::Span& span : w.present) present.push_back({Time(span.from), Time(span.to)});
+        entry["present"] = std::move(present);
+        if (w.Sampled()) {
+            entry["first"] = point(w.first);
+            entry["min"] = point(w.lowest);
+            entry["max"] = point(w.highest);
+            entry["last"] = point(w.last);
+        } else {
+            entry["first"] = entry["min"] = entry["max"] = entry["last"] = nullptr;
+        }
+        json samples = json::array();
+        for (const WatchRecord::Point& s : w.samples)
+            samples.push_back({Time(s.time), Time(s.storyTime), Rounded(s.value)});
+        entry["samples"] = std::move(samples);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 json Timing(const RunRecorder& r, const RunSummary& s) {
     json scenes = json::array();
     for (size_t i = 0; i < r.Scenes().size(); ++i) {
@@ -117,7 +146,7 @@ json Timing(const RunRecorder& r, const RunSummary& s) {
 
 }  // namespace
 
-std::string RunReportJson(const RunRecorder& record, const RunSummary& summary) {
+std::string RunReportJson(const RunRecorder& record, const RunSummary& summary, const WatchRecord* watches) {
     json report;
     report["format"] = "velmora-run-report";
     report["version"] = RUN_REPORT_VERSION;
@@ -137,6 +166,7 @@ std::string RunReportJson(const RunRecorder& record, const RunSummary& summary) 
     report["signals"] = Signals(record);
     report["messages"] = Messages(record);
     report["notes"] = Notes(record);
+    if (watches) report["watches"] = Watches(*watches);
     if (summary.timed) report["timing"] = Timing(record, summary);
     return report.dump(2) + "\n";
 }

@@ -9,11 +9,13 @@
 
 #include "app/Player.h"
 #include "app/RunRecorder.h"
+#include "app/Watch.h"
 
 namespace Velmora::App {
 
 constexpr int RUN_REPORT_VERSION = 1;
 
-std::string RunReportJson(const RunRecorder& record, const RunSummary& summary);
+// watches: the values watched (--watch), reported under "watches" when given.
+std::string RunReportJson(const RunRecorder& record, const RunSummary& summary, const WatchRecord* watches = nullptr);
 
 }  // namespace Velmora::App

@@ -105,10 +105,10 @@ private:
 };
 
 // Counter samples of every counter, in time order (a counter's track is its name).
-void WriteCounters(json& events, const RunRecorder& record) {
+void WriteCounters(json& events, const RunRecorder& record, const WatchRecord* watches) {
     struct Sample {
         int64_t ts;
-        const char* name;
+        std::string name;
         const char* series;
         json value;
     };
@@ -133,6 +133,12 @@ void WriteCounters(json& events, const RunRecorder& record) {
             worst = std::max(worst, frames[i].micros);
         samples.push_back({Micros(windowStart), "frame cost (us)", "worst", std::round(worst * 10.0) / 10.0});
     }
+    if (watches)
+        for (const WatchRecord::Watch& w : watches->Watches()) {
+            const std::string name = "watch " + w.target.argument;
+            for (const WatchRecord::Point& v : w.samples)
+                samples.push_back({Micros(v.time), name, "value", std::round(v.value * 1e6) / 1e6});
+        }
     std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ts < b.ts; });
     for (Sample& s : samples)
         events.push_back({{"ph", "C"},
@@ -145,7 +151,7 @@ void WriteCounters(json& events, const RunRecorder& record) {
 
 }  // namespace
 
-std::string TraceJson(const RunRecorder& record, double endSeconds) {
+std::string TraceJson(const RunRecorder& record, double endSeconds, const WatchRecord* watches) {
     auto until = [endSeconds](double t) { return t == RunRecorder::NONE ? endSeconds : t; };
 
     Track application(TID_APPLICATION, "Application states", 0);
@@ -216,7 +222,7 @@ std::string TraceJson(const RunRecorder& record, double endSeconds) {
     chapter.Write(events);
     signals.Write(events);
     counters.Write(events);
-    WriteCounters(events, record);
+    WriteCounters(events, record, watches);
     for (const Track& t : journal) t.Write(events);
     for (const Track& t : tracks) t.Write(events);
     return json{{"traceEvents", std::move(events)}, {"displayTimeUnit", "ms"}}.dump() + "\n";

@@ -5,7 +5,8 @@
 //   one track per story scene            "loading", then "resident" holding "playing"
 //   one track per pack                   "loading" (or "loading (interrupted)"), then "resident"
 // and counter tracks: story scenes resident, packs loading, packs resident and, when the run was
-// timed, the frame cost (the worst and the mean frame of each tenth of a second, microseconds).
+// timed, the frame cost (the worst and the mean frame of each tenth of a second, microseconds), and
+// one per watched value ("watch PATH:PROPERTY"), a point where the value changed.
 // Every track is named; slices are begin/end pairs that nest on their track; timestamps are the
 // run's clock in whole microseconds, never decreasing along a track.
 #pragma once
@@ -13,10 +14,11 @@
 #include <string>
 
 #include "app/RunRecorder.h"
+#include "app/Watch.h"
 
 namespace Velmora::App {
 
 // The trace of the run so far, ending open slices at endSeconds.
-std::string TraceJson(const RunRecorder& record, double endSeconds);
+std::string TraceJson(const RunRecorder& record, double endSeconds, const WatchRecord* watches = nullptr);
 
 }  // namespace Velmora::App

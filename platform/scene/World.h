@@ -53,6 +53,8 @@ public:
     void SetActiveScene(Scene* scene);
     // Where objects kept across scene loads live; made on first use.
     Scene* KeepAliveScene();
+    // The same, without making it: null before anything was kept.
+    Scene* ExistingKeepAliveScene() const { return keepAlive_.get(); }
     // Holds the prototypes of templates (the originals that copies are made from); made on first
     // use. It is not among the loaded scenes, no search walks it, and nothing in it is ever active
     // in the hierarchy, so its components get no lifecycle calls.
