@@ -382,8 +382,9 @@ void PrintWatches(std::FILE* out, const WatchRecord& record) {
         if (!w.Existed()) fmt::print(out, "      its object never existed in the run\n");
         else if (!w.Sampled()) fmt::print(out, "      its object existed, but nothing held the value\n");
         else
-            fmt::print(out, "      first {:.6g}, min {:.6g} at {:.2f}, max {:.6g} at {:.2f}, last {:.6g}\n", w.first.value,
-                       w.lowest.value, w.lowest.storyTime, w.highest.value, w.highest.storyTime, w.last.value);
+            fmt::print(out, "      first {:.6g}, min {:.6g} at {:.2f}, max {:.6g} at {:.2f}, last {:.6g}\n",
+                       w.first.value, w.lowest.value, w.lowest.storyTime, w.highest.value, w.highest.storyTime,
+                       w.last.value);
     }
 }
 

@@ -40,14 +40,22 @@ enum class Part : uint8_t { None, Light, Probe, Transform, Particles, Windows, S
 
 const char* PartName(Part part) {
     switch (part) {
-        case Part::Light: return "Light";
-        case Part::Probe: return "ReflectionProbe";
-        case Part::Transform: return "Transform";
-        case Part::Particles: return "ParticleSystem";
-        case Part::Windows: return "WindowsManager";
-        case Part::ScriptValue: return "ScriptValueReceiver";
-        case Part::Renderer: return "Renderer";
-        case Part::None: break;
+        case Part::Light:
+            return "Light";
+        case Part::Probe:
+            return "ReflectionProbe";
+        case Part::Transform:
+            return "Transform";
+        case Part::Particles:
+            return "ParticleSystem";
+        case Part::Windows:
+            return "WindowsManager";
+        case Part::ScriptValue:
+            return "ScriptValueReceiver";
+        case Part::Renderer:
+            return "Renderer";
+        case Part::None:
+            break;
     }
     return "";
 }
@@ -57,10 +65,12 @@ Part PartOf(Value value) {
         case Value::LightIntensity:
         case Value::LightRange:
         case Value::LightSpotAngle:
-        case Value::LightColor: return Part::Light;
+        case Value::LightColor:
+            return Part::Light;
         case Value::ProbeIntensity:
         case Value::ProbeImportance:
-        case Value::ProbeBlendDistance: return Part::Probe;
+        case Value::ProbeBlendDistance:
+            return Part::Probe;
         case Value::Position:
         case Value::LocalPosition:
         case Value::Rotation:
@@ -68,15 +78,21 @@ Part PartOf(Value value) {
         case Value::EulerAngles:
         case Value::LocalEulerAngles:
         case Value::LocalScale:
-        case Value::LossyScale: return Part::Transform;
+        case Value::LossyScale:
+            return Part::Transform;
         case Value::ParticleCount:
-        case Value::ParticleEmitting: return Part::Particles;
-        case Value::Window: return Part::Windows;
-        case Value::ScriptValue: return Part::ScriptValue;
+        case Value::ParticleEmitting:
+            return Part::Particles;
+        case Value::Window:
+            return Part::Windows;
+        case Value::ScriptValue:
+            return Part::ScriptValue;
         case Value::RendererFloat:
         case Value::RendererChannel:
-        case Value::RendererArrayEntry: return Part::Renderer;
-        default: return Part::None;
+        case Value::RendererArrayEntry:
+            return Part::Renderer;
+        default:
+            return Part::None;
     }
 }
 
@@ -139,14 +155,19 @@ int ChannelOf(std::string_view letter) {
     if (letter.size() != 1) return -1;
     switch (letter[0]) {
         case 'x':
-        case 'r': return 0;
+        case 'r':
+            return 0;
         case 'y':
-        case 'g': return 1;
+        case 'g':
+            return 1;
         case 'z':
-        case 'b': return 2;
+        case 'b':
+            return 2;
         case 'w':
-        case 'a': return 3;
-        default: return -1;
+        case 'a':
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -239,20 +260,37 @@ std::optional<std::string> CheckComponent(Engine::GameObject* go, const WatchTar
     const Part part = PartOf(target.value);
     bool has = false;
     switch (part) {
-        case Part::Light: has = go->GetComponent<Engine::Light>() != nullptr; break;
-        case Part::Probe: has = go->GetComponent<Engine::ReflectionProbe>() != nullptr; break;
-        case Part::Transform: has = true; break;
-        case Part::Particles: has = go->GetComponent<Engine::ParticleSystem>() != nullptr; break;
-        case Part::Windows: has = go->GetComponent<Tracks::WindowsManager>() != nullptr; break;
-        case Part::ScriptValue: has = go->GetComponent<Tracks::ScriptValueReceiver>() != nullptr; break;
-        case Part::Renderer: has = go->GetComponent<Engine::Renderer>() != nullptr; break;
-        case Part::None: has = true; break;
+        case Part::Light:
+            has = go->GetComponent<Engine::Light>() != nullptr;
+            break;
+        case Part::Probe:
+            has = go->GetComponent<Engine::ReflectionProbe>() != nullptr;
+            break;
+        case Part::Transform:
+            has = true;
+            break;
+        case Part::Particles:
+            has = go->GetComponent<Engine::ParticleSystem>() != nullptr;
+            break;
+        case Part::Windows:
+            has = go->GetComponent<Tracks::WindowsManager>() != nullptr;
+            break;
+        case Part::ScriptValue:
+            has = go->GetComponent<Tracks::ScriptValueReceiver>() != nullptr;
+            break;
+        case Part::Renderer:
+            has = go->GetComponent<Engine::Renderer>() != nullptr;
+            break;
+        case Part::None:
+            has = true;
+            break;
     }
     if (has) return std::nullopt;
     std::vector<std::string> kinds;
     for (const auto& c : go->Components()) {
-        const Engine::TypeInfo* info = Engine::TypeRegistry::Instance().FindFor(c.get());
-        kinds.push_back(info ? info->name : Engine::TypeDisplayName(typeid(*c)));
+        const Engine::Component& component = *c;
+        const Engine::TypeInfo* info = Engine::TypeRegistry::Instance().FindFor(&component);
+        kinds.push_back(info ? info->name : Engine::TypeDisplayName(typeid(component)));
     }
     const char* what = part == Part::Renderer ? "renderer to read a shader value of" : PartName(part);
     return fmt::format("{} has no {} (its components: {})", target.objectPath, what, fmt::join(kinds, ", "));
@@ -280,8 +318,10 @@ std::optional<std::string> FindObject(const std::vector<SceneFileData>& scenes, 
         target.scene = s.name;
         // The scene's root named like the scene (as every story scene has), else a path from its roots.
         if (has(s, path)) target.objectPath = path;
-        else if (slash != std::string::npos && has(s, path.substr(slash + 1))) target.objectPath = path.substr(slash + 1);
-        else if (slash == std::string::npos) return fmt::format("'{}' is a scene; name an object in it, as {}/OBJECT", path, path);
+        else if (slash != std::string::npos && has(s, path.substr(slash + 1)))
+            target.objectPath = path.substr(slash + 1);
+        else if (slash == std::string::npos)
+            return fmt::format("'{}' is a scene; name an object in it, as {}/OBJECT", path, path);
         else {
             std::vector<std::string> paths = pathsOf(s);
             for (const auto& o : s.data ? s.data->objects : std::vector<Engine::ObjectData>{})
@@ -298,8 +338,9 @@ std::optional<std::string> FindObject(const std::vector<SceneFileData>& scenes, 
     if (holding.size() > 1) {
         std::vector<std::string> names;
         for (const SceneFileData* s : holding) names.push_back(s->name);
-        return fmt::format("the root object {} is in several scenes ({}); start the path with the scene's name, as {}/{}",
-                           first, fmt::join(names, ", "), names.front(), path);
+        return fmt::format(
+            "the root object {} is in several scenes ({}); start the path with the scene's name, as {}/{}", first,
+            fmt::join(names, ", "), names.front(), path);
     }
     if (holding.size() == 1) {
         if (!has(*holding.front(), path)) {
@@ -327,9 +368,10 @@ std::optional<std::string> FindObject(const std::vector<SceneFileData>& scenes, 
         if (named.size() == 1) meant = fmt::format("; did you mean {}?", named.front());
     }
     if (!meant.empty()) return fmt::format("no scene or object {} in the episode{}", path, meant);
-    return fmt::format("no scene or object {} in the episode (a path starts with a scene's name or a root object's, "
-                       "or is XR, Quality or Shader)",
-                       path);
+    return fmt::format(
+        "no scene or object {} in the episode (a path starts with a scene's name or a root object's, "
+        "or is XR, Quality or Shader)",
+        path);
 }
 
 Engine::GameObject* FindInScene(const Engine::Scene* scene, std::string_view path) {
@@ -349,9 +391,10 @@ Engine::GameObject* FindInScene(const Engine::Scene* scene, std::string_view pat
 std::optional<std::string> CheckWatchSyntax(const std::string& argument) {
     const size_t colon = argument.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == argument.size())
-        return fmt::format("--watch {}: expects PATH:PROPERTY, as in Story_090_Crime/Lamp:Light.intensity or "
-                           "XR:eyeTextureScale",
-                           argument.empty() ? "''" : argument);
+        return fmt::format(
+            "--watch {}: expects PATH:PROPERTY, as in Story_090_Crime/Lamp:Light.intensity or "
+            "XR:eyeTextureScale",
+            argument.empty() ? "''" : argument);
     return std::nullopt;
 }
 
@@ -373,7 +416,8 @@ std::vector<std::string> WatchablePropertyLines() {
     };
 }
 
-std::optional<std::string> ResolveWatches(const std::filesystem::path& episode, const std::vector<std::string>& arguments,
+std::optional<std::string> ResolveWatches(const std::filesystem::path& episode,
+                                          const std::vector<std::string>& arguments,
                                           std::vector<WatchTarget>& targets) {
     targets.clear();
     if (arguments.empty()) return std::nullopt;
@@ -424,13 +468,15 @@ std::optional<std::string> ResolveWatches(const std::filesystem::path& episode, 
         for (const SceneFileData& s : scenes)
             if (s.name == name) file = &s;
         Engine::ContentDiagnostics ignored;  // the content check has reported them
-        Engine::Scene* scene = file && file->data ? Engine::SceneLoader::Build(world, *file->data, &db, &ignored) : nullptr;
+        Engine::Scene* scene =
+            file && file->data ? Engine::SceneLoader::Build(world, *file->data, &db, &ignored) : nullptr;
         for (size_t i : indices) {
             if (error) break;
             WatchTarget& target = targets[i];
             Engine::GameObject* go = FindInScene(scene, target.objectPath);
-            if (!go) error = fmt::format("--watch {}: {} could not be built from scene {}", target.argument,
-                                         target.objectPath, name);
+            if (!go)
+                error = fmt::format("--watch {}: {} could not be built from scene {}", target.argument,
+                                    target.objectPath, name);
             else if (auto missing = CheckComponent(go, target))
                 error = fmt::format("--watch {}: {}", target.argument, *missing);
         }
@@ -471,14 +517,29 @@ bool WatchRecord::Find(const Engine::World& world, size_t i) {
     if (!go) return false;
     Engine::Component* c = nullptr;
     switch (PartOf(t.value)) {
-        case Part::Light: c = go->GetComponent<Engine::Light>(); break;
-        case Part::Probe: c = go->GetComponent<Engine::ReflectionProbe>(); break;
-        case Part::Transform: c = go->GetTransform(); break;
-        case Part::Particles: c = go->GetComponent<Engine::ParticleSystem>(); break;
-        case Part::Windows: c = go->GetComponent<Tracks::WindowsManager>(); break;
-        case Part::ScriptValue: c = go->GetComponent<Tracks::ScriptValueReceiver>(); break;
-        case Part::Renderer: c = go->GetComponent<Engine::Renderer>(); break;
-        case Part::None: break;
+        case Part::Light:
+            c = go->GetComponent<Engine::Light>();
+            break;
+        case Part::Probe:
+            c = go->GetComponent<Engine::ReflectionProbe>();
+            break;
+        case Part::Transform:
+            c = go->GetTransform();
+            break;
+        case Part::Particles:
+            c = go->GetComponent<Engine::ParticleSystem>();
+            break;
+        case Part::Windows:
+            c = go->GetComponent<Tracks::WindowsManager>();
+            break;
+        case Part::ScriptValue:
+            c = go->GetComponent<Tracks::ScriptValueReceiver>();
+            break;
+        case Part::Renderer:
+            c = go->GetComponent<Engine::Renderer>();
+            break;
+        case Part::None:
+            break;
     }
     if (!c) return false;
     live_[i].component = c;
@@ -503,26 +564,44 @@ std::optional<double> WatchRecord::Read(size_t i) const {
     const WatchTarget& t = watches_[i].target;
     Engine::Component* c = live_[i].component.Get();
     switch (t.value) {
-        case Value::LightIntensity: return static_cast<Engine::Light*>(c)->intensity;
-        case Value::LightRange: return static_cast<Engine::Light*>(c)->range;
-        case Value::LightSpotAngle: return static_cast<Engine::Light*>(c)->spotAngle;
-        case Value::LightColor: return Channel(static_cast<Engine::Light*>(c)->color, t.channel);
-        case Value::ProbeIntensity: return static_cast<Engine::ReflectionProbe*>(c)->intensity;
-        case Value::ProbeImportance: return static_cast<Engine::ReflectionProbe*>(c)->importance;
-        case Value::ProbeBlendDistance: return static_cast<Engine::ReflectionProbe*>(c)->blendDistance;
-        case Value::Position: return Channel(static_cast<Engine::Transform*>(c)->Position(), t.channel);
-        case Value::LocalPosition: return Channel(static_cast<Engine::Transform*>(c)->LocalPosition(), t.channel);
-        case Value::Rotation: return Channel(static_cast<Engine::Transform*>(c)->Rotation(), t.channel);
-        case Value::LocalRotation: return Channel(static_cast<Engine::Transform*>(c)->LocalRotation(), t.channel);
-        case Value::EulerAngles: return Channel(static_cast<Engine::Transform*>(c)->EulerAngles(), t.channel);
+        case Value::LightIntensity:
+            return static_cast<Engine::Light*>(c)->intensity;
+        case Value::LightRange:
+            return static_cast<Engine::Light*>(c)->range;
+        case Value::LightSpotAngle:
+            return static_cast<Engine::Light*>(c)->spotAngle;
+        case Value::LightColor:
+            return Channel(static_cast<Engine::Light*>(c)->color, t.channel);
+        case Value::ProbeIntensity:
+            return static_cast<Engine::ReflectionProbe*>(c)->intensity;
+        case Value::ProbeImportance:
+            return static_cast<Engine::ReflectionProbe*>(c)->importance;
+        case Value::ProbeBlendDistance:
+            return static_cast<Engine::ReflectionProbe*>(c)->blendDistance;
+        case Value::Position:
+            return Channel(static_cast<Engine::Transform*>(c)->Position(), t.channel);
+        case Value::LocalPosition:
+            return Channel(static_cast<Engine::Transform*>(c)->LocalPosition(), t.channel);
+        case Value::Rotation:
+            return Channel(static_cast<Engine::Transform*>(c)->Rotation(), t.channel);
+        case Value::LocalRotation:
+            return Channel(static_cast<Engine::Transform*>(c)->LocalRotation(), t.channel);
+        case Value::EulerAngles:
+            return Channel(static_cast<Engine::Transform*>(c)->EulerAngles(), t.channel);
         case Value::LocalEulerAngles:
             return Channel(static_cast<Engine::Transform*>(c)->LocalEulerAngles(), t.channel);
-        case Value::LocalScale: return Channel(static_cast<Engine::Transform*>(c)->LocalScale(), t.channel);
-        case Value::LossyScale: return Channel(static_cast<Engine::Transform*>(c)->LossyScale(), t.channel);
-        case Value::ParticleCount: return static_cast<Engine::ParticleSystem*>(c)->ParticleCount();
-        case Value::ParticleEmitting: return static_cast<Engine::ParticleSystem*>(c)->IsEmitting() ? 1.0 : 0.0;
-        case Value::Window: return static_cast<Tracks::WindowsManager*>(c)->GetWindowVisibility(t.index);
-        case Value::ScriptValue: return static_cast<Tracks::ScriptValueReceiver*>(c)->Value;
+        case Value::LocalScale:
+            return Channel(static_cast<Engine::Transform*>(c)->LocalScale(), t.channel);
+        case Value::LossyScale:
+            return Channel(static_cast<Engine::Transform*>(c)->LossyScale(), t.channel);
+        case Value::ParticleCount:
+            return static_cast<Engine::ParticleSystem*>(c)->ParticleCount();
+        case Value::ParticleEmitting:
+            return static_cast<Engine::ParticleSystem*>(c)->IsEmitting() ? 1.0 : 0.0;
+        case Value::Window:
+            return static_cast<Tracks::WindowsManager*>(c)->GetWindowVisibility(t.index);
+        case Value::ScriptValue:
+            return static_cast<Tracks::ScriptValueReceiver*>(c)->Value;
         case Value::RendererFloat: {
             const auto v = static_cast<Engine::Renderer*>(c)->GetEffectiveFloat(t.shaderId);
             return v ? std::optional<double>(*v) : std::nullopt;
@@ -537,10 +616,12 @@ std::optional<double> WatchRecord::Read(size_t i) const {
             if (!v || static_cast<size_t>(t.index) >= v->size()) return std::nullopt;
             return (*v)[static_cast<size_t>(t.index)];
         }
-        case Value::EyeTextureScale: return Engine::HeadsetRuntime::Current().GetEyeTextureResolutionScale();
+        case Value::EyeTextureScale:
+            return Engine::HeadsetRuntime::Current().GetEyeTextureResolutionScale();
         case Value::FoveationLevel:
             return static_cast<double>(Engine::HeadsetRuntime::Current().GetFixedFoveatedRenderingLevel());
-        case Value::PixelLightCount: return Engine::QualitySettings::pixelLightCount;
+        case Value::PixelLightCount:
+            return Engine::QualitySettings::pixelLightCount;
         case Value::GlobalFloat: {
             const float* v = Engine::Shader::Globals().FindFloat(t.shaderId);
             return v ? std::optional<double>(*v) : std::nullopt;

@@ -71,7 +71,7 @@ struct WatchTarget {
         GlobalChannel,  // shaderId, channel
     };
 
-    std::string argument;    // as given: "Story_090_Crime/Lamp:Light.intensity"
+    std::string argument;  // as given: "Story_090_Crime/Lamp:Light.intensity"
     Holder holder = Holder::Object;
     Value value = Value::LightIntensity;
     std::string scene;       // the scene file the object is in ("Story_090_Crime")
@@ -87,8 +87,8 @@ std::optional<std::string> CheckWatchSyntax(const std::string& argument);
 
 // Checks every watch against the episode's content; on success fills targets (one per argument,
 // in order) and returns nothing, else the first watch's error.
-std::optional<std::string> ResolveWatches(const std::filesystem::path& episode, const std::vector<std::string>& arguments,
-                                          std::vector<WatchTarget>& targets);
+std::optional<std::string> ResolveWatches(const std::filesystem::path& episode,
+                                          const std::vector<std::string>& arguments, std::vector<WatchTarget>& targets);
 
 // Every property name a watch can give, one "Component: names" line per holder (for the help and
 // messages).
@@ -109,8 +109,8 @@ public:
     struct Watch {
         WatchTarget target;
         std::vector<Point> samples;  // where the value changed, and the first of each appearance
-        std::vector<Span> present;    // when its object existed
-        int64_t frames = 0;           // frames sampled
+        std::vector<Span> present;   // when its object existed
+        int64_t frames = 0;          // frames sampled
         Point first, lowest, highest, last;
 
         bool Sampled() const { return frames > 0; }
