@@ -1,7 +1,7 @@
 #include "tracks/LightColorTrack.h"
 
 #include "platform/reflect/Registry.h"
-#include "tracks/LightTrack.h"
+#include "tracks/FloatFadeBehaviour.h"
 #include "tracks/SharedSetting.h"
 
 namespace Velmora::Tracks {
@@ -12,7 +12,7 @@ std::unique_ptr<Engine::ClipBehaviour> LightColorAsset::CreateBehaviour(const En
     return behaviour;
 }
 
-void LightColorBehaviour::BindTarget(Engine::Object* binding) { BindLight(light, binding); }
+void LightColorBehaviour::BindTarget(Engine::Object* binding) { BindOnce(light, binding); }
 
 void LightColorBehaviour::Interpolate(float t) {
     Engine::Light* l = light.Get();

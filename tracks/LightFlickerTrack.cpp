@@ -1,16 +1,12 @@
 #include "tracks/LightFlickerTrack.h"
 
-#include "platform/math/Mathf.h"
 #include "platform/reflect/Registry.h"
 
 namespace Velmora::Tracks {
 
 std::unique_ptr<Engine::ClipBehaviour> LightIntensityFlickerAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto behaviour = std::make_unique<LightIntensityFlickerBehaviour>();
-    behaviour->startIntensity = startIntensity;
-    behaviour->endIntensity = endIntensity;
-    behaviour->intensityCurve = ShareCurve(context, *this, curve);
+    auto behaviour = MakeFade<LightIntensityFlickerBehaviour>(context, *this, startIntensity, endIntensity, curve);
     behaviour->flickerCurve = ShareCurve(context, *this, flickerCurve);
     return behaviour;
 }
@@ -20,10 +16,7 @@ void LightIntensityFlickerBehaviour::ProcessFrame(const Engine::FrameInfo& info,
     LightIntensityBehaviour::ProcessFrame(info, binding);
 }
 
-void LightIntensityFlickerBehaviour::Interpolate(float t) {
-    if (Engine::Light* l = light.Get())
-        l->intensity = Engine::Mathf::Lerp(startIntensity, endIntensity, flicker * Evaluate(intensityCurve, t));
-}
+void LightIntensityFlickerBehaviour::Interpolate(float t) { Write(flicker * Evaluate(curve, t)); }
 
 }  // namespace Velmora::Tracks
 

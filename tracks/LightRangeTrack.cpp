@@ -1,23 +1,11 @@
 #include "tracks/LightRangeTrack.h"
 
-#include "platform/math/Mathf.h"
 #include "platform/reflect/Registry.h"
-#include "tracks/LightTrack.h"
 
 namespace Velmora::Tracks {
 
 std::unique_ptr<Engine::ClipBehaviour> LightRangeAsset::CreateBehaviour(const Engine::BehaviourContext& context) const {
-    auto behaviour = std::make_unique<LightRangeBehaviour>();
-    behaviour->startRange = startRange;
-    behaviour->endRange = endRange;
-    behaviour->rangeCurve = ShareCurve(context, *this, rangeCurve);
-    return behaviour;
-}
-
-void LightRangeBehaviour::BindTarget(Engine::Object* binding) { BindLight(light, binding); }
-
-void LightRangeBehaviour::Interpolate(float t) {
-    if (Engine::Light* l = light.Get()) l->range = Engine::Mathf::Lerp(startRange, endRange, Evaluate(rangeCurve, t));
+    return MakeFade<LightRangeBehaviour>(context, *this, startRange, endRange, rangeCurve);
 }
 
 }  // namespace Velmora::Tracks

@@ -8,11 +8,10 @@
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/Light.h"
-#include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
-#include "tracks/TimeBasedBehaviour.h"
+#include "tracks/FloatFadeBehaviour.h"
 
 namespace Velmora::Tracks {
 
@@ -32,18 +31,7 @@ public:
     }
 };
 
-class LightRangeBehaviour : public TimeBasedBehaviour {
-public:
-    float startRange = 0.0f;
-    float endRange = 0.0f;
-    SharedCurve rangeCurve;
-    Engine::Ref<Engine::Light> light;
-
-    void Interpolate(float t) override;
-
-protected:
-    void BindTarget(Engine::Object* binding) override;
-};
+using LightRangeBehaviour = FloatFadeBehaviour<Engine::Light, &Engine::Light::range>;
 
 class LightRangeTrack : public Engine::TrackKind<Engine::Light, LightRangeAsset> {};
 

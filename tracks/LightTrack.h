@@ -11,11 +11,10 @@
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/Light.h"
-#include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
-#include "tracks/TimeBasedBehaviour.h"
+#include "tracks/FloatFadeBehaviour.h"
 
 namespace Velmora::Tracks {
 
@@ -37,25 +36,8 @@ public:
     }
 };
 
-class LightIntensityBehaviour : public TimeBasedBehaviour {
-public:
-    float startIntensity = 0.0f;
-    float endIntensity = 0.0f;
-    SharedCurve intensityCurve;
-    Engine::Ref<Engine::Light> light;
-
-    void Interpolate(float t) override;
-
-protected:
-    void BindTarget(Engine::Object* binding) override;
-};
+using LightIntensityBehaviour = FloatFadeBehaviour<Engine::Light, &Engine::Light::intensity>;
 
 class LightTrack : public Engine::TrackKind<Engine::Light, LightIntensityAsset> {};
-
-// Caches the bound light while none is cached (shared by the light behaviours).
-inline void BindLight(Engine::Ref<Engine::Light>& light, Engine::Object* binding) {
-    if (light) return;
-    if (auto* bound = dynamic_cast<Engine::Light*>(binding)) light = bound;
-}
 
 }  // namespace Velmora::Tracks

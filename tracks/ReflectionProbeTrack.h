@@ -9,11 +9,10 @@
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/render/ReflectionProbe.h"
-#include "platform/scene/Ref.h"
 #include "platform/sequencer/PlayableAsset.h"
 #include "platform/sequencer/TrackKind.h"
 #include "tracks/ClipCurves.h"
-#include "tracks/TimeBasedBehaviour.h"
+#include "tracks/FloatFadeBehaviour.h"
 
 namespace Velmora::Tracks {
 
@@ -35,18 +34,7 @@ public:
     }
 };
 
-class ReflectionProbeBehaviour : public TimeBasedBehaviour {
-public:
-    float startIntensity = 0.0f;
-    float endIntensity = 0.0f;
-    SharedCurve intensityCurve;
-    Engine::Ref<Engine::ReflectionProbe> probe;
-
-    void Interpolate(float t) override;
-
-protected:
-    void BindTarget(Engine::Object* binding) override;
-};
+using ReflectionProbeBehaviour = FloatFadeBehaviour<Engine::ReflectionProbe, &Engine::ReflectionProbe::intensity>;
 
 class ReflectionProbeTrack : public Engine::TrackKind<Engine::ReflectionProbe, ReflectionProbeAsset> {};
 

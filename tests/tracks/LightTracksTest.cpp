@@ -91,9 +91,9 @@ struct Flicker {
     LightIntensityFlickerBehaviour behaviour;
     Light* light;
     Flicker(Light* l, float start, float end, AnimationCurve flicker, AnimationCurve curve) : light(l) {
-        behaviour.startIntensity = start;
-        behaviour.endIntensity = end;
-        behaviour.intensityCurve = std::make_shared<const AnimationCurve>(std::move(curve));
+        behaviour.startValue = start;
+        behaviour.endValue = end;
+        behaviour.curve = std::make_shared<const AnimationCurve>(std::move(curve));
         behaviour.flickerCurve = std::make_shared<const AnimationCurve>(std::move(flicker));
     }
     float At(double local, double duration = 10.0) {
