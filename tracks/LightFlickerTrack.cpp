@@ -12,7 +12,7 @@ std::unique_ptr<Engine::ClipBehaviour> LightIntensityFlickerAsset::CreateBehavio
 }
 
 void LightIntensityFlickerBehaviour::ProcessFrame(const Engine::FrameInfo& info, Engine::Object* binding) {
-    flicker = flickerCurve ? FlickerFactor(*flickerCurve, static_cast<float>(info.localTime)) : 0.0f;
+    flicker = FlickerFactor(flickerCurve, static_cast<float>(info.localTime));
     LightIntensityBehaviour::ProcessFrame(info, binding);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
+#include "tracks/MaterialClipSettings.h"
 
 namespace Velmora::Tracks {
 
@@ -42,7 +43,7 @@ void ParentMaterialColorBehaviour::WriteColor(float k) {
 void ParentMaterialColorBehaviour::ChangeMaterialPropertyBlock(float t) { WriteColor(Evaluate(curve, t)); }
 
 void ParentMaterialColorFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
-    flicker = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    flicker = FlickerFactor(flickerCurve, time);
     WriteColor(flicker * Evaluate(curve, t));
 }
 
@@ -60,7 +61,7 @@ void ParentMaterialFloatBehaviour::WriteFloat(float k) {
 void ParentMaterialFloatBehaviour::ChangeMaterialPropertyBlock(float t) { WriteFloat(Evaluate(curve, t)); }
 
 void ParentMaterialFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
-    flicker = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    flicker = FlickerFactor(flickerCurve, time);
     WriteFloat(flicker * Evaluate(curve, t));
 }
 
@@ -74,11 +75,7 @@ void ParentMaterialTextureOffsetBehaviour::Interpolate(float t) {
     // Read anew at every write (a material may change its tiling), into storage kept between frames.
     originalTilings.resize(renderers.size());
     for (size_t i = 0; i < renderers.size(); ++i)
-        if (const Engine::Renderer* r = renderers[i].Get()) {
-            const Engine::Material* material = r->GetSharedMaterial();
-            const Engine::Vector4* st = material ? material->Properties().FindVector(valueID) : nullptr;
-            originalTilings[i] = st ? Vector2(st->x, st->y) : Vector2::One();
-        }
+        if (const Engine::Renderer* r = renderers[i].Get()) originalTilings[i] = SharedTiling(*r, valueID);
     ParentRendererBehaviour::Interpolate(t);
 }
 

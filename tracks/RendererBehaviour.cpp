@@ -4,6 +4,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
+#include "tracks/MaterialClipSettings.h"
 
 namespace Velmora::Tracks {
 
@@ -38,7 +39,7 @@ void RendererColorBehaviour::ChangeMaterialPropetyBlock(float t) {
 }
 
 void RendererColorFlickerBehaviour::ChangeMaterialPropetyBlock(float t) {
-    const float f = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    const float f = FlickerFactor(flickerCurve, time);
     if (props) props->SetColor(colorID, Color::Lerp(startColor, endColor, f * Evaluate(curve, t)));
 }
 
@@ -58,7 +59,7 @@ void RendererFloatBehaviour::ChangeMaterialPropertyBlock(float t) {
 }
 
 void RendererFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
-    const float f = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    const float f = FlickerFactor(flickerCurve, time);
     if (props) props->SetFloat(valueID, Engine::Mathf::Lerp(startValue, endValue, f * Evaluate(curve, t)));
 }
 
@@ -69,12 +70,7 @@ void RendererTextureOffsetBehaviour::OnGraphStart() {
 }
 
 void RendererTextureOffsetBehaviour::Interpolate(float t) {
-    if (const Engine::Renderer* r = renderer.Get()) {
-        const Engine::Material* material = r->GetSharedMaterial();
-        // The tiling is the scale half of the material's "<texture>_ST", (1, 1) when it has none.
-        const Engine::Vector4* st = material ? material->Properties().FindVector(valueID) : nullptr;
-        originalTiling = st ? Vector2(st->x, st->y) : Vector2::One();
-    }
+    if (const Engine::Renderer* r = renderer.Get()) originalTiling = SharedTiling(*r, valueID);
     ChangeMaterialPropertyBlock(t);
     RendererBehaviour::Interpolate(t);
 }

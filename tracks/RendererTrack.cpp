@@ -1,6 +1,7 @@
 #include "tracks/RendererTrack.h"
 
 #include "platform/reflect/Registry.h"
+#include "tracks/MaterialClipSettings.h"
 #include "tracks/RendererBehaviour.h"
 
 VELMORA_RECORD(Velmora::Tracks::RendererTrack);
@@ -14,54 +15,29 @@ namespace Velmora::Tracks {
 
 std::unique_ptr<Engine::ClipBehaviour> MaterialColorAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto b = std::make_unique<RendererColorBehaviour>();
-    b->curve = ShareCurve(context, *this, animationCurve);
-    b->startColor = startColor;
-    b->endColor = endColor;
-    b->colorName = colorName;
-    return b;
+    return MakeColorClip<RendererColorBehaviour>(context, *this, animationCurve);
 }
 
 std::unique_ptr<Engine::ClipBehaviour> MaterialColorFlickerAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto b = std::make_unique<RendererColorFlickerBehaviour>();
-    b->curve = ShareCurve(context, *this, curve);
-    b->flickerCurve = ShareCurve(context, *this, flickerCurve);
-    b->startColor = startColor;
-    b->endColor = endColor;
-    b->colorName = colorName;
-    return b;
+    return WithFlicker(context, *this, flickerCurve,
+                       MakeColorClip<RendererColorFlickerBehaviour>(context, *this, curve));
 }
 
 std::unique_ptr<Engine::ClipBehaviour> MaterialFloatAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto b = std::make_unique<RendererFloatBehaviour>();
-    b->curve = ShareCurve(context, *this, animationCurve);
-    b->startValue = startValue;
-    b->endValue = endValue;
-    b->valueName = valueName;
-    return b;
+    return MakeFloatClip<RendererFloatBehaviour>(context, *this, animationCurve);
 }
 
 std::unique_ptr<Engine::ClipBehaviour> MaterialFloatFlickerAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto b = std::make_unique<RendererFloatFlickerBehaviour>();
-    b->curve = ShareCurve(context, *this, animationCurve);
-    b->flickerCurve = ShareCurve(context, *this, flickerCurve);
-    b->startValue = startValue;
-    b->endValue = endValue;
-    b->valueName = valueName;
-    return b;
+    return WithFlicker(context, *this, flickerCurve,
+                       MakeFloatClip<RendererFloatFlickerBehaviour>(context, *this, animationCurve));
 }
 
 std::unique_ptr<Engine::ClipBehaviour> MaterialTextureOffsetAsset::CreateBehaviour(
     const Engine::BehaviourContext& context) const {
-    auto b = std::make_unique<RendererTextureOffsetBehaviour>();
-    b->curve = ShareCurve(context, *this, animationCurve);
-    b->startValue = startValue;
-    b->endValue = endValue;
-    b->textureName = textureName;
-    return b;
+    return MakeTextureOffsetClip<RendererTextureOffsetBehaviour>(context, *this, animationCurve);
 }
 
 }  // namespace Velmora::Tracks

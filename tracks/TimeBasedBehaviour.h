@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <memory>
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/sequencer/ClipBehaviour.h"
@@ -86,6 +87,10 @@ inline float FlickerFactor(const Engine::AnimationCurve& flickerCurve, float tim
     const auto& keys = flickerCurve.keys();
     const float period = keys.empty() ? 0.0f : keys.back().time;
     return flickerCurve.Evaluate(period > 0.0f ? ClipTimeRemainder(time, period) : time);
+}
+// The same for a behaviour's shared flicker curve; a missing one gives 0.
+inline float FlickerFactor(const std::shared_ptr<const Engine::AnimationCurve>& flickerCurve, float time) {
+    return flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
 }
 
 }  // namespace Velmora::Tracks

@@ -45,7 +45,7 @@ void WindowsBehaviour::SetAll(float value) const {
 void WindowsBehaviour::Interpolate(float t) { SetAll(Evaluate(curve, t)); }
 
 void WindowsFlickerBehaviour::Interpolate(float t) {
-    const float flicker = flickerCurve ? FlickerFactor(*flickerCurve, time) : 0.0f;
+    const float flicker = FlickerFactor(flickerCurve, time);
     SetAll(flicker * Evaluate(curve, t));
 }
 
