@@ -39,12 +39,13 @@ struct PlayOptions {
     std::vector<std::string> openScenes;
     bool openAllScenes = false;
     bool printSummary = true;           // the summary at the end
-    // --subtitles: each subtitle as it is shown, with its story time, on subtitleStream.
-    bool printSubtitles = false;
-    std::FILE* subtitleStream = stdout;
     std::FILE* summaryStream = stdout;  // where the summary goes
     bool console = true;                // log records on standard error
     bool help = false;                  // --help: print the usage and play nothing
+
+    // --subtitles: each subtitle as it is shown, with its story time, on subtitleStream.
+    bool printSubtitles = false;
+    std::FILE* subtitleStream = stdout;
 };
 
 // Returns an error message, or nothing when the arguments were understood.

@@ -104,7 +104,8 @@ void PrintShownSubtitles(const RunRecorder& record, size_t& printed, std::FILE* 
         std::string_view language, text;
         for (const auto& [name, value] : note.values) {
             if (name == "storyTime" && std::holds_alternative<double>(value)) time = std::get<double>(value);
-            else if (name == "language" && std::holds_alternative<std::string>(value)) language = std::get<std::string>(value);
+            else if (name == "language" && std::holds_alternative<std::string>(value))
+                language = std::get<std::string>(value);
             else if (name == "text" && std::holds_alternative<std::string>(value)) text = std::get<std::string>(value);
         }
         const std::string head = fmt::format("{:9.3f} s  {}  ", time, language);

@@ -202,9 +202,8 @@ SRTSubtitleParser::ReadResult SRTSubtitleParser::ReadBlocks(std::string_view tex
                 const std::string_view whole(timeLine);
                 for (size_t start = 0; count <= 2;) {
                     const size_t arrow = whole.find("-->", start);
-                    const std::string_view piece = whole.substr(start, arrow == std::string_view::npos
-                                                                           ? std::string_view::npos
-                                                                           : arrow - start);
+                    const std::string_view piece =
+                        whole.substr(start, arrow == std::string_view::npos ? std::string_view::npos : arrow - start);
                     if (!piece.empty()) {
                         if (count < 2) pieces[count] = piece;
                         ++count;

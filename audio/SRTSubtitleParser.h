@@ -77,9 +77,7 @@ public:
     static std::optional<double> ParseTimeSpan(std::string_view text);
 
     // The blocks of the last successful parse in file order; null before one and after a failure.
-    const std::vector<SRTSubtitleBlock>* SubtitleBlocks() const {
-        return subtitleBlocks ? &*subtitleBlocks : nullptr;
-    }
+    const std::vector<SRTSubtitleBlock>* SubtitleBlocks() const { return subtitleBlocks ? &*subtitleBlocks : nullptr; }
     // The block the last lookup found (it stays when a lookup found none).
     int32_t CurrentIndex() const { return currentIndex; }
 

@@ -15,8 +15,7 @@ void CheckSubRipFile(Engine::AssetDatabase& database, const std::string& file, E
     if (!text) return;
     const SRTSubtitleParser::ReadResult result = SRTSubtitleParser::ReadBlocks(text->Text());
     if (const auto* error = std::get_if<SRTSubtitleParser::ParseError>(&result))
-        d.SyntaxError(file, error->lineNumber, 1,
-                      error->Message() + " (no subtitle of the file is shown)");
+        d.SyntaxError(file, error->lineNumber, 1, error->Message() + " (no subtitle of the file is shown)");
 }
 
 [[maybe_unused]] const bool SUBRIP_CHECK_REGISTERED = [] {

@@ -25,8 +25,8 @@ namespace Velmora {
 class TimelineSubtitlePrinter final : public Engine::Component {
 public:
     Engine::Ref<SubtitleCollection> subtitleCollection;
-    Engine::Ref<Engine::TextMesh> textUI;        // optional
-    Engine::Ref<Engine::Text> textUICanvas;      // optional
+    Engine::Ref<Engine::TextMesh> textUI;    // optional
+    Engine::Ref<Engine::Text> textUICanvas;  // optional
 
     void Awake() override;
     void Update() override;

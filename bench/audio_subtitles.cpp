@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SRTSubtitleParser.h"

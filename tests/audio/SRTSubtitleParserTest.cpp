@@ -85,7 +85,8 @@ TEST(SRTSubtitleParser, TextLinesAreJoinedAndAnEndingEmptyLineAddsTheLastLineEnd
         {"a final line end is an empty last line", "1\n00:00:01,000 --> 00:00:02,000\nonly\n", "only\r\n"},
         {"no text at all", "1\n00:00:01,000 --> 00:00:02,000\n\n", ""},
         {"blanks in a text line are kept", "1\n00:00:01,000 --> 00:00:02,000\n  spaced  \n\n", "  spaced  \r\n"},
-        {"a line of blanks does not end the text", "1\n00:00:01,000 --> 00:00:02,000\na\n  \nb\n\n", "a\r\n  \r\nb\r\n"},
+        {"a line of blanks does not end the text", "1\n00:00:01,000 --> 00:00:02,000\na\n  \nb\n\n",
+         "a\r\n  \r\nb\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,9 +196,23 @@ TEST(SRTSubtitleParser, IndexLines) {
         std::optional<int32_t> value;
     };
     const std::vector<Case> cases = {
-        {"12", 12},           {"  12\t", 12},     {"+3", 3},         {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"0000000000042", 42}, {"2147483648", {}}, {"-2147483649", {}}, {"", {}},                 {"   ", {}},
-        {"1 2", {}},          {"- 1", {}},        {"1.0", {}},       {"12a", {}},                {"\xEF\xBB\xBF" "1", {}},
+        {"12", 12},
+        {"  12\t", 12},
+        {"+3", 3},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"0000000000042", 42},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"", {}},
+        {"   ", {}},
+        {"1 2", {}},
+        {"- 1", {}},
+        {"1.0", {}},
+        {"12a", {}},
+        {"\xEF\xBB\xBF"
+         "1",
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(SRTSubtitleParser::ParseIndex(c.line), c.value) << '"' << c.line << '"';
 }
@@ -212,12 +227,12 @@ TEST(SRTSubtitleParser, TimeSpans) {
         {"00:00:02.000", 2.0},
         {"00:00:04.5", 4.5},
         {" 01:02:03.25 ", 3723.25},
-        {"1:2", 3720.0},                // hh:mm
+        {"1:2", 3720.0},  // hh:mm
         {"23:59:59.9999999", DAY - 1e-7},
         {"-00:00:01.5", -1.5},
-        {"3", 3 * DAY},                 // a bare number is days
-        {"1.02:03", DAY + 7380.0},      // d.hh:mm
-        {"1.02:03:04.5", DAY + 7384.5}, // d.hh:mm:ss.f
+        {"3", 3 * DAY},                     // a bare number is days
+        {"1.02:03", DAY + 7380.0},          // d.hh:mm
+        {"1.02:03:04.5", DAY + 7384.5},     // d.hh:mm:ss.f
         {"2:03:04:05", 2 * DAY + 11045.0},  // d:hh:mm:ss
         {"2:03:04:05.1", 2 * DAY + 11045.1},
         {"0000001:02", 3720.0},
@@ -262,9 +277,9 @@ TEST(SRTSubtitleParser, LookupIncludesBothEndsAndShowsNothingInGaps) {
     };
     // Forwards, then jumps both ways, so the cursor arrives from either side.
     const std::vector<Probe> probes = {
-        {0.0, ""},   {1.999, ""},       {2.0, first}, {3.0, first},       {4.5, first},       {4.5000001, ""},
-        {5.0, ""},   {6.0, "Last block"}, {8.0, "Last block"}, {8.01, ""}, {100.0, ""},      {4.5, first},
-        {-5.0, ""},  {7.0, "Last block"}, {2.0, first}, {8.0, "Last block"}, {1e300, ""},    {-1e300, ""},
+        {0.0, ""},  {1.999, ""},         {2.0, first},        {3.0, first},        {4.5, first}, {4.5000001, ""},
+        {5.0, ""},  {6.0, "Last block"}, {8.0, "Last block"}, {8.01, ""},          {100.0, ""},  {4.5, first},
+        {-5.0, ""}, {7.0, "Last block"}, {2.0, first},        {8.0, "Last block"}, {1e300, ""},  {-1e300, ""},
     };
     for (const Probe& p : probes) EXPECT_EQ(parser.GetText(p.time), p.text) << "at " << p.time;
 }
@@ -275,9 +290,9 @@ TEST(SRTSubtitleParser, TouchingOverlappingAndUnorderedBlocksShowTheOneThatBegan
     const std::string text =
         "1\n00:00:10,000 --> 00:00:20,000\nlate\n\n"  // out of order
         "2\n00:00:01,000 --> 00:00:05,000\nA\n\n"
-        "3\n00:00:05,000 --> 00:00:08,000\nB\n\n"  // begins exactly where A ends
-        "4\n00:00:07,000 --> 00:00:12,000\nC\n\n"  // overlaps B and "late"
-        "5\n00:00:15,000 --> 00:00:15,000\nblink\n\n"  // a single instant
+        "3\n00:00:05,000 --> 00:00:08,000\nB\n\n"       // begins exactly where A ends
+        "4\n00:00:07,000 --> 00:00:12,000\nC\n\n"       // overlaps B and "late"
+        "5\n00:00:15,000 --> 00:00:15,000\nblink\n\n"   // a single instant
         "6\n00:00:30,000 --> 00:00:25,000\nnever\n\n";  // ends before it begins
     Engine::TextAsset file(text);
     SRTSubtitleParser parser;
@@ -287,9 +302,9 @@ TEST(SRTSubtitleParser, TouchingOverlappingAndUnorderedBlocksShowTheOneThatBegan
         const char* text;
     };
     const std::vector<Probe> probes = {
-        {0.5, ""},     {1.0, "A\r\n"},  {5.0, "B\r\n"},      {6.0, "B\r\n"},    {7.0, "C\r\n"},  {8.0, "C\r\n"},
-        {10.0, "late\r\n"}, {12.0, "late\r\n"}, {15.0, "blink\r\n"}, {15.001, "late\r\n"}, {20.0, "late\r\n"},
-        {22.0, ""},    {27.0, ""},      {5.0, "B\r\n"},      {4.999, "A\r\n"},
+        {0.5, ""},          {1.0, "A\r\n"},     {5.0, "B\r\n"},     {6.0, "B\r\n"},      {7.0, "C\r\n"},
+        {8.0, "C\r\n"},     {10.0, "late\r\n"}, {12.0, "late\r\n"}, {15.0, "blink\r\n"}, {15.001, "late\r\n"},
+        {20.0, "late\r\n"}, {22.0, ""},         {27.0, ""},         {5.0, "B\r\n"},      {4.999, "A\r\n"},
     };
     for (const Probe& p : probes) EXPECT_EQ(parser.GetText(p.time), p.text) << "at " << p.time;
 }

@@ -44,10 +44,31 @@ std::vector<std::string> Seeds() {
 }
 
 // Pieces the grammar cares about, so mutations reach its corners rather than only its first check.
-const std::vector<std::string> TOKENS = {
-    "-->", "\r\n", "\r", "\n", "\n\n", ",", ".", ":", "-", "+", " ", "\t", std::string(1, '\0'), "\xEF\xBB\xBF",
-    "\xC3", "\xE2\x80", "\xFF", "\xED\xA0\x80", "9", "99999999999", "00:00:", "23:59:59,9999999", "10675199",
-    "2147483648", "1\n00:00:00,000 --> 00:00:00,000\n"};
+const std::vector<std::string> TOKENS = {"-->",
+                                         "\r\n",
+                                         "\r",
+                                         "\n",
+                                         "\n\n",
+                                         ",",
+                                         ".",
+                                         ":",
+                                         "-",
+                                         "+",
+                                         " ",
+                                         "\t",
+                                         std::string(1, '\0'),
+                                         "\xEF\xBB\xBF",
+                                         "\xC3",
+                                         "\xE2\x80",
+                                         "\xFF",
+                                         "\xED\xA0\x80",
+                                         "9",
+                                         "99999999999",
+                                         "00:00:",
+                                         "23:59:59,9999999",
+                                         "10675199",
+                                         "2147483648",
+                                         "1\n00:00:00,000 --> 00:00:00,000\n"};
 
 std::string Mutate(std::string text, std::mt19937& random) {
     auto pick = [&random](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(random() % n); };

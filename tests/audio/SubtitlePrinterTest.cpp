@@ -60,7 +60,8 @@ struct PrinterFixture : ::testing::Test {
     Velmora::App::RunSession session{Velmora::App::RunServices{{}, FRAME, {}}};
     Engine::World& world = session.World();
     std::shared_ptr<Engine::TimelineAsset> story = std::make_shared<Engine::TimelineAsset>("MasterTimeline");
-    Engine::TextAsset englishFile{ENGLISH}, spanishFile{SPANISH}, brokenFile{"1\n00:00:01,000 --> 00:00:02,000\nA\n\nB2\n"};
+    Engine::TextAsset englishFile{ENGLISH}, spanishFile{SPANISH},
+        brokenFile{"1\n00:00:01,000 --> 00:00:02,000\nA\n\nB2\n"};
     SRTSubtitleParser englishParser, spanishParser, brokenParser;
     SubtitleCollection collection;
     MasterTimeline* master = nullptr;
@@ -167,8 +168,7 @@ TEST_F(PrinterFixture, ANewLanguageReplacesTheOldOneAndNoneOrAMissingOneLeavesTh
               std::vector<std::string>{"Subtitle not found for language Chinese."});
     At(2.0);
     ExpectShowing("Hola\r\n");
-    EXPECT_EQ(notes.lines,
-              (std::vector<std::string>{"Shown English 'Hello\r\n' @3", "Shown Spanish 'Hola\r\n' @3"}));
+    EXPECT_EQ(notes.lines, (std::vector<std::string>{"Shown English 'Hello\r\n' @3", "Shown Spanish 'Hola\r\n' @3"}));
 }
 
 TEST_F(PrinterFixture, ALanguageWhoseFileCannotBeReadShowsNothingAtAll) {
@@ -204,8 +204,7 @@ TEST(SubtitleLanguageSetter, StoresItsLanguageWithoutAnnouncingItAndShowsWhether
     Engine::CaptureSink logs;
     Velmora::App::RunSession session{Velmora::App::RunServices{}};
     Engine::World& world = session.World();
-    ApplicationManager* application =
-        world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
+    ApplicationManager* application = world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
     application->Settings().subtitleLanguage = SubtitleLanguage::Spanish;
 
     std::vector<SubtitleLanguage> announced;

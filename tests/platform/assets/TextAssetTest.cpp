@@ -39,11 +39,14 @@ TEST(DecodeUtf8, KeepsWellFormedTextAndReplacesEachBadStretchOnce) {
     };
     const std::vector<Case> cases = {
         {"ASCII and line ends", "a\r\nb\rc\n", "a\r\nb\rc\n", 0, 0, 0},
-        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xB5", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xB5", 0, 0,
-         0},
+        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xB5", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xB5", 0,
+         0, 0},
         {"a byte-order mark is dropped", "\xEF\xBB\xBFhi", "hi", 0, 0, 0},
         {"only the first mark", "\xEF\xBB\xBF\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi", 0, 0, 0},
-        {"a stray continuation byte", "a\x80" "b", "a" + R + "b", 1, 1, 2},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         "a" + R + "b", 1, 1, 2},
         {"Latin-1 text", "caf\xE9 ol\xE9", "caf" + R + " ol" + R, 2, 1, 4},
         {"a sequence cut short by the end", "ok\xE4\xB8", "ok" + R, 1, 1, 3},
         {"a sequence cut short by a line end", "x\n\xE4\xB8\ny", "x\n" + R + "\ny", 1, 2, 1},
@@ -65,7 +68,9 @@ TEST(DecodeUtf8, KeepsWellFormedTextAndReplacesEachBadStretchOnce) {
 
 TEST_F(ContentTest, ATextFileIsAnAssetReadOnceByItsPathAndReferredToLikeOne) {
     TempFolder folder;
-    folder.Write("subtitles/Captions.srt", "\xEF\xBB\xBF" "1\r\nline caf\xE9\r\n");
+    folder.Write("subtitles/Captions.srt",
+                 "\xEF\xBB\xBF"
+                 "1\r\nline caf\xE9\r\n");
     folder.Write("assets/Captions.asset.json", R"({"type": "Captions", "file": {"asset": "subtitles/Captions.srt"}})");
     Open(folder.Path());
 
