@@ -188,6 +188,13 @@ constexpr Option OPTIONS[] = {
      "authoring builds: story scenes open before play starts, as in the authoring\ntool (all, or names separated "
      "by commas); the editor pipeline plays them",
      Open},
+    {"--subtitles", nullptr,
+     "print each subtitle on standard output as it is shown, with its story time\n(the settings' language, "
+     "English in the bundled episode)",
+     [](const std::string*, PlayOptions& out) -> Error {
+         out.printSubtitles = true;
+         return std::nullopt;
+     }},
     {"--keep-playing", nullptr,
      "go on after the chapter has finished, until --frames, --seconds or the\nepisode's maxSeconds",
      [](const std::string*, PlayOptions& out) -> Error {

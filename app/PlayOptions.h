@@ -44,6 +44,10 @@ struct PlayOptions {
     bool help = false;                  // --help: print the usage and play nothing
     // --watch PATH:PROPERTY, in the order given: values sampled at the end of every frame (app/Watch.h).
     std::vector<std::string> watches;
+
+    // --subtitles: each subtitle as it is shown, with its story time, on subtitleStream.
+    bool printSubtitles = false;
+    std::FILE* subtitleStream = stdout;
 };
 
 // Returns an error message, or nothing when the arguments were understood.

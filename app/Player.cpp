@@ -5,6 +5,8 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/Boot.h"
@@ -90,6 +92,37 @@ bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& repo
         return false;
     }
     return true;
+}
+
+// --subtitles: the subtitles the journal noted since the last call, one per line ("  12.500 s  English
+// text"), lines after a subtitle's first one below its first.
+void PrintShownSubtitles(const RunRecorder& record, size_t& printed, std::FILE* out, ProgressBar& bar) {
+    const auto& notes = record.Notes();
+    for (; printed < notes.size(); ++printed) {
+        const RunRecorder::NoteRecord& note = notes[printed];
+        if (note.subsystem != "Subtitles" || note.what != "Shown") continue;
+        double time = 0.0;
+        std::string_view language, text;
+        for (const auto& [name, value] : note.values) {
+            if (name == "storyTime" && std::holds_alternative<double>(value)) time = std::get<double>(value);
+            else if (name == "language" && std::holds_alternative<std::string>(value))
+                language = std::get<std::string>(value);
+            else if (name == "text" && std::holds_alternative<std::string>(value)) text = std::get<std::string>(value);
+        }
+        const std::string head = fmt::format("{:9.3f} s  {}  ", time, language);
+        bar.Clear();
+        bool first = true;
+        // Lines end in "\r\n" ("\r" or "\n" alone too); a last line end adds no line.
+        while (!text.empty() || first) {
+            const size_t end = text.find_first_of("\r\n");
+            fmt::print(out, "{:<{}}{}\n", first ? std::string_view(head) : std::string_view(), head.size(),
+                       text.substr(0, end));
+            first = false;
+            if (end == std::string_view::npos) break;
+            text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+        }
+        std::fflush(out);
+    }
 }
 
 }  // namespace
@@ -258,6 +291,7 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
 
     using SteadyClock = std::chrono::steady_clock;
     const auto wallStart = SteadyClock::now();
+    size_t subtitlesPrinted = 0;  // journal notes looked at for --subtitles
     while (!Ended(world, plan, played)) {
         const auto frameStart = SteadyClock::now();
         world.Step();
@@ -267,6 +301,7 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
             frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
         recorder_->OnFrameEnd(frameMicros);
         if (watches_) watches_->Sample(world, world.GetClock().UnscaledTime(), recorder_->StoryTime());
+        if (options_.printSubtitles) PrintShownSubtitles(*recorder_, subtitlesPrinted, options_.subtitleStream, bar);
         if (editorRun && !played.storyEnded) played.storyEnded = StoryPlayedToItsEnd();
         if (frameObserver_) frameObserver_(world, *recorder_);
         bar.Update(recorder_->CurrentScene(), recorder_->StoryTime(), world.GetClock().UnscaledTime(),

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/assets/Template.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -274,6 +275,17 @@ std::shared_ptr<const AssetFile> AssetDatabase::Parse(const ContentRoot& root, s
         out->diagnostics.Error(relative, "", error);
         return out;
     }
+    if (TextAsset::IsTextFile(relative)) {
+        Utf8Text decoded = DecodeUtf8(*text);
+        if (decoded.replaced > 0)
+            out->diagnostics.Add({DiagnosticSeverity::Warning, relative, "", decoded.firstBadLine,
+                                  decoded.firstBadColumn,
+                                  fmt::format("not UTF-8: {0} stretch(es) of bytes replaced by U+FFFD, the first here",
+                                              decoded.replaced)});
+        out->text = std::make_shared<const std::string>(std::move(decoded.text));
+        out->readable = true;
+        return out;
+    }
     auto json = ParseJson(*text, relative, out->diagnostics);
     if (!json) return out;
     if (!json->is_object()) {
@@ -324,6 +336,15 @@ Asset* AssetDatabase::Make(const AssetFile& file, ContentDiagnostics& diagnostic
     if (!file.readable) return nullptr;
     if (file.tree) {
         auto t = std::make_unique<Template>(file.tree, this);
+        t->key_ = file.key;
+        t->SetName(ContentRoot::NameOf(file.key));
+        entry.asset = std::move(t);
+        entry.failed = false;
+        return entry.asset.get();
+    }
+    if (file.text) {
+        auto t = std::make_unique<TextAsset>();
+        t->SetDecoded(*file.text);
         t->key_ = file.key;
         t->SetName(ContentRoot::NameOf(file.key));
         entry.asset = std::move(t);

@@ -8,6 +8,8 @@
 //    database owns it). A load that fails is remembered and not retried;
 //  - an asset file is {"type": "RegisteredAssetType", fields…}; its asset references are resolved
 //    as it is read (so assets may refer to each other, cycles included), then OnLoaded is called;
+//  - a text file (platform/assets/TextAsset.h: subtitles/*.srt …) is a TextAsset, keyed by its
+//    whole content path; what is not UTF-8 in it is a warning naming the file and the line;
 //  - every problem is a diagnostic naming the file and the place; diagnostics are logged (unless
 //    turned off) and also added to the collector a caller passes;
 //  - main thread only, except Parse, which touches nothing but files.
@@ -40,6 +42,7 @@ struct AssetFile {
     std::string file;                            // content path, for messages
     std::shared_ptr<const Json> json;            // an asset file
     std::shared_ptr<const ObjectTreeData> tree;  // a template file
+    std::shared_ptr<const std::string> text;     // a text file (TextAsset::IsTextFile), decoded
     ContentDiagnostics diagnostics;              // what reading and parsing found
     bool readable = false;
 };
