@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/particles/ParticleSystemRenderer.h"
 #include "tests/platform/particles/ParticleTestWorld.h"
 
 namespace Engine {
@@ -95,6 +96,23 @@ TEST(ParticleScripting, LiveParticlesChangeInPlaceAndCustomDataSurvivesSteps) {
     copy[1].customData.w = 9;
     ps->SetParticles(copy);
     EXPECT_EQ(ps->LiveParticles()[1].customData.w, 9.0f);
+}
+
+TEST(ParticleSystemRenderer, BoundsHoldTheLiveParticlesInWorldSpace) {
+    World world;
+    ParticleSystem* ps = AddSystem(
+        world, "glow", [](ParticleSystem& p) { p.main.startSize = 0.2f; }, {1, 0, 0});
+    auto* renderer = ps->GetGameObject()->AddComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer->GetBounds().extents, Vector3()) << "no particles";
+    ps->Emit(1);
+    Frames(world, 72);  // local space: one unit along +z from the emitter
+    std::vector<Particle> two = Particles(*ps);
+    two.push_back(two[0]);
+    two[1].position = {0, 2, 0};
+    ps->SetParticles(two);
+    const Bounds b = renderer->GetBounds();
+    ExpectNear(b.Min(), {0.9f, -0.1f, -0.1f}, "min", 1e-3f);
+    ExpectNear(b.Max(), {1.1f, 2.1f, 1.1f}, "max", 1e-3f);
 }
 
 }  // namespace
