@@ -74,7 +74,9 @@ public:
     }
 
 private:
-    void Grow() { items_.resize(items_.empty() ? FIRST_CAPACITY : std::max<size_t>(FIRST_CAPACITY, items_.size() * 2)); }
+    void Grow() {
+        items_.resize(items_.empty() ? FIRST_CAPACITY : std::max<size_t>(FIRST_CAPACITY, items_.size() * 2));
+    }
 
     std::vector<T> items_;  // size is the capacity; the first count_ are the list
     int count_ = 0;

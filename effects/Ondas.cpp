@@ -57,7 +57,8 @@ void Ondas::Draw(float time) {
             const Vector3 P = alive[static_cast<size_t>(ages_[static_cast<size_t>(k)].id)].position;
             const float h = std::sin(static_cast<float>(j + 1) / 3.0f * P.z * frecuencia + time * velocidadZ +
                                      timeOffset * static_cast<float>(j));
-            line->SetPosition(k, P + Vector3(side, e * amplitud * (0.25f * h + 1.0f) + line->widthMultiplier * 0.5f, 0));
+            line->SetPosition(k,
+                              P + Vector3(side, e * amplitud * (0.25f * h + 1.0f) + line->widthMultiplier * 0.5f, 0));
         }
         const float g = std::sin(base * Engine::Mathf::PI);
         const Engine::Color32 c(colorGradient.Evaluate(static_cast<float>(j) / static_cast<float>(n)));

@@ -46,8 +46,8 @@ void respiracionParticulasGranSombra::Breathe(float time) {
             coloresOriginales[i] = p.startColor;
             continue;
         }
-        const float noise = std::pow(
-            Engine::Mathf::PerlinNoise(time * vel + p.position.x / tam, time * vel + p.position.z / tam), pow);
+        const float noise =
+            std::pow(Engine::Mathf::PerlinNoise(time * vel + p.position.x / tam, time * vel + p.position.z / tam), pow);
         const float c = Mathf::Clamp01(noise * mult + min);
         const float a = std::sin((1.0f - p.remainingLifetime / p.startLifetime) * 3.14f);
         const int v = static_cast<int>(c * Mathf::Clamp01(2.0f * a) * 255.0f);

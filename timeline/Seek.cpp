@@ -30,8 +30,9 @@ void Seek::Steer(float dt) {
 
     if (distance < arrivalDistance && reached_ != target) {
         reached_ = target;
-        Engine::Journal::Note(*this, "Seek", "Reached",
-                              {{"follower", GetGameObject()->GetName()}, {"target", target->GetGameObject()->GetName()}});
+        Engine::Journal::Note(
+            *this, "Seek", "Reached",
+            {{"follower", GetGameObject()->GetName()}, {"target", target->GetGameObject()->GetName()}});
     }
 }
 

@@ -21,8 +21,7 @@ constexpr SoundResult NO_ENGINE = SoundResult::NotInitialized;
 
 }  // namespace
 
-SoundResult LogSoundFailure(SoundResult result, std::string_view call, std::string_view name,
-                            std::string_view object) {
+SoundResult LogSoundFailure(SoundResult result, std::string_view call, std::string_view name, std::string_view object) {
     if (Succeeded(result)) return result;
     if (object.empty()) Log::Error("Sound call {0} '{1}' failed: {2}", call, name, ToString(result));
     else Log::Error("Sound call {0} '{1}' on {2} failed: {3}", call, name, object, ToString(result));

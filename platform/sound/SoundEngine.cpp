@@ -287,12 +287,10 @@ SoundResult SoundEngine::SetCurrentLanguage(std::string_view language) {
                fmt::format("Audio language '{0}' is not a plain folder name", language));
         return SoundResult::InvalidName;
     }
-    const bool banksLoaded = std::any_of(banks_.begin(), banks_.end(), [](const auto& bank) {
-        return bank->name != INIT_BANK_NAME;
-    });
-    const bool banksPending = std::any_of(pending_.begin(), pending_.end(), [](const PendingLoad& load) {
-        return load.name != INIT_BANK_NAME;
-    });
+    const bool banksLoaded =
+        std::any_of(banks_.begin(), banks_.end(), [](const auto& bank) { return bank->name != INIT_BANK_NAME; });
+    const bool banksPending = std::any_of(pending_.begin(), pending_.end(),
+                                          [](const PendingLoad& load) { return load.name != INIT_BANK_NAME; });
     if (banksLoaded || banksPending) {
         Report(SoundDiagnosticLevel::Warning, SoundResult::LanguageLocked,
                fmt::format("Audio language '{0}' refused: banks are already loaded in '{1}'", language, language_));

@@ -27,8 +27,9 @@ void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package) {
         // A bank's language variants share its name.
         auto [seen, inserted] = firstIndex.emplace(bank.language + "/" + bank.name, i);
         if (!inserted) {
-            (item / "name").Error(fmt::format("duplicate bank \"{0}\"{1} (first at /banks/{2})", bank.name,
-                                              bank.language.empty() ? "" : " in " + bank.language, seen->second));
+            (item / "name")
+                .Error(fmt::format("duplicate bank \"{0}\"{1} (first at /banks/{2})", bank.name,
+                                   bank.language.empty() ? "" : " in " + bank.language, seen->second));
             return;
         }
         package.banks.push_back(std::move(bank));

@@ -14,11 +14,11 @@
 //
 // Package members: "banks" (array, required). Bank members: "name" (required inside a package; a plain
 // file name), "language" (optional, a plain name: the bank is that audio language's variant of the
-// bank of its name; each name appears once per language and once without), "events" and "parameters" (arrays, optional). Event members: "name" (required),
-// "duration" (seconds, >= 0, default 0), "loop" (default false), "parameters" and "stops" (arrays of
-// names, optional). Parameter members: "name", "min", "max" (required, min <= max), "default" (optional,
-// within min..max, defaults to min). Names are unique within their list; unknown members are errors,
-// so a misspelt member is reported instead of silently ignored.
+// bank of its name; each name appears once per language and once without), "events" and "parameters" (arrays,
+// optional). Event members: "name" (required), "duration" (seconds, >= 0, default 0), "loop" (default false),
+// "parameters" and "stops" (arrays of names, optional). Parameter members: "name", "min", "max" (required, min <= max),
+// "default" (optional, within min..max, defaults to min). Names are unique within their list; unknown members are
+// errors, so a misspelt member is reported instead of silently ignored.
 //
 // A loose bank file "<Name>.bnk" holds one bank object of the same shape; its "name" may be left out.
 #pragma once

@@ -133,9 +133,9 @@ TEST(ParticleArtHelpers, NewbornParticlesAreSizedByDistanceAndRememberTheirColou
     live[0].remainingLifetime = 9.8f;  // 2 % into its life: a = sin(0.0628)
     breath->Breathe(0.0f);
     const int v = static_cast<int>(Engine::Mathf::Clamp01(2.0f * std::sin(0.02f * 3.14f)) * 255.0f);
-    EXPECT_EQ(live[0].startColor, Engine::Color32(static_cast<uint8_t>(200 * v / 255),
-                                                  static_cast<uint8_t>(100 * v / 255),
-                                                  static_cast<uint8_t>(50 * v / 255), 77));
+    EXPECT_EQ(live[0].startColor,
+              Engine::Color32(static_cast<uint8_t>(200 * v / 255), static_cast<uint8_t>(100 * v / 255),
+                              static_cast<uint8_t>(50 * v / 255), 77));
 }
 
 struct HandHelpersTest : ::testing::Test, InputTesting::HandRig {};
@@ -212,6 +212,25 @@ TEST(ParticleArtHelpers, ForcePlaySelfDestructAndScaleFix) {
     world.Step();
     EXPECT_TRUE(ps->IsPlaying()) << "played again while active";
     EXPECT_EQ(go->GetTransform()->LocalScale(), Vector3(0.5f, 0.5f, 0.5f));
+}
+
+TEST(ParticleArtHelpers, NormalVisualizerCollectsTheSurfacesBelowItOrRemovesItself) {
+    Engine::World world;
+    world.BeginDeferredAwake();
+    Engine::GameObject* empty = world.CreateGameObject("Empty");
+    empty->AddComponent<NormalVisualizer>();
+    Engine::GameObject* prop = world.CreateGameObject("Prop");
+    auto* skin =
+        world.CreateGameObject("Skin", nullptr, prop->GetTransform())->AddComponent<Engine::SkinnedMeshRenderer>();
+    skin->boundsSize = {2, 2, 2};
+    auto* visualizer = prop->AddComponent<NormalVisualizer>();
+    world.EndDeferredAwake();
+    world.Step();
+    EXPECT_EQ(empty->GetComponent<NormalVisualizer>(), nullptr) << "nothing to show: removed";
+    ASSERT_EQ(visualizer->vertices.size(), 6u) << "a boneless skin stands in with its six faces";
+    EXPECT_EQ(visualizer->normals.size(), 6u);
+    visualizer->SetEnabled(false);
+    EXPECT_TRUE(visualizer->vertices.empty());
 }
 
 }  // namespace

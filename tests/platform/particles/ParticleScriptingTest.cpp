@@ -100,8 +100,7 @@ TEST(ParticleScripting, LiveParticlesChangeInPlaceAndCustomDataSurvivesSteps) {
 
 TEST(ParticleSystemRenderer, BoundsHoldTheLiveParticlesInWorldSpace) {
     World world;
-    ParticleSystem* ps = AddSystem(
-        world, "glow", [](ParticleSystem& p) { p.main.startSize = 0.2f; }, {1, 0, 0});
+    ParticleSystem* ps = AddSystem(world, "glow", [](ParticleSystem& p) { p.main.startSize = 0.2f; }, {1, 0, 0});
     auto* renderer = ps->GetGameObject()->AddComponent<ParticleSystemRenderer>();
     EXPECT_EQ(renderer->GetBounds().extents, Vector3()) << "no particles";
     ps->Emit(1);

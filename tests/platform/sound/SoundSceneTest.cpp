@@ -87,8 +87,7 @@ TEST(SoundPackageLanguage, AVariantIsUniquePerNameAndLanguage) {
     Engine::ContentDiagnostics d;
     EXPECT_TRUE(ParseSoundPackage(LANGUAGE_PACKAGE, "Lang.pck", d).has_value());
     const auto duplicate = ParseSoundPackage(
-        R"({"banks": [{"name": "VO", "language": "Spanish"}, {"name": "VO", "language": "Spanish"}]})", "Dup.pck",
-        d);
+        R"({"banks": [{"name": "VO", "language": "Spanish"}, {"name": "VO", "language": "Spanish"}]})", "Dup.pck", d);
     EXPECT_FALSE(duplicate.has_value());
     ASSERT_FALSE(d.All().empty());
     EXPECT_NE(d.All().back().message.find("duplicate bank \"VO\" in Spanish"), std::string::npos)
@@ -149,8 +148,10 @@ TEST_F(SoundSceneTest, AFailedCallIsLoggedWithItsCodeAndChangesNothing) {
     EXPECT_EQ(PostEvent("No_Such_Event", hand), SoundResult::IDNotFound);
     EXPECT_EQ(SetRTPCValue("HandVelocity", std::numeric_limits<float>::quiet_NaN(), hand), SoundResult::InvalidValue);
     EXPECT_EQ(PostEvent("Sc_160_explo", nullptr), SoundResult::InvalidObject);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Sound call PostEvent 'No_Such_Event' on RightHand failed: IDNotFound"));
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Sound call SetRTPCValue 'HandVelocity' on RightHand failed: InvalidValue"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Sound call PostEvent 'No_Such_Event' on RightHand failed: IDNotFound"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Sound call SetRTPCValue 'HandVelocity' on RightHand failed: InvalidValue"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "failed: InvalidObject"));
     EXPECT_EQ(engine.PlayingCount(), 0u);
 
