@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Journal.h"
 #include "platform/scene/Transform.h"
 #include "platform/sound/SoundEngine.h"
 
@@ -42,8 +43,28 @@ SoundResult SoundEmitter::PostEvent(std::string_view eventName, PlayingId* out) 
     if (!engine) return NO_ENGINE;
     if (SoundResult placed = UpdatePosition(); !Succeeded(placed))
         return LogSoundFailure(placed, "SetObjectPosition", eventName, GetGameObject()->GetName());
-    return LogSoundFailure(engine->PostEvent(eventName, ObjectId(), out), "PostEvent", eventName,
-                           GetGameObject()->GetName());
+    PlayingId id = INVALID_PLAYING_ID;
+    const SoundResult result = engine->PostEvent(eventName, ObjectId(), &id);
+    if (out) *out = id;
+    if (!Succeeded(result)) return LogSoundFailure(result, "PostEvent", eventName, GetGameObject()->GetName());
+    if (Journal::Recording()) NotePosted(*engine, eventName);
+    return result;
+}
+
+void SoundEmitter::NotePosted(const SoundEngine& engine, std::string_view eventName) {
+    // The event, its emitter and the values of the parameters it reads, as they are on this object.
+    const SoundEventDefinition* event = engine.FindEvent(eventName);
+    const Vector3 at = GetTransform()->Position();
+    noteValues_.clear();
+    noteValues_.emplace_back("event", eventName);
+    noteValues_.emplace_back("emitter", std::string_view(GetGameObject()->GetName()));
+    noteValues_.emplace_back("x", at.x);
+    noteValues_.emplace_back("y", at.y);
+    noteValues_.emplace_back("z", at.z);
+    if (event)
+        for (const std::string& parameter : event->parameters)
+            noteValues_.emplace_back(parameter, engine.GetRTPCValue(parameter, ObjectId()));
+    Journal::NoteValues(*this, "Sound", "EventPosted", noteValues_);
 }
 
 SoundResult SoundEmitter::SetRTPCValue(std::string_view name, float value) {

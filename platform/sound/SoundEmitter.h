@@ -8,13 +8,17 @@
 //   each event it posts, so a sound starts where the object is at the post.
 // - When the emitter goes (destroyed), the engine forgets its object: its sounds stop and its
 //   parameter values go.
+// - Each event it posts is noted in the journal ("Sound" "EventPosted": the event, the emitter, its
+//   position and the value on this object of every parameter the event reads).
 // - Every engine call that fails is logged at error level with its result code (LogSoundFailure);
 //   the caller goes on.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Journal.h"
 #include "platform/sound/SoundResult.h"
 #include "platform/sound/SoundTypes.h"
 
@@ -46,6 +50,11 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+private:
+    void NotePosted(const SoundEngine& engine, std::string_view eventName);
+
+    std::vector<JournalValue> noteValues_;  // kept, so noting a post allocates only the first time
 };
 
 class SoundListener final : public Component {

@@ -6,6 +6,7 @@
 #include "SoundTestFolder.h"
 #include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Journal.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
 
@@ -140,6 +141,31 @@ TEST_F(SoundSceneTest, EmittersFollowTheirObjectAndTheListenerFollowsTheCamera) 
     world.Step();
     EXPECT_EQ(engine.PlayingCount(), 0u) << "an object that goes takes its sounds along";
     EXPECT_FALSE(engine.HasPosition(handId));
+}
+
+TEST_F(SoundSceneTest, EveryPostedEventIsNotedWithItsEmitterAndParameters) {
+    struct Posts : Engine::IJournalSink {
+        std::vector<std::string> lines;
+        void OnNote(const Engine::JournalNote& n) override {
+            std::string line = std::string(n.subsystem) + " " + std::string(n.what);
+            for (const Engine::JournalValue& v : n.values)
+                line += " " + std::string(v.name) + "=" + (v.isText ? std::string(v.text) : std::to_string(v.number));
+            lines.push_back(line);
+        }
+    } posts;
+    Engine::JournalSinkScope journal{&posts};
+    Engine::GameObject* hand = world.CreateGameObject("LeftHand");
+    hand->GetTransform()->SetPosition({1, 2, 3});
+    EXPECT_EQ(SetRTPCValue("HandVelocity", 4, hand), SoundResult::Success);
+    EXPECT_EQ(PostEvent("SC_160_Line_Touch", hand), SoundResult::Success);
+    EXPECT_EQ(PostEvent("Sc_160_explo", hand), SoundResult::Success);
+    EXPECT_EQ(PostEvent("Unknown_Event", hand), SoundResult::IDNotFound);
+    EXPECT_EQ(posts.lines, (std::vector<std::string>{
+                               "Sound EventPosted event=SC_160_Line_Touch emitter=LeftHand x=1.000000 y=2.000000 "
+                               "z=3.000000 HandVelocity=4.000000",
+                               "Sound EventPosted event=Sc_160_explo emitter=LeftHand x=1.000000 y=2.000000 z=3.000000",
+                           }))
+        << "a post that failed is not noted";
 }
 
 TEST_F(SoundSceneTest, AFailedCallIsLoggedWithItsCodeAndChangesNothing) {
