@@ -7,11 +7,13 @@
 #include "CountingAllocator.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
 
 namespace {
@@ -82,6 +84,69 @@ BENCHMARK(BM_TenThousandParticlesPerFrame)
     ->Arg(WITH_TRIGGER)
     ->Arg(NOISE_ONLY)
     ->ArgNames({"setup"});
+
+// The particle work of a hand-following cloud: 5,000 live particles (2,500 per second living 2 s)
+// with noise, attraction to a moving point, a trigger volume reporting enter, exit and inside, and
+// a script pass over the live particles in place (custom data written each frame). A steady frame
+// should allocate nothing.
+void BM_FiveThousandWithTriggerNoiseAndAttraction(benchmark::State& state) {
+    World world;
+    world.BeginDeferredAwake();
+    Transform* hand = world.CreateGameObject("hand")->GetTransform();
+    auto* ps = world.CreateGameObject("cloud")->AddComponent<ParticleSystem>();
+    ps->main.maxParticles = 6000;
+    ps->main.startLifetime = 2.0f;
+    ps->main.startSpeed = MinMaxCurve::Between(0.2f, 0.8f);
+    ps->main.startSize = 0.02f;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = 2500.0f;
+    ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.3f;
+    ps->noise.enabled = true;
+    ps->noise.strength = 0.2f;
+    ps->noise.scrollSpeed = 0.3f;
+    ps->attraction.enabled = true;
+    ps->attraction.target = hand;
+    ps->attraction.strength = 2.0f;
+    ps->attraction.drag = 1.0f;
+    auto* volume = world.CreateGameObject("string")->AddComponent<SphereCollider>();
+    volume->isTrigger = true;
+    volume->radius = 0.25f;
+    volume->GetTransform()->SetPosition({0.2f, 0, 0});
+    ps->trigger.enabled = true;
+    ps->trigger.colliders = {volume};
+    ps->trigger.inside = ParticleSystemOverlapAction::Callback;
+    ps->trigger.enter = ParticleSystemOverlapAction::Callback;
+    ps->trigger.exit = ParticleSystemOverlapAction::Callback;
+    world.EndDeferredAwake();
+    int frame = 0;
+    auto moveAndScript = [&] {
+        const float t = static_cast<float>(frame++) / 72.0f;
+        hand->SetPosition({0.3f * std::sin(t * 2.0f), 0.1f * std::cos(t * 3.0f), 0.0f});
+        for (Particle& p : ps->LiveParticles()) p.customData.x += 1.0f;
+    };
+    for (int i = 0; i < 216; ++i) {  // 3 s: steady state, storage grown
+        moveAndScript();
+        world.Step();
+    }
+    long before = gAllocations.load();
+    long particles = 0;
+    long reported = 0;
+    for (auto _ : state) {
+        moveAndScript();
+        world.Step();
+        particles += ps->ParticleCount();
+        reported += static_cast<long>(ps->TriggerParticles(ParticleSystemTriggerEventType::Inside).size());
+    }
+    long allocs = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+    state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
+    state.counters["inside_per_frame"] = benchmark::Counter(static_cast<double>(reported) / state.iterations());
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(particles);
+}
+BENCHMARK(BM_FiveThousandWithTriggerNoiseAndAttraction)->Unit(benchmark::kMicrosecond);
 
 // A nested-player clip drives a system of 500 live particles (every module, noise) and the
 // timeline seeks back: from 30 s into the clip to a time range(0) + 0.37 seconds earlier (between

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
+#include "platform/sound/SoundEmitter.h"
 #include "platform/sound/SoundEngine.h"
 
 namespace Velmora::AssetManagement {
@@ -43,14 +44,16 @@ void SoundBankAsset::LoadAsync(std::function<void()> onFinish) {
 void SoundBankAsset::Load(std::function<void()> onFinish) {
     if (data.empty() || isLoaded) return;
     isLoaded = true;
-    if (Engine::Sound::SoundEngine* engine = CurrentSoundEngine()) engine->LoadBank(data, decodeBank, saveDecodedBank);
+    if (Engine::Sound::SoundEngine* engine = CurrentSoundEngine())
+        Engine::Sound::LogSoundFailure(engine->LoadBank(data, decodeBank, saveDecodedBank), "LoadBank", data);
     if (onFinish) onFinish();
 }
 
 void SoundBankAsset::Unload() {
     if (!isLoaded) return;
     isLoaded = false;
-    if (Engine::Sound::SoundEngine* engine = CurrentSoundEngine()) engine->UnloadBank(data);
+    if (Engine::Sound::SoundEngine* engine = CurrentSoundEngine())
+        Engine::Sound::LogSoundFailure(engine->UnloadBank(data), "UnloadBank", data);
 }
 
 std::unique_ptr<SoundBankAsset> SoundBankAsset::Clone() const {

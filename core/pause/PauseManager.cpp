@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/World.h"
+#include "platform/sound/SoundEmitter.h"
 #include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
 
@@ -20,8 +21,8 @@ void PauseManager::ApplicationPause(PauseReason reason) {
     lastPauseReason = reason;
     isPaused = true;
     if (auto* sound = Engine::Sound::SoundEngine::Current()) {
-        sound->Suspend(false);
-        sound->Render(0.f);
+        Engine::Sound::LogSoundFailure(sound->Suspend(false), "Suspend", "render anyway: false");
+        Engine::Sound::LogSoundFailure(sound->Render(0.f), "Render", "on pause");
     }
     if (MasterTimeline* timeline = MasterTimeline::Instance()) timeline->Pause();
     OnApplicationPause.Raise(reason);
@@ -33,8 +34,8 @@ void PauseManager::ApplicationResume(PauseReason reason) {
     if (reason != PauseReason::DevInput) GetGameObject()->GetWorld()->GetClock().SetTimeScale(1.f);
     isPaused = false;
     if (auto* sound = Engine::Sound::SoundEngine::Current()) {
-        sound->WakeupFromSuspend();
-        sound->Render(0.f);
+        Engine::Sound::LogSoundFailure(sound->WakeupFromSuspend(), "WakeupFromSuspend", "on resume");
+        Engine::Sound::LogSoundFailure(sound->Render(0.f), "Render", "on resume");
     }
     if (MasterTimeline* timeline = MasterTimeline::Instance()) timeline->Resume();
     OnApplicationResume.Raise(reason);

@@ -61,7 +61,10 @@ struct ParticleSystem::StepContext {
     Matrix4x4 velocityToSim;  // velocity over lifetime's space to the simulation space
     bool convertVelocity = false;
     bool world = false;
+    bool attract = false;
     float noiseTime = 0.0f;
+    Vector3 attractionPoint;  // in simulation space
+    float attractionRangeSqr = 0.0f;
 };
 
 // ---------------------------------------------------------------- control
@@ -387,6 +390,12 @@ int ParticleSystem::GetTriggerParticles(ParticleSystemTriggerEventType type, std
     return static_cast<int>(out.size());
 }
 
+std::span<const Particle> ParticleSystem::TriggerParticles(ParticleSystemTriggerEventType type) const noexcept {
+    const size_t k = KindIndex(type);
+    if (k >= KIND_COUNT) return {};
+    return triggerLists_[k];
+}
+
 float ParticleSystem::GetCurrentSize(const Particle& p) const noexcept {
     if (!sizeOverLifetime.enabled) return p.startSize;
     return p.startSize *
@@ -426,6 +435,13 @@ ParticleSystem::StepContext ParticleSystem::MakeContext() const {
         ctx.velocityToSim = ctx.world ? ctx.localToWorld : ctx.worldToLocal;
     }
     ctx.noiseTime = time_ * noise.scrollSpeed;
+    if (attraction.enabled) {
+        ctx.attract = true;
+        const Transform* target = attraction.target.Get();
+        const Vector3 point = target ? target->Position() : attraction.point;
+        ctx.attractionPoint = ctx.world ? point : ctx.worldToLocal.MultiplyPoint3x4(point);
+        ctx.attractionRangeSqr = attraction.range > 0.0f ? attraction.range * attraction.range : 0.0f;
+    }
     return ctx;
 }
 
@@ -597,8 +613,16 @@ bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepCont
 bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept {
     p.remainingLifetime -= dt;
     if (!(p.remainingLifetime > 0.0f)) return false;
-    p.position += p.velocity * dt + ctx.gravity * (0.5f * dt * dt);
-    p.velocity += ctx.gravity * dt;
+    Vector3 acceleration = ctx.gravity;
+    if (ctx.attract) {
+        const Vector3 toPoint = ctx.attractionPoint - p.position;
+        const float d2 = toPoint.SqrMagnitude();
+        if (d2 > 1e-12f && (ctx.attractionRangeSqr == 0.0f || d2 <= ctx.attractionRangeSqr))
+            acceleration += toPoint * (attraction.strength / std::sqrt(d2));
+        if (attraction.drag > 0.0f) p.velocity *= Mathf::Max(0.0f, 1.0f - attraction.drag * dt);
+    }
+    p.position += p.velocity * dt + acceleration * (0.5f * dt * dt);
+    p.velocity += acceleration * dt;
     if (!velocityOverLifetime.enabled && !noise.enabled) return true;
 
     const float age = Age01(p);

@@ -15,7 +15,8 @@
 //    taken as straight within a step).
 //  - Motion: the particle's own velocity with gravity (0, −9.81, 0) × gravityModifier, exact for
 //    constant gravity whatever the step (p += v·dt + ½·g·dt², v += g·dt); velocity over lifetime and
-//    noise add a displacement of their velocity × dt.
+//    noise add a displacement of their velocity × dt; attraction accelerates the particle's own
+//    velocity towards its point (constant over a step, like gravity) and drag slows it.
 //  - A particle dies when its remaining lifetime reaches 0. Particles keep their order: each step's
 //    (or Emit's) new particles come after the older ones.
 //  - At most main.maxParticles particles live; emissions beyond that are dropped.
@@ -80,6 +81,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -113,6 +115,7 @@ public:
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
     NoiseModule noise;
+    AttractionModule attraction;
     TriggerModule trigger;
     uint32_t randomSeed = 0;
     bool useAutoRandomSeed = false;
@@ -152,8 +155,15 @@ public:
     // trigger state by index, so reading, changing and writing back the same list keeps it.
     void SetParticles(const std::vector<Particle>& particles, int count = -1);
     void SetParticles(const Particle* particles, int count);
+    // The live particles themselves (in birth order), to read or change in place without a copy. The
+    // view stays valid until the system next steps, emits or has particles set or cleared. Changes
+    // take effect at once; a particle given a remaining lifetime of 0 or less dies at the next step.
+    std::span<Particle> LiveParticles() noexcept { return particles_; }
+    std::span<const Particle> LiveParticles() const noexcept { return particles_; }
     // The particles of one kind from the last trigger pass (empty unless its action is Callback).
     int GetTriggerParticles(ParticleSystemTriggerEventType type, std::vector<Particle>& out) const;
+    // The same list, without a copy (valid until the next trigger pass).
+    std::span<const Particle> TriggerParticles(ParticleSystemTriggerEventType type) const noexcept;
 
     // Over-lifetime values of a particle of this system, as they are now.
     float GetCurrentSize(const Particle& p) const noexcept;
@@ -178,6 +188,7 @@ public:
         v("colorOverLifetime", colorOverLifetime);
         v("sizeOverLifetime", sizeOverLifetime);
         v("noise", noise);
+        v("attraction", attraction);
         v("trigger", trigger);
         v("randomSeed", randomSeed);
         v("useAutoRandomSeed", useAutoRandomSeed);

@@ -16,6 +16,7 @@
 namespace Engine {
 
 class Collider;
+class Transform;
 
 // Local: particles live in the transform's space (position, rotation and scale) and move with it.
 // World: they stay where they were emitted when the transform moves.
@@ -189,6 +190,30 @@ struct NoiseModule {
         v("strength", strength);
         v("frequency", frequency);
         v("scrollSpeed", scrollSpeed);
+    }
+};
+
+// A pull towards a point: each particle accelerates by `strength` (units/s²) along the direction to
+// the point, the point being `target`'s world position when a target is set, else `point` (world
+// space). Only particles within `range` of the point are pulled (range 0: every particle). `drag`
+// takes that fraction of the particle's own velocity away per second (clamped to the whole of it),
+// so a cloud settles round the point instead of swinging through it for ever.
+struct AttractionModule {
+    bool enabled = false;
+    Ref<Transform> target;
+    Vector3 point;
+    float strength = 1.0f;
+    float range = 0.0f;
+    float drag = 0.0f;
+
+    template <class V>
+    void Visit(V& v) {
+        v("enabled", enabled);
+        v("target", target);
+        v("point", point);
+        v("strength", strength);
+        v("range", range);
+        v("drag", drag);
     }
 };
 

@@ -59,6 +59,12 @@ public:
         if (sink_) NoteFrom(from, subsystem, what, {values.begin(), values.size()});
     }
 
+    // The same with values gathered at run time (the caller's storage, read during the call).
+    static void NoteValues(const Component& from, std::string_view subsystem, std::string_view what,
+                           std::span<const JournalValue> values) {
+        if (sink_) NoteFrom(from, subsystem, what, values);
+    }
+
     // One sink at a time (the run's recorder); null removes it.
     static void SetSink(IJournalSink* sink) { sink_ = sink; }
     static IJournalSink* Sink() { return sink_; }

@@ -34,6 +34,7 @@ struct SoundParameterDefinition {
 
 struct SoundBankDefinition {
     std::string name;
+    std::string language;  // in a package: the audio language this variant is for; empty for the plain bank
     std::vector<SoundEventDefinition> events;
     std::vector<SoundParameterDefinition> parameters;
 };

@@ -234,39 +234,69 @@ SoundResult SoundEngine::PerformLoad(const std::string& name, BankLoad how) {
     if (FindBank(name)) return SoundResult::BankAlreadyLoaded;
 
     auto bank = std::make_unique<LoadedBank>();
-    for (const OpenPackage& package : packages_) {
-        if (const SoundBankDefinition* definition = package.definition.FindBank(name)) {
-            bank->definition = *definition;
-            bank->package = package.id;
-            bank->source = package.path.string();
-            break;
-        }
+    SoundResult read = SoundResult::FileNotFound;
+    if (!language_.empty() && name != INIT_BANK_NAME) {
+        read = ReadBank(name, language_, *bank);
+        if (read == SoundResult::Success) bank->language = language_;
+        else if (read != SoundResult::FileNotFound) return read;
     }
-    if (bank->package == INVALID_PACKAGE_ID) {
-        fs::path path;
-        if (SoundResult found = FindFile(name + ".bnk", "bank", path); found != SoundResult::Success) return found;
-        const std::string label = FileLabel(path);
-        TextFileFailure failure;
-        std::optional<std::string> text = ReadTextFile(path, &failure);
-        if (!text) {
-            ReportFile(
-                SoundResult::Fail,
-                {DiagnosticSeverity::Error, label, {}, 0, 0, "the sound bank could not be read: " + failure.reason});
-            return SoundResult::Fail;
-        }
-        ContentDiagnostics problems;
-        std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, label, name, problems);
-        if (!definition) {
-            for (const Diagnostic& problem : problems.All()) ReportFile(SoundResult::InvalidFile, problem);
-            return SoundResult::InvalidFile;
-        }
-        bank->definition = std::move(*definition);
-        bank->source = path.string();
-    }
+    if (read == SoundResult::FileNotFound) read = ReadBank(name, {}, *bank);
+    if (read != SoundResult::Success) return read;
     bank->decodeBank = how.decodeBank;
     bank->saveDecodedBank = how.saveDecodedBank;
     bank->loadedAsync = how.async;
     Register(std::move(bank));
+    return SoundResult::Success;
+}
+
+SoundResult SoundEngine::ReadBank(const std::string& name, const std::string& language, LoadedBank& bank) {
+    for (const OpenPackage& package : packages_) {
+        if (const SoundBankDefinition* definition = package.definition.FindBank(name, language)) {
+            bank.definition = *definition;
+            bank.package = package.id;
+            bank.source = package.path.string();
+            return SoundResult::Success;
+        }
+    }
+    fs::path path;
+    const std::string file = language.empty() ? name + ".bnk" : language + "/" + name + ".bnk";
+    if (SoundResult found = FindFile(file, "bank", path); found != SoundResult::Success) return found;
+    const std::string label = FileLabel(path);
+    TextFileFailure failure;
+    std::optional<std::string> text = ReadTextFile(path, &failure);
+    if (!text) {
+        ReportFile(SoundResult::Fail,
+                   {DiagnosticSeverity::Error, label, {}, 0, 0, "the sound bank could not be read: " + failure.reason});
+        return SoundResult::Fail;
+    }
+    ContentDiagnostics problems;
+    std::optional<SoundBankDefinition> definition = ParseSoundBank(*text, label, name, problems);
+    if (!definition) {
+        for (const Diagnostic& problem : problems.All()) ReportFile(SoundResult::InvalidFile, problem);
+        return SoundResult::InvalidFile;
+    }
+    bank.definition = std::move(*definition);
+    bank.source = path.string();
+    return SoundResult::Success;
+}
+
+SoundResult SoundEngine::SetCurrentLanguage(std::string_view language) {
+    if (language == language_) return SoundResult::Success;
+    if (!language.empty() && !IsValidBankName(std::string(language))) {
+        Report(SoundDiagnosticLevel::Error, SoundResult::InvalidName,
+               fmt::format("Audio language '{0}' is not a plain folder name", language));
+        return SoundResult::InvalidName;
+    }
+    const bool banksLoaded =
+        std::any_of(banks_.begin(), banks_.end(), [](const auto& bank) { return bank->name != INIT_BANK_NAME; });
+    const bool banksPending = std::any_of(pending_.begin(), pending_.end(),
+                                          [](const PendingLoad& load) { return load.name != INIT_BANK_NAME; });
+    if (banksLoaded || banksPending) {
+        Report(SoundDiagnosticLevel::Warning, SoundResult::LanguageLocked,
+               fmt::format("Audio language '{0}' refused: banks are already loaded in '{1}'", language, language_));
+        return SoundResult::LanguageLocked;
+    }
+    language_ = std::string(language);
     return SoundResult::Success;
 }
 
@@ -339,6 +369,7 @@ LoadedBankInfo SoundEngine::Describe(const LoadedBank& bank) const {
     info.source = bank.source;
     info.eventCount = bank.definition.events.size();
     info.parameterCount = bank.definition.parameters.size();
+    info.language = bank.language;
     return info;
 }
 
@@ -357,12 +388,13 @@ std::vector<LoadedBankInfo> SoundEngine::LoadedBanks() const {
 // ---------------------------------------------------------------------------------------------
 // Events
 
-PlayingId SoundEngine::PostEvent(std::string_view eventName, GameObjectId object) {
-    if (object == ALL_OBJECTS) return INVALID_PLAYING_ID;
+SoundResult SoundEngine::PostEvent(std::string_view eventName, GameObjectId object, PlayingId* out) {
+    if (out) *out = INVALID_PLAYING_ID;
+    if (object == ALL_OBJECTS) return SoundResult::InvalidObject;
     auto slot = events_.find(eventName);
     if (slot == events_.end()) {
         CountUnknown(unknownEvents_, unknownEventCount_, eventName, "event");
-        return INVALID_PLAYING_ID;
+        return SoundResult::IDNotFound;
     }
     const auto& declaration = slot->second.declarations.front();
     const SoundEventDefinition& event = *declaration.definition;
@@ -378,7 +410,8 @@ PlayingId SoundEngine::PostEvent(std::string_view eventName, GameObjectId object
     instances_.push_back({id, &event, slot->first, declaration.bank, object, time_, 0.0});
     postedEvents_.push_back({slot->first, object, time_, id});
     ++startedCount_;
-    return id;
+    if (out) *out = id;
+    return SoundResult::Success;
 }
 
 bool SoundEngine::IsEventKnown(std::string_view eventName) const noexcept {
@@ -395,13 +428,46 @@ void SoundEngine::StopWhere(Predicate predicate) {
     stoppedCount_ += std::erase_if(instances_, predicate);
 }
 
-void SoundEngine::StopAll(GameObjectId object) {
+SoundResult SoundEngine::StopAll(GameObjectId object) {
     StopWhere([object](const Instance& instance) { return object == ALL_OBJECTS || instance.object == object; });
+    return SoundResult::Success;
 }
 
-void SoundEngine::UnregisterObject(GameObjectId object) {
+SoundResult SoundEngine::UnregisterObject(GameObjectId object) {
+    if (object == ALL_OBJECTS || object == GLOBAL_OBJECT) return SoundResult::InvalidObject;
     StopWhere([object](const Instance& instance) { return instance.object == object; });
     for (auto& [name, slot] : parameters_) slot.objectValues.erase(object);
+    positions_.erase(object);
+    return SoundResult::Success;
+}
+
+namespace {
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+SoundResult SoundEngine::SetObjectPosition(GameObjectId object, const Vector3& position) {
+    if (object == ALL_OBJECTS || object == GLOBAL_OBJECT) return SoundResult::InvalidObject;
+    if (!IsFinite(position)) return SoundResult::InvalidValue;
+    positions_[object] = position;
+    return SoundResult::Success;
+}
+
+Vector3 SoundEngine::ObjectPosition(GameObjectId object) const noexcept {
+    if (object == GLOBAL_OBJECT) return listener_.position;
+    auto it = positions_.find(object);
+    return it == positions_.end() ? Vector3() : it->second;
+}
+
+SoundResult SoundEngine::SetListener(const ListenerPose& pose) {
+    if (!IsFinite(pose.position) || !IsFinite(pose.forward) || !IsFinite(pose.up) ||
+        pose.forward.SqrMagnitude() < 1e-12f || pose.up.SqrMagnitude() < 1e-12f)
+        return SoundResult::InvalidValue;
+    listener_ = pose;
+    return SoundResult::Success;
+}
+
+float SoundEngine::DistanceToListener(GameObjectId object) const noexcept {
+    return (ObjectPosition(object) - listener_.position).Magnitude();
 }
 
 PlayingInstance SoundEngine::Describe(const Instance& instance) const {
@@ -414,6 +480,7 @@ PlayingInstance SoundEngine::Describe(const Instance& instance) const {
     result.elapsed = instance.elapsed;
     result.duration = instance.event->duration;
     result.loop = instance.event->loop;
+    result.position = ObjectPosition(instance.object);
     return result;
 }
 
@@ -490,25 +557,28 @@ const SoundParameterDefinition* SoundEngine::FindParameter(std::string_view name
 // ---------------------------------------------------------------------------------------------
 // Suspend and render
 
-void SoundEngine::Suspend(bool renderAnyway) {
+SoundResult SoundEngine::Suspend(bool renderAnyway) {
     suspended_ = true;
     renderWhileSuspended_ = renderAnyway;
+    return SoundResult::Success;
 }
 
-void SoundEngine::WakeupFromSuspend() {
+SoundResult SoundEngine::WakeupFromSuspend() {
     suspended_ = false;
     renderWhileSuspended_ = false;
+    return SoundResult::Success;
 }
 
-void SoundEngine::Render(float dt) {
+SoundResult SoundEngine::Render(float dt) {
     ++renderCount_;
-    if (suspended_ && !renderWhileSuspended_) return;
+    if (suspended_ && !renderWhileSuspended_) return SoundResult::Success;
     const double step = (std::isfinite(dt) && dt > 0.0f) ? static_cast<double>(dt) : 0.0;
     time_ += step;
     for (Instance& instance : instances_) instance.elapsed += step;
     finishedCount_ += std::erase_if(instances_, [](const Instance& instance) {
         return !instance.event->loop && instance.elapsed >= static_cast<double>(instance.event->duration);
     });
+    return SoundResult::Success;
 }
 
 // ---------------------------------------------------------------------------------------------

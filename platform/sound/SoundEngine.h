@@ -15,7 +15,16 @@
 //   result code (failures too). Bank commands run in the order they were asked for: a synchronous
 //   bank call first carries out the asynchronous loads asked for before it (their callbacks still
 //   wait for their frame).
+// - Every call that asks for something reports a SoundResult; a failed call changes nothing.
 // - Unknown events and parameters have no effect; they are counted, per name, for reports.
+// - Objects have positions (SetObjectPosition; an object never placed stands at the origin) and
+//   there is one listener; events posted on an object sound where it stands, the listener's own
+//   object (GLOBAL_OBJECT) where the listener is.
+// - The audio language selects bank variants: with a language set, LoadBank("X") takes the bank
+//   the variant of X for that language when there is one, else the plain X.
+//   The language can change only while no bank but "Init" is loaded or waiting to load.
+//   A package's variant is the bank of that name with a "language" member (SoundPackage.h); a loose
+//   variant is the file "<language>/<Name>.bnk".
 // - Instances advance only in Render and not while suspended (unless suspended with renderAnyway).
 // - Attached to a world, the engine takes part in its frames on its own: completions are delivered
 //   at the frame's load-completion stage and the frame's unscaled time is rendered at its end.
@@ -26,6 +35,7 @@
 #include "platform/base/CurrentInstanceScope.h"
 #include "platform/base/Event.h"
 #include "platform/base/Subscription.h"
+#include "platform/math/Vector3.h"
 #include "platform/reflect/ContentDiagnostics.h"
 #include "platform/sound/SoundBank.h"
 #include "platform/sound/SoundDiagnostic.h"
@@ -62,6 +72,7 @@ struct LoadedBankInfo {
     std::string source;                      // path of the package or loose bank file
     std::size_t eventCount = 0;
     std::size_t parameterCount = 0;
+    std::string language;  // the language whose variant was loaded; empty for the plain bank
 };
 
 struct OpenPackageInfo {
@@ -81,6 +92,13 @@ struct PlayingInstance {
     double elapsed = 0.0;    // rendered time since the post
     float duration = 0.0f;
     bool loop = false;
+    Vector3 position;  // where it sounds now: its object's position
+};
+
+struct ListenerPose {
+    Vector3 position;
+    Vector3 forward{0.0f, 0.0f, 1.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
 };
 
 struct PostedEvent {
@@ -148,16 +166,35 @@ public:
     std::optional<LoadedBankInfo> FindLoadedBank(std::string_view name) const;
     std::vector<LoadedBankInfo> LoadedBanks() const;  // in load order
 
+    // --- audio language ---
+    // Empty: no language (plain banks only). InvalidName for a name that cannot name a folder;
+    // LanguageLocked (and a warning) once a bank other than "Init" is loaded or waiting to load.
+    SoundResult SetCurrentLanguage(std::string_view language);
+    const std::string& CurrentLanguage() const noexcept { return language_; }
+
     // --- events ---
-    // Starts the event on `object` (GLOBAL_OBJECT allowed). Unknown events do nothing, are counted and
-    // give INVALID_PLAYING_ID; so does ALL_OBJECTS as a target.
-    PlayingId PostEvent(std::string_view eventName, GameObjectId object);
+    // Starts the event on `object` (GLOBAL_OBJECT allowed); `out` receives its playing id, or
+    // INVALID_PLAYING_ID when it did not start. Unknown events do nothing and are counted
+    // (IDNotFound); ALL_OBJECTS as a target is InvalidObject.
+    SoundResult PostEvent(std::string_view eventName, GameObjectId object, PlayingId* out = nullptr);
     bool IsEventKnown(std::string_view eventName) const noexcept;
     const SoundEventDefinition* FindEvent(std::string_view eventName) const noexcept;
 
-    void StopAll(GameObjectId object = ALL_OBJECTS);
-    // Forgets the object: its instances stop and its parameter values go.
-    void UnregisterObject(GameObjectId object);
+    SoundResult StopAll(GameObjectId object = ALL_OBJECTS);
+    // Forgets the object: its instances stop and its parameter values and position go.
+    SoundResult UnregisterObject(GameObjectId object);
+
+    // --- positions ---
+    // InvalidObject for GLOBAL_OBJECT and ALL_OBJECTS (the listener is placed with SetListener);
+    // InvalidValue for a position that is not finite.
+    SoundResult SetObjectPosition(GameObjectId object, const Vector3& position);
+    // The object's position; the listener's for GLOBAL_OBJECT; the origin for an object never placed.
+    Vector3 ObjectPosition(GameObjectId object) const noexcept;
+    bool HasPosition(GameObjectId object) const noexcept { return positions_.contains(object); }
+    // InvalidValue for a pose that is not finite or has a zero forward or up.
+    SoundResult SetListener(const ListenerPose& pose);
+    const ListenerPose& Listener() const noexcept { return listener_; }
+    float DistanceToListener(GameObjectId object) const noexcept;
 
     std::vector<PlayingInstance> PlayingInstances(GameObjectId object = ALL_OBJECTS) const;
     std::size_t PlayingCount(GameObjectId object = ALL_OBJECTS) const noexcept;
@@ -183,12 +220,12 @@ public:
     const NameTally& UnknownParameterTally() const noexcept { return unknownParameters_; }
 
     // --- suspend and render ---
-    void Suspend(bool renderAnyway);
-    void WakeupFromSuspend();
+    SoundResult Suspend(bool renderAnyway);
+    SoundResult WakeupFromSuspend();
     bool IsSuspended() const noexcept { return suspended_; }
     // Advances playing instances by `dt` seconds (not while suspended without renderAnyway) and ends
     // those whose time has run. Every call is counted.
-    void Render(float dt);
+    SoundResult Render(float dt);
     std::uint64_t RenderCount() const noexcept { return renderCount_; }
     double Time() const noexcept { return time_; }  // rendered seconds so far
 
@@ -217,6 +254,7 @@ private:
         bool loadedAsync = false;
         PackageId package = INVALID_PACKAGE_ID;
         std::string source;
+        std::string language;
     };
 
     template <typename Definition>
@@ -274,6 +312,9 @@ private:
         bool async = false;
     };
     SoundResult PerformLoad(const std::string& name, BankLoad how);
+    // Finds the bank's variant for `language` (empty: the plain bank) in the packages, then as a
+    // loose file, and reads it into `bank`; FileNotFound when there is none.
+    SoundResult ReadBank(const std::string& name, const std::string& language, LoadedBank& bank);
     void Register(std::unique_ptr<LoadedBank> bank);
     void PerformPendingThrough(std::list<PendingLoad>::iterator last);
     void PerformAllPending();
@@ -311,6 +352,10 @@ private:
     NameTally unknownParameters_;
     std::size_t unknownEventCount_ = 0;
     std::size_t unknownParameterCount_ = 0;
+
+    std::string language_;
+    std::unordered_map<GameObjectId, Vector3> positions_;
+    ListenerPose listener_;
 
     bool suspended_ = false;
     bool renderWhileSuspended_ = false;

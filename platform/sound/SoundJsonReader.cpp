@@ -123,6 +123,13 @@ void ReadBankName(const JsonValue& v, SoundBankDefinition& bank) {
         v.Error(fmt::format("bank name \"{0}\" must be a plain file name (no separators, not . or ..)", bank.name));
 }
 
+void ReadBankLanguage(const JsonValue& v, SoundBankDefinition& bank) {
+    ReadName(v, bank.language);
+    if (!bank.language.empty() && !IsValidBankName(bank.language))
+        v.Error(
+            fmt::format("language \"{0}\" must be a plain folder name (no separators, not . or ..)", bank.language));
+}
+
 void ReadEvents(const JsonValue& v, SoundBankDefinition& bank) {
     ReadNamedList<SoundEventDefinition>(v, bank.events, ReadEvent);
 }
@@ -131,8 +138,10 @@ void ReadParameters(const JsonValue& v, SoundBankDefinition& bank) {
     ReadNamedList<SoundParameterDefinition>(v, bank.parameters, ReadParameter);
 }
 
-constexpr JsonField<SoundBankDefinition> BANK_IN_PACKAGE[] = {
-    {"name", ReadBankName, "the bank's name"}, {"events", ReadEvents}, {"parameters", ReadParameters}};
+constexpr JsonField<SoundBankDefinition> BANK_IN_PACKAGE[] = {{"name", ReadBankName, "the bank's name"},
+                                                              {"language", ReadBankLanguage},
+                                                              {"events", ReadEvents},
+                                                              {"parameters", ReadParameters}};
 constexpr JsonField<SoundBankDefinition> LOOSE_BANK[] = {
     {"name", ReadBankName}, {"events", ReadEvents}, {"parameters", ReadParameters}};
 

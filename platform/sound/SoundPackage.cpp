@@ -8,9 +8,10 @@
 
 namespace Engine::Sound {
 
-const SoundBankDefinition* SoundPackageDefinition::FindBank(std::string_view name) const noexcept {
+const SoundBankDefinition* SoundPackageDefinition::FindBank(std::string_view name,
+                                                            std::string_view language) const noexcept {
     for (const SoundBankDefinition& bank : banks)
-        if (bank.name == name) return &bank;
+        if (bank.name == name && bank.language == language) return &bank;
     return nullptr;
 }
 
@@ -23,9 +24,12 @@ void ReadBanks(const JsonValue& banks, SoundPackageDefinition& package) {
         SoundBankDefinition bank;
         detail::ReadBankObject(item, true, bank);
         if (bank.name.empty()) return;
-        auto [seen, inserted] = firstIndex.emplace(bank.name, i);
+        // A bank's language variants share its name.
+        auto [seen, inserted] = firstIndex.emplace(bank.language + "/" + bank.name, i);
         if (!inserted) {
-            (item / "name").Error(fmt::format("duplicate bank \"{0}\" (first at /banks/{1})", bank.name, seen->second));
+            (item / "name")
+                .Error(fmt::format("duplicate bank \"{0}\"{1} (first at /banks/{2})", bank.name,
+                                   bank.language.empty() ? "" : " in " + bank.language, seen->second));
             return;
         }
         package.banks.push_back(std::move(bank));

@@ -13,11 +13,12 @@
 //         "parameters": [ { "name": "HandVelocity", "min": 0, "max": 10 } ] } ] }
 //
 // Package members: "banks" (array, required). Bank members: "name" (required inside a package; a plain
-// file name), "events" and "parameters" (arrays, optional). Event members: "name" (required),
-// "duration" (seconds, >= 0, default 0), "loop" (default false), "parameters" and "stops" (arrays of
-// names, optional). Parameter members: "name", "min", "max" (required, min <= max), "default" (optional,
-// within min..max, defaults to min). Names are unique within their list; unknown members are errors,
-// so a misspelt member is reported instead of silently ignored.
+// file name), "language" (optional, a plain name: the bank is that audio language's variant of the
+// bank of its name; each name appears once per language and once without), "events" and "parameters" (arrays,
+// optional). Event members: "name" (required), "duration" (seconds, >= 0, default 0), "loop" (default false),
+// "parameters" and "stops" (arrays of names, optional). Parameter members: "name", "min", "max" (required, min <= max),
+// "default" (optional, within min..max, defaults to min). Names are unique within their list; unknown members are
+// errors, so a misspelt member is reported instead of silently ignored.
 //
 // A loose bank file "<Name>.bnk" holds one bank object of the same shape; its "name" may be left out.
 #pragma once
@@ -36,7 +37,8 @@ namespace Engine::Sound {
 struct SoundPackageDefinition {
     std::vector<SoundBankDefinition> banks;
 
-    const SoundBankDefinition* FindBank(std::string_view name) const noexcept;
+    // The bank of that name for the language (empty: the plain bank).
+    const SoundBankDefinition* FindBank(std::string_view name, std::string_view language = {}) const noexcept;
 };
 
 // Reads a package file's text; `fileLabel` names the file in messages, which go to diagnostics.

@@ -34,6 +34,8 @@ const char* ToString(SoundResult result) noexcept {
             return "NotInitialized";
         case SoundResult::IDNotFound:
             return "IDNotFound";
+        case SoundResult::LanguageLocked:
+            return "LanguageLocked";
     }
     return "Unknown";
 }

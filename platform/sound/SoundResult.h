@@ -22,7 +22,10 @@ enum class SoundResult : std::int32_t {
     BankNotLoaded,
     NotInitialized,  // the initialisation bank "Init" is not loaded
     IDNotFound,      // no loaded bank declares the event or parameter
+    LanguageLocked,  // the audio language cannot change once banks other than "Init" are loaded or loading
 };
+
+inline bool Succeeded(SoundResult result) noexcept { return result == SoundResult::Success; }
 
 const char* ToString(SoundResult result) noexcept;
 

@@ -26,6 +26,7 @@ public:
         for (auto [kind, letter] :
              {std::pair{Kind::Inside, 'I'}, {Kind::Outside, 'O'}, {Kind::Enter, 'N'}, {Kind::Exit, 'X'}}) {
             ps.GetTriggerParticles(kind, list);
+            EXPECT_EQ(ps.TriggerParticles(kind).size(), list.size()) << "the list without a copy is the same";
             s.append(list.size(), letter);
             if (kind == Kind::Enter) enters.insert(enters.end(), list.begin(), list.end());
             if (kind == Kind::Exit) exits.insert(exits.end(), list.begin(), list.end());

@@ -40,6 +40,13 @@ protected:
 
 using Completion = std::pair<std::string, SoundResult>;
 
+// Posts and gives the playing id (INVALID_PLAYING_ID when it did not start).
+PlayingId Post(SoundEngine& engine, std::string_view eventName, GameObjectId object) {
+    PlayingId id = INVALID_PLAYING_ID;
+    engine.PostEvent(eventName, object, &id);
+    return id;
+}
+
 }  // namespace
 
 TEST_F(SoundEngineTest, InitBankMustComeFirst) {
@@ -166,8 +173,8 @@ TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong) {
     folder.Write("obb/MenuAlt.bnk", R"({"events": [{"name": "Nimbrel_Home_Menu_Play", "loop": true}]})");
     ASSERT_EQ(engine.LoadBank("MenuAlt"), SoundResult::Success);
 
-    const PlayingId music = engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
-    const PlayingId touch = engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
+    const PlayingId music = Post(engine, "Nimbrel_Home_Menu_Play", LEFT_HAND);
+    const PlayingId touch = Post(engine, "SC_160_Line_Touch", LEFT_HAND);
     ASSERT_NE(touch, INVALID_PLAYING_ID);
     EXPECT_EQ(engine.PlayingInstances(LEFT_HAND).at(0).bankName, "Menu");
 
@@ -177,7 +184,7 @@ TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong) {
     EXPECT_TRUE(engine.IsPlaying(music));
     EXPECT_FALSE(engine.IsEventKnown("SC_160_Line_Touch"));
     EXPECT_FALSE(engine.IsParameterKnown("HandVelocity"));
-    EXPECT_EQ(engine.PostEvent("SC_160_Line_Touch", LEFT_HAND), INVALID_PLAYING_ID);
+    EXPECT_EQ(Post(engine, "SC_160_Line_Touch", LEFT_HAND), INVALID_PLAYING_ID);
     EXPECT_EQ(engine.UnknownEventCount(), 1u);
 
     // Another loaded bank still declares the music event, so it stays known.
@@ -185,7 +192,7 @@ TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong) {
     EXPECT_FALSE(engine.IsPlaying(music));
     EXPECT_TRUE(engine.IsEventKnown("Nimbrel_Home_Menu_Play"));
     EXPECT_FALSE(engine.IsEventKnown("Nimbrel_Home_Menu_Stop"));
-    const PlayingId again = engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
+    const PlayingId again = Post(engine, "Nimbrel_Home_Menu_Play", LEFT_HAND);
     ASSERT_NE(again, INVALID_PLAYING_ID);
     EXPECT_EQ(engine.PlayingInstances(LEFT_HAND).at(0).bankName, "MenuAlt");
 }
@@ -193,9 +200,9 @@ TEST_F(SoundEngineTest, UnloadedBanksTakeTheirEventsAndInstancesAlong) {
 TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped) {
     LoadAll();
     engine.Render(0.25f);
-    const PlayingId music = engine.PostEvent("Nimbrel_Home_Menu_Play", GLOBAL_OBJECT);
-    const PlayingId touch = engine.PostEvent("SC_160_Line_Touch", RIGHT_HAND);
-    const PlayingId explo = engine.PostEvent("Sc_160_explo", RIGHT_HAND);
+    const PlayingId music = Post(engine, "Nimbrel_Home_Menu_Play", GLOBAL_OBJECT);
+    const PlayingId touch = Post(engine, "SC_160_Line_Touch", RIGHT_HAND);
+    const PlayingId explo = Post(engine, "Sc_160_explo", RIGHT_HAND);
     ASSERT_NE(music, INVALID_PLAYING_ID);
     EXPECT_NE(music, touch);
     EXPECT_EQ(engine.PlayingCount(RIGHT_HAND), 2u);
@@ -223,9 +230,9 @@ TEST_F(SoundEngineTest, EventsPlayTheirTimeLoopsPlayUntilStopped) {
 
 TEST_F(SoundEngineTest, StopEventStopsItsTargetOnThatObjectOnly) {
     LoadAll();
-    const PlayingId left = engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
-    const PlayingId right = engine.PostEvent("Nimbrel_Home_Menu_Play", RIGHT_HAND);
-    engine.PostEvent("Nimbrel_Home_Menu_Stop", LEFT_HAND);
+    const PlayingId left = Post(engine, "Nimbrel_Home_Menu_Play", LEFT_HAND);
+    const PlayingId right = Post(engine, "Nimbrel_Home_Menu_Play", RIGHT_HAND);
+    Post(engine, "Nimbrel_Home_Menu_Stop", LEFT_HAND);
     EXPECT_FALSE(engine.IsPlaying(left));
     EXPECT_TRUE(engine.IsPlaying(right));
     EXPECT_EQ(engine.StoppedInstanceCount(), 1u);
@@ -233,14 +240,16 @@ TEST_F(SoundEngineTest, StopEventStopsItsTargetOnThatObjectOnly) {
 
 TEST_F(SoundEngineTest, UnknownEventsDoNothingAndAreTalliedByName) {
     LoadAll();
-    EXPECT_EQ(engine.PostEvent("Sc030_Portal_Opens", LEFT_HAND), INVALID_PLAYING_ID);
-    EXPECT_EQ(engine.PostEvent("Sc030_Portal_Opens", RIGHT_HAND), INVALID_PLAYING_ID);
-    EXPECT_EQ(engine.PostEvent("sc_160_explo", LEFT_HAND), INVALID_PLAYING_ID);  // names compare exactly
-    EXPECT_EQ(engine.PostEvent("Sc_160_explo", ALL_OBJECTS), INVALID_PLAYING_ID);
+    EXPECT_EQ(Post(engine, "Sc030_Portal_Opens", LEFT_HAND), INVALID_PLAYING_ID);
+    EXPECT_EQ(Post(engine, "Sc030_Portal_Opens", RIGHT_HAND), INVALID_PLAYING_ID);
+    EXPECT_EQ(Post(engine, "sc_160_explo", LEFT_HAND), INVALID_PLAYING_ID);  // names compare exactly
+    EXPECT_EQ(Post(engine, "Sc_160_explo", ALL_OBJECTS), INVALID_PLAYING_ID);
+    EXPECT_EQ(engine.PostEvent("Sc030_Portal_Opens", LEFT_HAND), SoundResult::IDNotFound);
+    EXPECT_EQ(engine.PostEvent("Sc_160_explo", ALL_OBJECTS), SoundResult::InvalidObject);
     EXPECT_EQ(engine.PlayingCount(), 0u);
     EXPECT_TRUE(engine.PostedEvents().empty());
-    EXPECT_EQ(engine.UnknownEventCount(), 3u);
-    EXPECT_EQ(engine.UnknownEventTally(), (NameTally{{"Sc030_Portal_Opens", 2}, {"sc_160_explo", 1}}));
+    EXPECT_EQ(engine.UnknownEventCount(), 4u);
+    EXPECT_EQ(engine.UnknownEventTally(), (NameTally{{"Sc030_Portal_Opens", 3}, {"sc_160_explo", 1}}));
     // One warning per unknown name, not per post.
     std::size_t warnings = 0;
     for (const SoundDiagnostic& d : engine.Diagnostics()) warnings += d.code == SoundResult::IDNotFound;
@@ -277,7 +286,7 @@ TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp) {
     EXPECT_EQ(engine.GetRTPCValue("PortalScale"), 0.0f);
 
     // Forgetting an object drops its own values and its instances, not the global value.
-    engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
+    Post(engine, "SC_160_Line_Touch", LEFT_HAND);
     engine.UnregisterObject(LEFT_HAND);
     EXPECT_FLOAT_EQ(engine.GetRTPCValue("HandVelocity", LEFT_HAND), 4.0f);
     EXPECT_EQ(engine.PlayingCount(LEFT_HAND), 0u);
@@ -285,7 +294,7 @@ TEST_F(SoundEngineTest, ParametersFallBackFromObjectToGlobalToDefaultAndClamp) {
 
 TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup) {
     LoadAll();
-    const PlayingId touch = engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
+    const PlayingId touch = Post(engine, "SC_160_Line_Touch", LEFT_HAND);
     engine.Suspend(false);
     EXPECT_TRUE(engine.IsSuspended());
     for (int i = 0; i < 10; ++i) engine.Render(1.0f);
@@ -303,7 +312,7 @@ TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup) {
     EXPECT_DOUBLE_EQ(engine.Time(), 2.0);
 
     // Suspended with rendering kept on, time still runs.
-    const PlayingId explo = engine.PostEvent("Sc_160_explo", LEFT_HAND);
+    const PlayingId explo = Post(engine, "Sc_160_explo", LEFT_HAND);
     engine.Suspend(true);
     engine.Render(1.0f);
     EXPECT_FALSE(engine.IsPlaying(explo));
@@ -311,10 +320,10 @@ TEST_F(SoundEngineTest, SuspendFreezesInstancesUntilWakeup) {
 
 TEST_F(SoundEngineTest, StopAllStopsOneObjectOrEverything) {
     LoadAll();
-    engine.PostEvent("Nimbrel_Home_Menu_Play", LEFT_HAND);
-    engine.PostEvent("SC_160_Line_Touch", LEFT_HAND);
-    engine.PostEvent("Nimbrel_Home_Menu_Play", RIGHT_HAND);
-    engine.PostEvent("Nimbrel_Home_Menu_Play", GLOBAL_OBJECT);
+    Post(engine, "Nimbrel_Home_Menu_Play", LEFT_HAND);
+    Post(engine, "SC_160_Line_Touch", LEFT_HAND);
+    Post(engine, "Nimbrel_Home_Menu_Play", RIGHT_HAND);
+    Post(engine, "Nimbrel_Home_Menu_Play", GLOBAL_OBJECT);
 
     engine.StopAll(LEFT_HAND);
     EXPECT_EQ(engine.PlayingCount(LEFT_HAND), 0u);
@@ -341,7 +350,7 @@ TEST_F(SoundEngineTest, AnAttachedEngineFollowsTheWorldsFrames) {
     };
     engine.LoadBankAsync("Menu", note);
     ASSERT_EQ(engine.LoadBank("Sc160"), SoundResult::Success);
-    const PlayingId explo = engine.PostEvent("Sc_160_explo", RIGHT_HAND);  // 0.5 s
+    const PlayingId explo = Post(engine, "Sc_160_explo", RIGHT_HAND);  // 0.5 s
 
     world.Step();
     EXPECT_EQ(rendersAtDelivery, (std::vector<std::uint64_t>{0}));
