@@ -29,6 +29,8 @@ void ScrollRectContetSizer::Tick(float dt) {
 void ScrollRectContetSizer::ForceScaleDown() {
     sizeUp = false;
     timer = 0.0f;
+    // Without this a sizer forced down while growing would carry on growing on the next frame.
+    timerSign = 0.0f;
     if (Engine::RectTransform* r = rectTransform.Get()) r->SetSize(originalSize);
     halfWidthDelta_ = 0.0f;
 }
