@@ -99,6 +99,7 @@ struct ViewerEvent {
         MouseButton,
         MouseMove,
         HandPose,
+        Drag,
         // Read into gestures of the hands' pose tracks (Raise, Lower); never in ViewerScript::events.
         RaiseHands,
         LowerHands,
@@ -128,13 +129,15 @@ struct ViewerEvent {
 
     static constexpr double DEFAULT_TRANSITION = 0.15;
     static constexpr double DEFAULT_RAISE_DURATION = 0.6;  // raiseHands, lowerHands without a duration
+    static constexpr double DEFAULT_PAUSE_PRESS = 0.1;     // pause without a duration
     bool flag = true;                                      // tracking: tracked; pointerPose: valid
     TrackingConfidence confidence = TrackingConfidence::High;
     std::optional<bool> inputFocus;  // focus
     std::optional<bool> vrFocus;
     std::optional<bool> userPresent;  // presence
     std::optional<bool> headsetPresent;
-    std::string target;                           // point: path of the object to point at
+    std::string target;                           // point, drag: path of the object to point at
+    Vector2 dragDistance;                         // drag: metres across the target's panel (x right, y up)
     KeyCode key = KeyCode::None;                  // key
     MouseButton mouseButton = MouseButton::Left;  // mouseButton
     Vector2 mouseDelta;                           // mouseMove: the whole movement, in axis units (x right, y up)
