@@ -332,6 +332,7 @@ void ViewerScriptDriver::Apply(const Action& action) {
             auto& slot = pointing_[NodeIndex(NodeOf(e.hand))];
             if (begin) {
                 slot = action.event;
+                saved.anchor = {};
                 // The pointing button of what the hand is now: a tracked hand pinches, a controller pulls
                 // its trigger.
                 saved.a = (rt.GetActiveControllers() & TrackedHandOf(e.hand)) != Controller::None;
@@ -416,7 +417,7 @@ void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
         const float share = e.duration && *e.duration > 0.0
                                 ? Mathf::SmoothStep(0.0f, 1.0f, static_cast<float>((now - e.at) / *e.duration))
                                 : 1.0f;
-        local = AimPoint(*target, e.dragDistance * share);
+        local = AimPoint(*target, e.dragDistance * share, &saved_[index].anchor);
     }
     if (const Transform* space = trackingSpace_ ? trackingSpace_() : nullptr)
         local = Pose{space->Position(), space->Rotation()}.InverseTransformPoint(local);
@@ -424,20 +425,30 @@ void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
     if (direction.SqrMagnitude() > 1e-10f) pose.rotation = Quaternion::LookRotation(direction, Vector3::Up());
 }
 
-Vector3 ViewerScriptDriver::AimPoint(const GameObject& target, const Vector2& across) {
+Vector3 ViewerScriptDriver::AimPoint(const GameObject& target, const Vector2& across, DragAnchor* anchor) {
     // An element of a panel: the centre of its rectangle where the panel stands (bent, if curved),
-    // moved across the panel by `across` metres along its surface.
+    // moved across the panel by `across` metres along its surface. A drag keeps to where it began:
+    // what it drags moves under it.
     if (const RectTransform* rect = target.GetComponent<RectTransform>())
         if (const Canvas* canvas = target.GetComponentInParent<Canvas>(true)) {
             const Canvas* root = canvas->RootCanvas();
             const Vector3 scale = root->GetTransform()->LossyScale();
             Vector2 at = PanelSurface::PanelRect(*root, *rect).Center();
+            if (anchor) {
+                if (!anchor->set) *anchor = {true, at, {}};
+                at = anchor->panel;
+            }
             if (scale.x != 0.0f) at.x += across.x / scale.x;
             if (scale.y != 0.0f) at.y += across.y / scale.y;
             return PanelSurface::PanelToWorld(*root, at);
         }
     const Transform* t = target.GetTransform();
-    return t->Position() + t->Right() * across.x + t->Up() * across.y;
+    Vector3 from = t->Position();
+    if (anchor) {
+        if (!anchor->set) *anchor = {true, {}, from};
+        from = anchor->world;
+    }
+    return from + t->Right() * across.x + t->Up() * across.y;
 }
 
 Pose ViewerScriptDriver::TrackingSpacePose() const {

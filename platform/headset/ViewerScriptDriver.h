@@ -34,7 +34,7 @@
 //    where its panel stands, bent onto the cylinder of a curved panel.
 //  - Drag aims the hand as Point does and holds its pointing button for the duration (the index
 //    pinch of a tracked hand, the trigger of a controller, chosen when it starts); the aim slides
-//    from the element's centre by the distance (metres along the panel: x right, y up; an object
+//    from the element's centre (where it was when the drag began: it moves under the drag) by the distance (metres along the panel: x right, y up; an object
 //    that is not on a panel slides along its own right and up axes), easing in and out.
 //  - Aimed gestures get their aim in the first frame whose clock reads at least their start (a
 //    story track's only once the story clock has a value), in order, each once: the object at the
@@ -100,7 +100,14 @@ private:
         bool begin = true;
         size_t event = 0;
     };
+    // Where a drag began: on its panel, or in the world for an object on none.
+    struct DragAnchor {
+        bool set = false;
+        Vector2 panel;
+        Vector3 world;
+    };
     struct Saved {
+        DragAnchor anchor;
         bool a = false, b = false;
         float strength = 0.0f;
         Vector2 stick;
@@ -127,7 +134,7 @@ private:
     void AimDueGestures(TrackedNode node, double time);
     void Aim(TrackedNode node, size_t gesture);
     // Where a point or drag aims at an object (see the top), moved `across` metres over its panel.
-    static Vector3 AimPoint(const GameObject& target, const Vector2& across = {});
+    static Vector3 AimPoint(const GameObject& target, const Vector2& across = {}, DragAnchor* anchor = nullptr);
     double ClockTime(ViewerClock clock, double runTime) const;
     float CurlAt(const FingerMove& move, double runTime) const;
     void MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock);
