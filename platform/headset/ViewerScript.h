@@ -40,11 +40,12 @@
 // Positions are metres in the room (tracking space until the first recentre), rotations Euler
 // degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
 // default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
-// pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point, drag,
-// pause (the left menu button, briefly), handPose, and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove. raiseHands
-// and lowerHands are read into Raise and Lower gestures of the hands' tracks (on the event's clock;
-// a hand without a track gets one), so they do not stay in `events`. Gestures with a target are
-// aimed when they start (ViewerScriptDriver).
+// pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point,
+// drag, pause (the left menu button, briefly), handPose, and for the keyboard and mouse
+// (InputDevices): key, mouseButton, mouseMove. raiseHands and lowerHands are read into Raise and
+// Lower gestures of the hands' tracks (on the event's clock; a hand without a track gets one), so
+// they do not stay in `events`. Gestures with a target are aimed when they start
+// (ViewerScriptDriver).
 //
 // Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
 // was expected; malformed JSON by line and column) and a script with any problem is refused.

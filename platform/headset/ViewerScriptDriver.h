@@ -33,9 +33,10 @@
 //    an interface panel (a RectTransform under a Canvas) is aimed at the centre of its rectangle
 //    where its panel stands, bent onto the cylinder of a curved panel.
 //  - Drag aims the hand as Point does and holds its pointing button for the duration (the index
-//    pinch of a tracked hand, the trigger of a controller, chosen when it starts); the aim slides
-//    from the element's centre (where it was when the drag began: it moves under the drag) by the distance (metres along the panel: x right, y up; an object
-//    that is not on a panel slides along its own right and up axes), easing in and out.
+//    pinch of a tracked hand, the trigger of a controller, chosen when it starts); the aim slides,
+//    easing in and out, by the distance (metres along the panel: x right, y up) from the element's
+//    centre where it was when the drag began (what the drag moves does not pull the aim along); an
+//    object that is not on a panel slides along its own right and up axes.
 //  - Aimed gestures get their aim in the first frame whose clock reads at least their start (a
 //    story track's only once the story clock has a value), in order, each once: the object at the
 //    target path, found in the world as Point finds it, is taken into room space through the same

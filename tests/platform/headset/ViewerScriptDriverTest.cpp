@@ -484,11 +484,13 @@ struct PanelDriverTest : DriverTest {
 };
 
 TEST_F(PanelDriverTest, PointingAtAPanelElementAimsAtItsCentreOnTheBentPanel) {
-    Play(R"({"events": [{"at": 0.05, "kind": "point", "node": "rightHand", "target": "Menu/Button", "duration": 0.5}]})");
+    Play(
+        R"({"events": [{"at": 0.05, "kind": "point", "node": "rightHand", "target": "Menu/Button", "duration": 0.5}]})");
     world.Step();
     // Half a radian round the cylinder from the panel's middle.
     const Vector3 centre(0.2f + std::sin(0.5f), 1.3f, 2.35f - (1.0f - std::cos(0.5f)));
-    EXPECT_NEAR((PanelSurface::ElementCentre(*element->GetComponent<RectTransform>()) - centre).Magnitude(), 0.0f, 1e-4);
+    EXPECT_NEAR((PanelSurface::ElementCentre(*element->GetComponent<RectTransform>()) - centre).Magnitude(), 0.0f,
+                1e-4);
     EXPECT_NEAR(Vector3::Angle(Aim(), Towards(centre)), 0.0f, 0.05f);
 }
 
@@ -512,7 +514,8 @@ TEST_F(PanelDriverTest, DragHoldsThePointingButtonWhileTheAimSlidesAcrossThePane
 
 TEST_F(DriverTest, APausePressesTheLeftMenuButtonBriefly) {
     Play(R"({"events": [{"at": 0.05, "kind": "pause"}, {"at": 0.45, "kind": "pause", "duration": 0.3}]})");
-    const auto frames = Run<std::string>(9, [&] { return Edges(rt, ControllerButton::Start, Controller::LeftController); });
+    const auto frames =
+        Run<std::string>(9, [&] { return Edges(rt, ControllerButton::Start, Controller::LeftController); });
     EXPECT_EQ(frames, (std::vector<std::string>{"DH", "U", "-", "-", "DH", "H", "H", "U", "-"}));
 }
 

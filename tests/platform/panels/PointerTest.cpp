@@ -48,7 +48,8 @@ struct Notes final : IJournalSink {
     void OnNote(const JournalNote& n) override {
         std::string s(n.what);
         for (const JournalValue& v : n.values)
-            s += " " + std::string(v.name) + "=" + (v.isText ? std::string(v.text) : std::to_string(int(std::lround(v.number))));
+            s += " " + std::string(v.name) + "=" +
+                 (v.isText ? std::string(v.text) : std::to_string(int(std::lround(v.number))));
         lines.push_back(s);
     }
 };
@@ -146,9 +147,8 @@ TEST_F(PointerTest, ElementsAtTheCurvedPanelsEdgesAreFoundAndNothingBeyond) {
     Frame(aim(1.01f), false);
     EXPECT_EQ(module->Hovered(), nullptr) << "past the right edge";
     // The element's centre in the world, bent onto the panel, is where a ray must aim to reach it.
-    const Vector3 centre = PanelSurface::ElementCentre(*panel->GetGameObject()->GetTransform()->Children()[1]
-                                                             ->GetGameObject()
-                                                             ->GetComponent<RectTransform>());
+    const Vector3 centre = PanelSurface::ElementCentre(
+        *panel->GetGameObject()->GetTransform()->Children()[1]->GetGameObject()->GetComponent<RectTransform>());
     EXPECT_NEAR((centre - Vector3(std::sin(0.9f), 0, 1 + std::cos(0.9f))).Magnitude(), 0.0f, 1e-4);
     Frame(Ray({0, 0, 0}, centre), false);
     EXPECT_EQ(module->Hovered()->GetName(), "Right");
@@ -190,8 +190,8 @@ TEST_F(PointerTest, ElementsScrolledOutOfTheirViewOrOffThePanelAreNotReached) {
     view->AddComponent<ScrollRect>();
     GameObject* content = Element("Content", view, {100, 0}, {300, 40}, false);
     content->GetComponent<Image>()->raycastTarget = false;
-    Element("Inside", content, {-140, 0}, {20, 20});   // panel x −90
-    Element("Outside", content, {-60, 0}, {20, 20});   // panel x 10: right of the view
+    Element("Inside", content, {-140, 0}, {20, 20});                  // panel x −90
+    Element("Outside", content, {-60, 0}, {20, 20});                  // panel x 10: right of the view
     Element("OffPanel", panel->GetGameObject(), {110, 0}, {20, 20});  // beyond the panel's right edge
     struct Case {
         float x;
