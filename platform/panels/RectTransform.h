@@ -16,6 +16,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/panels/Rect.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace Engine {
 
@@ -38,6 +39,12 @@ public:
     Vector2 GetSize() const { return GetRect().Size(); }
     // Makes the rectangle this size with the anchors it has (sizeDelta takes up the difference).
     void SetSize(const Vector2& size);
+
+    // Sets anchoredPosition so that the object's local x and y become these (the inverse of placing).
+    void SetLocalPositionXY(const Vector2& local);
+    // Takes anchoredPosition back from the Transform's local x and y, for code that moved the
+    // Transform directly.
+    void TakePositionFromTransform();
 
     // Places this element and every RectTransform below it from their current values.
     void ForceUpdateRectTransforms();
@@ -62,6 +69,8 @@ private:
     Vector2 anchoredPosition_;
     Vector2 sizeDelta_{100.0f, 100.0f};
     Vector2 pivot_{0.5f, 0.5f};
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable Ref<RectTransform> cachedParentRect_;
 };
 
 }  // namespace Engine
