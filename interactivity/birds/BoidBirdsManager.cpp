@@ -1,0 +1,246 @@
+#include "interactivity/birds/BoidBirdsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets/Instantiate.h"
+#include "platform/base/Log.h"
+#include "platform/math/Bounds.h"
+#include "platform/reflect/Registry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Journal.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+
+namespace Velmora {
+
+namespace {
+
+// The manager's own stream of the run's random source: the flock draws a lot, and must not shift
+// what the rest of the run draws.
+constexpr uint32_t BIRDS_RANDOM_PURPOSE = 0xB01DB1D5u;
+
+// Cells never outnumber the birds by much, however small the radii: the grid's clearing and
+// prefix sums stay in proportion to the flock.
+size_t MaxCells(size_t birds) { return std::max<size_t>(64, birds * 2); }
+
+}  // namespace
+
+void BoidBirdsManager::Awake() {
+    if (instance && instance != this) {
+        GetGameObject()->GetWorld()->Destroy(this);
+        return;
+    }
+    instance = this;
+    random = Engine::Random::Stream(BIRDS_RANDOM_PURPOSE);
+}
+
+void BoidBirdsManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void BoidBirdsManager::Start() { Spawn(); }
+
+void BoidBirdsManager::Update() {
+    if (Engine::World* world = GetGameObject()->GetWorld()) Step(world->GetClock().DeltaTime());
+}
+
+Engine::Vector3 BoidBirdsManager::GetMaxBounds() const {
+    const Engine::Collider* c = spawnCollider.Get();
+    return c ? c->GetBounds().Max() : Engine::Vector3::Zero();
+}
+
+void BoidBirdsManager::Spawn() {
+    if (spawned) return;
+    spawned = true;
+    const std::string& name = GetGameObject()->GetName();
+    BoidBirds* prototype = boidBirdTemplate.Get();
+    const Engine::Collider* volume = spawnCollider.Get();
+    if (!prototype || !volume || amountOfSpawns < 1) {
+        Engine::Log::Error(GetGameObject(), "BoidBirdsManager on {0}: {1}; no bird is spawned", name,
+                           !prototype ? "boidBirdTemplate is not set"
+                           : !volume  ? "spawnCollider is not set"
+                                      : "amountOfSpawns must be 1 or more");
+        return;
+    }
+    const Engine::Bounds bounds = volume->GetBounds();
+    const Engine::Vector3 lo = bounds.Min();
+    const Engine::Vector3 hi = bounds.Max();
+    spawnPoints.clear();
+    spawnPoints.reserve(static_cast<size_t>(amountOfSpawns));
+    for (int i = 0; i < amountOfSpawns; ++i) {
+        const float x = random.Range(lo.x, hi.x);
+        const float y = random.Range(lo.y, hi.y);
+        const float z = random.Range(lo.z, hi.z);
+        spawnPoints.emplace_back(x, y, z);
+    }
+
+    int total = 0;
+    for (const BirdsConfiguration& c : birdsConfigurations) total += std::max(c.count, 0);
+    int q = total / amountOfSpawns;
+    if (total > 0 && (q < 1 || q > amountOfSpawns)) {
+        const int used = q < 1 ? total : amountOfSpawns;
+        Engine::Log::Warning(GetGameObject(),
+                             "BoidBirdsManager on {0}: {1} birds over {2} spawn points give {3} points per kind; "
+                             "{4} are used",
+                             name, total, amountOfSpawns, q, used);
+        q = used;
+    }
+
+    Engine::Transform* container = GetTransform();
+    spawnedAgents.reserve(static_cast<size_t>(total));
+    int kinds = 0;
+    for (const BirdsConfiguration& c : birdsConfigurations) {
+        BoidBirdsData* config = c.data.Get();
+        if (!config) {
+            if (c.count > 0)
+                Engine::Log::Error(GetGameObject(), "BoidBirdsManager on {0}: a configuration of {1} birds has no data; "
+                                   "they are not spawned", name, c.count);
+            continue;
+        }
+        ++kinds;
+        for (int i = 0; i < c.count; ++i) {
+            const Engine::Vector3& point = spawnPoints[static_cast<size_t>(i % q)];
+            BoidBirds* bird = Engine::Instantiate(prototype, point, Engine::Quaternion::Identity(), container);
+            if (!bird) continue;
+            bird->SetConfig(config);
+            bird->Begin(random);
+            spawnedAgents.emplace_back(bird);
+        }
+    }
+    float radius = 0.0f;
+    for (const auto& ref : spawnedAgents)
+        if (const BoidBirds* b = ref.Get(); b && b->Config()) radius = std::max(radius, b->Config()->MaxNeighbourRadius());
+    cellSize = std::max(radius, 1e-3f);
+    Engine::Journal::Note(*this, "Birds", "Spawned",
+                          {{"birds", static_cast<int32_t>(spawnedAgents.size())}, {"kinds", kinds}});
+}
+
+void BoidBirdsManager::BuildGrid() {
+    birds.clear();
+    for (const auto& ref : spawnedAgents)
+        if (BoidBirds* b = ref.Get(); b && b->Config()) birds.push_back(b);
+    const size_t n = birds.size();
+    positions.resize(n);
+    velocities.resize(n);
+    Engine::Vector3 lo = -GetMaxBounds();
+    Engine::Vector3 hi = GetMaxBounds();
+    for (size_t i = 0; i < n; ++i) {
+        positions[i] = birds[i]->position;
+        velocities[i] = birds[i]->velocity;
+        lo = Engine::Vector3::Min(lo, positions[i]);
+        hi = Engine::Vector3::Max(hi, positions[i]);
+    }
+    gridMin = lo;
+    const Engine::Vector3 extent = hi - lo;
+    float size = cellSize;
+    for (;;) {
+        dims[0] = std::max(1, static_cast<int>(std::ceil(extent.x / size)));
+        dims[1] = std::max(1, static_cast<int>(std::ceil(extent.y / size)));
+        dims[2] = std::max(1, static_cast<int>(std::ceil(extent.z / size)));
+        const size_t cells = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]) * static_cast<size_t>(dims[2]);
+        if (cells <= MaxCells(n)) break;
+        size *= 2.0f;
+    }
+    gridCellSize = size;
+    const size_t cells = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]) * static_cast<size_t>(dims[2]);
+    cellStart.assign(cells + 1, 0u);
+    cellOf.resize(n);
+    cellItems.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int x = CellCoord(positions[i].x - gridMin.x, 0);
+        const int y = CellCoord(positions[i].y - gridMin.y, 1);
+        const int z = CellCoord(positions[i].z - gridMin.z, 2);
+        const uint32_t c = static_cast<uint32_t>((z * dims[1] + y) * dims[0] + x);
+        cellOf[i] = c;
+        ++cellStart[c + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+    cellCursor.assign(cellStart.begin(), cellStart.end() - 1);
+    // In index order within each cell, so a query reads neighbours in spawn order cell by cell.
+    for (size_t i = 0; i < n; ++i) cellItems[cellCursor[cellOf[i]]++] = static_cast<uint32_t>(i);
+    gridFresh = true;
+}
+
+int BoidBirdsManager::CellCoord(float offset, int axis) const {
+    const int c = static_cast<int>(std::floor(offset / gridCellSize));
+    return std::clamp(c, 0, dims[axis] - 1);
+}
+
+template <class F>
+void BoidBirdsManager::ForEachCandidate(const Engine::Vector3& centre, float radius, F&& f) const {
+    const int x0 = CellCoord(centre.x - radius - gridMin.x, 0), x1 = CellCoord(centre.x + radius - gridMin.x, 0);
+    const int y0 = CellCoord(centre.y - radius - gridMin.y, 1), y1 = CellCoord(centre.y + radius - gridMin.y, 1);
+    const int z0 = CellCoord(centre.z - radius - gridMin.z, 2), z1 = CellCoord(centre.z + radius - gridMin.z, 2);
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y) {
+            const size_t row = static_cast<size_t>((z * dims[1] + y) * dims[0]);
+            const uint32_t begin = cellStart[row + static_cast<size_t>(x0)];
+            const uint32_t end = cellStart[row + static_cast<size_t>(x1) + 1];
+            // The cells of a row are contiguous in cellItems.
+            for (uint32_t k = begin; k < end; ++k) f(cellItems[k]);
+        }
+}
+
+std::vector<BoidBirds*> BoidBirdsManager::GetNeighbours(const BoidBirds& agent, float radius) const {
+    std::vector<BoidBirds*> found;
+    if (!spawned || radius < 0.0f) return found;
+    auto* self = const_cast<BoidBirdsManager*>(this);
+    if (!gridFresh) self->BuildGrid();
+    std::vector<uint32_t> indices;
+    const Engine::Vector3 centre = agent.position;
+    const float r2 = radius * radius;
+    ForEachCandidate(centre, radius, [&](uint32_t j) {
+        if (birds[j] != &agent && (positions[j] - centre).SqrMagnitude() <= r2) indices.push_back(j);
+    });
+    std::sort(indices.begin(), indices.end());
+    found.reserve(indices.size());
+    for (uint32_t j : indices) found.push_back(birds[j]);
+    return found;
+}
+
+void BoidBirdsManager::Step(float dt) {
+    if (!spawned) return;
+    if (!gridFresh) BuildGrid();
+    const Engine::Vector3 maxBounds = GetMaxBounds();
+    const size_t n = birds.size();
+    for (size_t i = 0; i < n; ++i) {
+        BoidBirds& bird = *birds[i];
+        const BoidBirdsData& c = *bird.Config();
+        const Engine::Vector3 own = positions[i];
+        const float rc2 = c.cohesionNeighbourRadius * c.cohesionNeighbourRadius;
+        const float rs2 = c.separationNeighbourRadius * c.separationNeighbourRadius;
+        const float ra2 = c.alignmentNeighbourRadius * c.alignmentNeighbourRadius;
+        Engine::Vector3 cohesionSum, separationSum, alignmentSum;
+        int cohesionCount = 0;
+        ForEachCandidate(own, c.MaxNeighbourRadius(), [&](uint32_t j) {
+            if (j == i) return;
+            const Engine::Vector3 toNeighbour = positions[j] - own;
+            const float d2 = toNeighbour.SqrMagnitude();
+            if (d2 > rc2 && d2 > rs2 && d2 > ra2) return;
+            if (c.useFOV && Engine::Vector3::Angle(own, toNeighbour) > c.fovAngle) return;
+            if (d2 <= rc2) {
+                cohesionSum += positions[j];
+                ++cohesionCount;
+            }
+            if (d2 <= rs2 && d2 > 0.0f) {
+                const float d = std::sqrt(d2);
+                separationSum += (-toNeighbour / d) / d;
+            }
+            if (d2 <= ra2) alignmentSum += velocities[j];
+        });
+        BoidBirds::Steering steering;
+        if (cohesionCount > 0)
+            steering.cohesion = (cohesionSum / static_cast<float>(cohesionCount) - own).Normalized();
+        steering.separation = separationSum.Normalized();
+        steering.alignment = alignmentSum.Normalized();
+        bird.Move(steering, dt, maxBounds, random);
+    }
+    for (BoidBirds* bird : birds) bird->ApplyTransform();
+    gridFresh = false;
+}
+
+}  // namespace Velmora
+
+VELMORA_RECORD(Velmora::BirdsConfiguration);
+VELMORA_COMPONENT(Velmora::BoidBirdsManager);
