@@ -32,7 +32,8 @@ void LightVolumetricSphere::Update() {
     if (!l || !r) return;
     const float size = 2.0f * l->range;
     r->GetTransform()->SetLocalScale(Engine::Vector3(size, size, size));
-    if (Engine::Material* m = r->GetMaterial()) {
+    // Without the built-in material there is nothing to feed (its absence was logged at creation).
+    if (Engine::Material* m = r->MaterialCount() > 0 ? r->GetMaterial() : nullptr) {
         m->SetColor(Engine::Shader::PropertyToID("_Color"), l->color);
         m->SetFloat(Engine::Shader::PropertyToID("_Intensity"), l->intensity);
         const Engine::Vector3 p = GetTransform()->Position();
