@@ -6,6 +6,7 @@
 #include "platform/assets/Instantiate.h"
 #include "platform/base/Log.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Mathf.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
@@ -21,8 +22,17 @@ namespace {
 constexpr uint32_t BIRDS_RANDOM_PURPOSE = 0xB01DB1D5u;
 
 // Cells never outnumber the birds by much, however small the radii: the grid's clearing and
-// prefix sums stay in proportion to the flock.
-size_t MaxCells(size_t birds) { return std::max<size_t>(64, birds * 2); }
+// prefix sums stay in proportion to the flock. Eight per bird leaves room for the volume's empty
+// parts at the lake's density, so the cells stay as wide as the radii.
+size_t MaxCells(size_t birds) { return std::max<size_t>(512, birds * 8); }
+
+// Vector3::Angle(from, to) <= fov without the arc tangent: the angle is 0 (inside) when either
+// vector is (near) zero, else within fov when the cosine of the angle is at least cos(fov).
+bool InFieldOfView(const Engine::Vector3& from, const Engine::Vector3& to, float toSqr, float cosFov) {
+    const float fromSqr = from.SqrMagnitude();
+    if (fromSqr * toSqr < 1e-15f) return true;
+    return Engine::Vector3::Dot(from, to) >= cosFov * std::sqrt(fromSqr * toSqr);
+}
 
 }  // namespace
 
@@ -157,8 +167,15 @@ void BoidBirdsManager::BuildGrid() {
     }
     for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
     cellCursor.assign(cellStart.begin(), cellStart.end() - 1);
-    // In index order within each cell, so a query reads neighbours in spawn order cell by cell.
+    // In index order within each cell, so a query reads neighbours in spawn order cell by cell; the
+    // states are copied in that order too, so that a query reads neighbouring memory.
     for (size_t i = 0; i < n; ++i) cellItems[cellCursor[cellOf[i]]++] = static_cast<uint32_t>(i);
+    sortedPositions.resize(n);
+    sortedVelocities.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        sortedPositions[k] = positions[cellItems[k]];
+        sortedVelocities[k] = velocities[cellItems[k]];
+    }
     gridFresh = true;
 }
 
@@ -178,7 +195,7 @@ void BoidBirdsManager::ForEachCandidate(const Engine::Vector3& centre, float rad
             const uint32_t begin = cellStart[row + static_cast<size_t>(x0)];
             const uint32_t end = cellStart[row + static_cast<size_t>(x1) + 1];
             // The cells of a row are contiguous in cellItems.
-            for (uint32_t k = begin; k < end; ++k) f(cellItems[k]);
+            for (uint32_t k = begin; k < end; ++k) f(k);
         }
 }
 
@@ -190,8 +207,9 @@ std::vector<BoidBirds*> BoidBirdsManager::GetNeighbours(const BoidBirds& agent, 
     std::vector<uint32_t> indices;
     const Engine::Vector3 centre = agent.position;
     const float r2 = radius * radius;
-    ForEachCandidate(centre, radius, [&](uint32_t j) {
-        if (birds[j] != &agent && (positions[j] - centre).SqrMagnitude() <= r2) indices.push_back(j);
+    ForEachCandidate(centre, radius, [&](uint32_t k) {
+        const uint32_t j = cellItems[k];
+        if (birds[j] != &agent && (sortedPositions[k] - centre).SqrMagnitude() <= r2) indices.push_back(j);
     });
     std::sort(indices.begin(), indices.end());
     found.reserve(indices.size());
@@ -211,23 +229,24 @@ void BoidBirdsManager::Step(float dt) {
         const float rc2 = c.cohesionNeighbourRadius * c.cohesionNeighbourRadius;
         const float rs2 = c.separationNeighbourRadius * c.separationNeighbourRadius;
         const float ra2 = c.alignmentNeighbourRadius * c.alignmentNeighbourRadius;
+        const float cosFov = std::cos(std::clamp(c.fovAngle, 0.0f, 180.0f) * Engine::Mathf::DEG2RAD);
         Engine::Vector3 cohesionSum, separationSum, alignmentSum;
         int cohesionCount = 0;
-        ForEachCandidate(own, c.MaxNeighbourRadius(), [&](uint32_t j) {
-            if (j == i) return;
-            const Engine::Vector3 toNeighbour = positions[j] - own;
+        const uint32_t self = static_cast<uint32_t>(i);
+        ForEachCandidate(own, c.MaxNeighbourRadius(), [&](uint32_t k) {
+            if (cellItems[k] == self) return;
+            const Engine::Vector3& other = sortedPositions[k];
+            const Engine::Vector3 toNeighbour = other - own;
             const float d2 = toNeighbour.SqrMagnitude();
             if (d2 > rc2 && d2 > rs2 && d2 > ra2) return;
-            if (c.useFOV && Engine::Vector3::Angle(own, toNeighbour) > c.fovAngle) return;
+            if (c.useFOV && !InFieldOfView(own, toNeighbour, d2, cosFov)) return;
             if (d2 <= rc2) {
-                cohesionSum += positions[j];
+                cohesionSum += other;
                 ++cohesionCount;
             }
-            if (d2 <= rs2 && d2 > 0.0f) {
-                const float d = std::sqrt(d2);
-                separationSum += (-toNeighbour / d) / d;
-            }
-            if (d2 <= ra2) alignmentSum += velocities[j];
+            // normalised(own − neighbour) ÷ d is (own − neighbour) ÷ d²: no square root.
+            if (d2 <= rs2 && d2 > 0.0f) separationSum -= toNeighbour * (1.0f / d2);
+            if (d2 <= ra2) alignmentSum += sortedVelocities[k];
         });
         BoidBirds::Steering steering;
         if (cohesionCount > 0)

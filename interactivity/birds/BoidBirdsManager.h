@@ -108,6 +108,8 @@ private:
     std::vector<uint32_t> cellItems;
     std::vector<uint32_t> cellOf;
     std::vector<uint32_t> cellCursor;
+    std::vector<Engine::Vector3> sortedPositions;  // positions and velocities in cellItems' order
+    std::vector<Engine::Vector3> sortedVelocities;
     bool gridFresh = false;  // the grid holds the birds where they are now
 
     Engine::RandomGenerator random;
