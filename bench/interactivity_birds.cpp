@@ -153,8 +153,8 @@ void BM_FlockStep(benchmark::State& state) {
     for (auto _ : state) lake.manager->Step(FRAME);
     const long allocs = gAllocations.load() - before;
     const double steps = static_cast<double>(state.iterations());
-    state.counters["ns_per_bird"] = benchmark::Counter(
-        steps * birds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_bird"] =
+        benchmark::Counter(steps * birds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocs) / steps);
     // The mean neighbourhood, for reading the figure: outside the timed loop.
     size_t neighbours = 0;
@@ -175,7 +175,8 @@ void LakeFrame(benchmark::State& state, bool withTheSystems) {
     const long before = gAllocations.load();
     for (auto _ : state) lake.world.Step();
     const long allocs = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
     if (allocs > 0) state.SkipWithError("a warm frame of the lake allocated");
 }
 void BM_LakeFrame(benchmark::State& state) { LakeFrame(state, true); }

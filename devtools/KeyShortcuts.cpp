@@ -16,8 +16,8 @@ namespace Velmora {
 
 namespace {
 
-using Engine::KeyCode;
 using Engine::Keyboard;
+using Engine::KeyCode;
 
 constexpr float STICK_THRESHOLD = 0.5f;
 
@@ -44,8 +44,8 @@ enum Bit : uint32_t {
 
 bool KeyShortcuts::userExit() const { return Keyboard::GetKeyDown(KeyCode::Escape); }
 bool KeyShortcuts::userPause() const {
-    return Engine::HeadsetRuntime::Current().GetButtonDown(Engine::ControllerButton::Start,
-                                                           Engine::Controller::LeftHand | Engine::Controller::LeftController);
+    return Engine::HeadsetRuntime::Current().GetButtonDown(
+        Engine::ControllerButton::Start, Engine::Controller::LeftHand | Engine::Controller::LeftController);
 }
 bool KeyShortcuts::devPause() const {
     return Keyboard::GetKeyDown(KeyCode::Space) || XRInput::MyXRInput::RightHand().AxisClickDown();
@@ -118,8 +118,7 @@ void KeyShortcuts::DeveloperKeyShortcuts() {
         {MOVE_UP, &KeyShortcuts::cameraMoveUp, &CameraController::CameraMoveUp, "cameraMoveUp"},
         {MOVE_DOWN, &KeyShortcuts::cameraMoveDown, &CameraController::CameraMoveDown, "cameraMoveDown"},
         {MOVE_FORWARD, &KeyShortcuts::cameraMoveForward, &CameraController::CameraMoveForward, "cameraMoveForward"},
-        {MOVE_BACKWARD, &KeyShortcuts::cameraMoveBackward, &CameraController::CameraMoveBackward,
-         "cameraMoveBackward"},
+        {MOVE_BACKWARD, &KeyShortcuts::cameraMoveBackward, &CameraController::CameraMoveBackward, "cameraMoveBackward"},
         {MOVE_LEFT, &KeyShortcuts::cameraMoveLeft, &CameraController::CameraMoveLeft, "cameraMoveLeft"},
         {MOVE_RIGHT, &KeyShortcuts::cameraMoveRight, &CameraController::CameraMoveRight, "cameraMoveRight"},
     };

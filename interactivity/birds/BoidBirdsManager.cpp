@@ -104,8 +104,10 @@ void BoidBirdsManager::Spawn() {
         BoidBirdsData* config = c.data.Get();
         if (!config) {
             if (c.count > 0)
-                Engine::Log::Error(GetGameObject(), "BoidBirdsManager on {0}: a configuration of {1} birds has no data; "
-                                   "they are not spawned", name, c.count);
+                Engine::Log::Error(GetGameObject(),
+                                   "BoidBirdsManager on {0}: a configuration of {1} birds has no data; "
+                                   "they are not spawned",
+                                   name, c.count);
             continue;
         }
         ++kinds;
@@ -120,7 +122,8 @@ void BoidBirdsManager::Spawn() {
     }
     float radius = 0.0f;
     for (const auto& ref : spawnedAgents)
-        if (const BoidBirds* b = ref.Get(); b && b->Config()) radius = std::max(radius, b->Config()->MaxNeighbourRadius());
+        if (const BoidBirds* b = ref.Get(); b && b->Config())
+            radius = std::max(radius, b->Config()->MaxNeighbourRadius());
     cellSize = std::max(radius, 1e-3f);
     Engine::Journal::Note(*this, "Birds", "Spawned",
                           {{"birds", static_cast<int32_t>(spawnedAgents.size())}, {"kinds", kinds}});
@@ -249,8 +252,7 @@ void BoidBirdsManager::Step(float dt) {
             if (d2 <= ra2) alignmentSum += sortedVelocities[k];
         });
         BoidBirds::Steering steering;
-        if (cohesionCount > 0)
-            steering.cohesion = (cohesionSum / static_cast<float>(cohesionCount) - own).Normalized();
+        if (cohesionCount > 0) steering.cohesion = (cohesionSum / static_cast<float>(cohesionCount) - own).Normalized();
         steering.separation = separationSum.Normalized();
         steering.alignment = alignmentSum.Normalized();
         bird.Move(steering, dt, maxBounds, random);

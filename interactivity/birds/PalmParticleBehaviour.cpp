@@ -12,7 +12,9 @@ float LerpOf(const Engine::Vector2& range, float t) { return Engine::Mathf::Lerp
 
 }  // namespace
 
-void PalmParticleBehaviour::Awake() { controller = HandController::GetHand(handType == Hand::Right ? Hand::Right : Hand::Left); }
+void PalmParticleBehaviour::Awake() {
+    controller = HandController::GetHand(handType == Hand::Right ? Hand::Right : Hand::Left);
+}
 
 void PalmParticleBehaviour::Update() {
     Engine::ParticleSystem* ps = mainParticle.Get();

@@ -115,11 +115,20 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
     for (const auto& n : run.notes)
         if (n.subsystem == "Shortcuts" && n.what == "Used") used[Shortcut(n)].push_back(n.time);
     const std::map<std::string, std::vector<double>> expected = {
-        {"cameraMoveForward", {66.22}},  {"cameraMoveBackward", {68.22}},     {"cameraMoveUp", {70.22}},
-        {"cameraMoveDown", {70.72}},     {"cameraMoveLeft", {71.22}},         {"cameraMoveRight", {71.72}},
-        {"cameraRotationWithMouse", {72.22}}, {"devPause", {75, 77}},         {"userPause", {79, 81}},
-        {"timelineForward", {84}},       {"timelineForwardFast", {88}},       {"timelineBackward", {90}},
-        {"timelineBackwardFast", {92}},  {"userExit", {95}},
+        {"cameraMoveForward", {66.22}},
+        {"cameraMoveBackward", {68.22}},
+        {"cameraMoveUp", {70.22}},
+        {"cameraMoveDown", {70.72}},
+        {"cameraMoveLeft", {71.22}},
+        {"cameraMoveRight", {71.72}},
+        {"cameraRotationWithMouse", {72.22}},
+        {"devPause", {75, 77}},
+        {"userPause", {79, 81}},
+        {"timelineForward", {84}},
+        {"timelineForwardFast", {88}},
+        {"timelineBackward", {90}},
+        {"timelineBackwardFast", {92}},
+        {"userExit", {95}},
     };
     ASSERT_EQ(used.size(), expected.size());
     for (const auto& [name, times] : expected) {
@@ -133,13 +142,14 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
         Engine::Vector3 direction;  // in the view's axes: x right, y up, z forward
         double distance;            // at least
     };
-    for (const Move& m : {Move{66.2, 67.5, {0, 0, 1}, 2.5}, Move{68.2, 69.5, {0, 0, -1}, 2.5},
-                          Move{70.2, 70.6, {0, 1, 0}, 0.5}, Move{70.7, 71.1, {0, -1, 0}, 0.5},
-                          Move{71.2, 71.6, {-1, 0, 0}, 0.5}, Move{71.7, 72.1, {1, 0, 0}, 0.5}}) {
+    for (const Move& m :
+         {Move{66.2, 67.5, {0, 0, 1}, 2.5}, Move{68.2, 69.5, {0, 0, -1}, 2.5}, Move{70.2, 70.6, {0, 1, 0}, 0.5},
+          Move{70.7, 71.1, {0, -1, 0}, 0.5}, Move{71.2, 71.6, {-1, 0, 0}, 0.5}, Move{71.7, 72.1, {1, 0, 0}, 0.5}}) {
         const Sample& a = run.At(m.from);
         const Sample& b = run.At(m.to);
         const Engine::Vector3 right = Engine::Vector3::Cross(Engine::Vector3::Up(), a.forward).Normalized();
-        const Engine::Vector3 want = right * m.direction.x + Engine::Vector3::Up() * m.direction.y + a.forward * m.direction.z;
+        const Engine::Vector3 want =
+            right * m.direction.x + Engine::Vector3::Up() * m.direction.y + a.forward * m.direction.z;
         const Engine::Vector3 moved = b.head - a.head;
         SCOPED_TRACE(testing::Message() << "move from " << m.from);
         EXPECT_GT(moved.Magnitude(), m.distance);
@@ -210,8 +220,10 @@ TEST(DeveloperRun, ShortcutsHeldTogetherAddUpAndNeedTheDeveloperOption) {
         const std::vector<double> steps = run.StorySteps(30, 30.5);
         ASSERT_FALSE(steps.empty());
         for (double step : steps) EXPECT_NEAR(step, FRAME * c.multiplier, 1e-6);
-        const size_t notes = static_cast<size_t>(std::count_if(
-            run.notes.begin(), run.notes.end(), [](const RunRecorder::NoteRecord& n) { return n.subsystem == "Shortcuts"; }));
+        const size_t notes =
+            static_cast<size_t>(std::count_if(run.notes.begin(), run.notes.end(), [](const RunRecorder::NoteRecord& n) {
+                return n.subsystem == "Shortcuts";
+            }));
         EXPECT_EQ(notes, c.notes);
         EXPECT_TRUE(run.summary.quitByApplication) << "Escape quits either way";
     }
