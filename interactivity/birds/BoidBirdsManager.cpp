@@ -183,8 +183,11 @@ void BoidBirdsManager::BuildGrid() {
 }
 
 int BoidBirdsManager::CellCoord(float offset, int axis) const {
-    const int c = static_cast<int>(std::floor(offset / gridCellSize));
-    return std::clamp(c, 0, dims[axis] - 1);
+    // Clamped as a float first: a far query (or a non-finite one) must not overflow the cast.
+    const float c = std::floor(offset / gridCellSize);
+    if (!(c > 0.0f)) return 0;
+    const float last = static_cast<float>(dims[axis] - 1);
+    return c >= last ? dims[axis] - 1 : static_cast<int>(c);
 }
 
 template <class F>

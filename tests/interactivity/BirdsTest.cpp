@@ -249,7 +249,7 @@ TEST_F(Flock, NeighbourQueriesFindExactlyTheBirdsWithinTheRadiusInSpawnOrder) {
     BoidBirdsData* k = Kind(LivelyKind());
     Make({12, 12, 12}, {{k, 400}}, 40);
     for (int f = 0; f < 5; ++f) world.Step();
-    for (float radius : {0.0f, 0.7f, 3.0f, 9.0f}) {
+    for (float radius : {0.0f, 0.7f, 3.0f, 9.0f, 1e30f}) {
         for (size_t i = 0; i < 400; i += 37) {
             const BoidBirds& agent = *Bird(i);
             std::vector<BoidBirds*> expected;
