@@ -228,23 +228,34 @@ void BoidBirdsManager::Step(float dt) {
     if (!gridFresh) BuildGrid();
     const Engine::Vector3 maxBounds = GetMaxBounds();
     const size_t n = birds.size();
+    // The rules of a kind, worked out once for each run of birds of that kind (spawn order keeps
+    // the kinds together).
+    const BoidBirdsData* kind = nullptr;
+    float rc2 = 0.0f, rs2 = 0.0f, ra2 = 0.0f, reach = 0.0f, reach2 = 0.0f, cosFov = -1.0f;
     for (size_t i = 0; i < n; ++i) {
         BoidBirds& bird = *birds[i];
         const BoidBirdsData& c = *bird.Config();
+        if (&c != kind) {
+            kind = &c;
+            // A negative radius reaches no neighbour.
+            const auto square = [](float r) { return r >= 0.0f ? r * r : -1.0f; };
+            rc2 = square(c.cohesionNeighbourRadius);
+            rs2 = square(c.separationNeighbourRadius);
+            ra2 = square(c.alignmentNeighbourRadius);
+            reach = c.MaxNeighbourRadius();
+            reach2 = std::max({rc2, rs2, ra2});
+            cosFov = std::cos(std::clamp(c.fovAngle, 0.0f, 180.0f) * Engine::Mathf::DEG2RAD);
+        }
         const Engine::Vector3 own = positions[i];
-        const float rc2 = c.cohesionNeighbourRadius * c.cohesionNeighbourRadius;
-        const float rs2 = c.separationNeighbourRadius * c.separationNeighbourRadius;
-        const float ra2 = c.alignmentNeighbourRadius * c.alignmentNeighbourRadius;
-        const float cosFov = std::cos(std::clamp(c.fovAngle, 0.0f, 180.0f) * Engine::Mathf::DEG2RAD);
         Engine::Vector3 cohesionSum, separationSum, alignmentSum;
         int cohesionCount = 0;
         const uint32_t self = static_cast<uint32_t>(i);
-        ForEachCandidate(own, c.MaxNeighbourRadius(), [&](uint32_t k) {
+        ForEachCandidate(own, reach, [&](uint32_t k) {
             if (cellItems[k] == self) return;
             const Engine::Vector3& other = sortedPositions[k];
             const Engine::Vector3 toNeighbour = other - own;
             const float d2 = toNeighbour.SqrMagnitude();
-            if (d2 > rc2 && d2 > rs2 && d2 > ra2) return;
+            if (d2 > reach2) return;
             if (c.useFOV && !InFieldOfView(own, toNeighbour, d2, cosFov)) return;
             if (d2 <= rc2) {
                 cohesionSum += other;
