@@ -146,13 +146,22 @@ void BoidBirdsManager::BuildGrid() {
     }
     gridMin = lo;
     const Engine::Vector3 extent = hi - lo;
+    // Cells along an axis, capped before the cast (a volume of non-finite size gets one cell).
+    const auto along = [](float e, float size) {
+        const float c = std::ceil(e / size);
+        return c >= 1.0f ? (c < 65536.0f ? static_cast<int>(c) : 65536) : 1;
+    };
     float size = cellSize;
-    for (;;) {
-        dims[0] = std::max(1, static_cast<int>(std::ceil(extent.x / size)));
-        dims[1] = std::max(1, static_cast<int>(std::ceil(extent.y / size)));
-        dims[2] = std::max(1, static_cast<int>(std::ceil(extent.z / size)));
+    for (int widen = 0;; ++widen) {
+        dims[0] = along(extent.x, size);
+        dims[1] = along(extent.y, size);
+        dims[2] = along(extent.z, size);
         const size_t cells = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]) * static_cast<size_t>(dims[2]);
         if (cells <= MaxCells(n)) break;
+        if (widen == 64) {
+            dims[0] = dims[1] = dims[2] = 1;
+            break;
+        }
         size *= 2.0f;
     }
     gridCellSize = size;
