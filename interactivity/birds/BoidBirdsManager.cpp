@@ -279,8 +279,10 @@ void BoidBirdsManager::Step(float dt) {
         steering.separation = separationSum.Normalized();
         steering.alignment = alignmentSum.Normalized();
         bird.Move(steering, dt, maxBounds, random);
+        // Neighbours read the frame's snapshot, not transforms: the bird can move at once, while
+        // its memory is at hand.
+        bird.ApplyTransform();
     }
-    for (BoidBirds* bird : birds) bird->ApplyTransform();
     gridFresh = false;
 }
 
