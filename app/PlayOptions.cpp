@@ -170,6 +170,13 @@ constexpr Option OPTIONS[] = {
          out.strict = true;
          return std::nullopt;
      }},
+    {"--developer", nullptr,
+     "developer shortcuts: free camera (mouse, E Q W S A D), story fast-forward and\nrewind (arrow keys), "
+     "developer pause (Space), from the viewer's keyboard and mouse",
+     [](const std::string*, PlayOptions& out) -> Error {
+         out.developer = true;
+         return std::nullopt;
+     }},
     {"--headset", "MODEL", "headset model the simulated runtime reports (Quest, Quest2)", Headset},
     {"--viewer", "FILE", "viewer script driving the simulated headset (default: the episode's)", Viewer},
     {"--io", "MODEL",

@@ -24,6 +24,7 @@ struct PlayOptions {
     uint32_t seed = Engine::Random::DEFAULT_SEED;  // the run's random source
     Engine::LogLevel logLevel = Engine::LogLevel::Info;
     bool strict = false;
+    bool developer = false;        // --developer: the developer shortcut table runs every frame
     std::string headset;           // headset model name; the episode's when empty
     std::filesystem::path viewer;  // viewer script file; the episode's default when empty
     bool realIo = false;           // loads read files on worker threads instead of taking N frames

@@ -22,6 +22,7 @@
 #include "app/ViewerStory.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
+#include "devtools/KeyShortcuts.h"
 #include "platform/assets/ContentCheck.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/base/Log.h"
@@ -259,6 +260,7 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
                                     settings.loadLatencyFrames, 2},
         options_.seed});
     Engine::World& world = session.World();
+    KeyShortcuts::SetDeveloperShortcuts(options_.developer);
     recorder_ = std::make_unique<RunRecorder>(world);
     if (!plan.watches.empty()) watches_ = std::make_unique<WatchRecord>(std::move(plan.watches));
     if (plan.script) {

@@ -20,10 +20,13 @@
 #include "core/flow/EpisodeStates/EpisodeFlow.h"
 #include "core/flow/StateChanges.h"
 #include "core/pause/PauseManager.h"
+#include "devtools/KeyShortcuts.h"
+#include "effects/lights/RimByLightFeeder.h"
 #include "input/MyXRController.h"
 #include "input/MyXRInput.h"
 #include "interactivity/FakeHandsController.h"
 #include "interactivity/InteractivityManager.h"
+#include "interactivity/birds/BoidBirdsManager.h"
 #include "interactivity/drums/DrumsManager.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
@@ -109,6 +112,9 @@ constexpr ProcessWidePiece PIECES[] = {
     // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
     // finished run clears it.
     {"InteractivityManager", &InteractivityManager::ResetInstance},
+
+    // ---- devtools
+    {"KeyShortcuts developer shortcuts", &KeyShortcuts::ResetProcessState},
 };
 
 template <class T>
@@ -133,6 +139,9 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<FakeHandsController>("FakeHandsController"),
     {"PointerInputModule", [] { return Engine::PointerInputModule::Current() != nullptr; }},
     {"CurvedPanelHandler dominance", [] { return CurvedPanelHandler::DominantHandler() != nullptr; }},
+    Owned<BoidBirdsManager>("BoidBirdsManager"),
+    Owned<RimByLightFeederManager>("RimByLightFeederManager"),
+    Owned<KeyShortcuts>("KeyShortcuts"),
 };
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
                                    "--log-level",
                                    "error",
                                    "--strict",
+                                   "--developer",
                                    "--headset",
                                    "Quest",
                                    "--io",
@@ -75,6 +76,7 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     EXPECT_DOUBLE_EQ(*o.dt, 0.02);
     EXPECT_EQ(o.logLevel, Engine::LogLevel::Error);
     EXPECT_TRUE(o.strict);
+    EXPECT_TRUE(o.developer);
     EXPECT_EQ(o.headset, "Quest");
     EXPECT_TRUE(o.realIo);
     EXPECT_EQ(o.trace, "t.json");
