@@ -359,13 +359,14 @@ std::optional<std::string> FindObject(const std::vector<SceneFileData>& scenes, 
     for (const char* word : {HEADSET_PATH, QUALITY_PATH, GLOBALS_PATH}) candidates.emplace_back(word);
     std::string meant = MeantSuffix(path, candidates);
     if (meant.empty()) {
-        // "Lamp" for Story_090_Crime/Lamp: the one object of that name.
+        // "Lamp" for Story_090_Crime/Lamp: the objects of that name.
         const std::string name = path.substr(path.rfind('/') + 1);
         std::vector<std::string> named;
         for (const SceneFileData& s : scenes)
             for (const std::string& p : pathsOf(s))
                 if (Engine::EqualsIgnoringCase(p.substr(p.rfind('/') + 1), name)) named.push_back(p);
-        if (named.size() == 1) meant = fmt::format("; did you mean {}?", named.front());
+        // Several objects of that name: offer them all (a few), in scene order.
+        if (!named.empty() && named.size() <= 4) meant = fmt::format("; did you mean {}?", fmt::join(named, " or "));
     }
     if (!meant.empty()) return fmt::format("no scene or object {} in the episode{}", path, meant);
     return fmt::format(
