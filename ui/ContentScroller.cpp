@@ -27,8 +27,8 @@ Engine::Routine ContentScroller::Scroll() {
         const float elapsed = static_cast<float>(Engine::Time::RealtimeSinceStartup() - start);
         const float t = scrollTime > 0.0f ? Engine::Mathf::Clamp01(elapsed / scrollTime) : 1.0f;
         const float factor = Engine::Mathf::Clamp01(scrollCurve.Evaluate(t));
-        content->SetAnchoredPosition({Engine::Mathf::LerpUnclamped(startX, positionXTarget, factor),
-                                      content->GetAnchoredPosition().y});
+        content->SetAnchoredPosition(
+            {Engine::Mathf::LerpUnclamped(startX, positionXTarget, factor), content->GetAnchoredPosition().y});
         content->ForceUpdateRectTransforms();
         if (t >= 1.0f) break;
         co_await Engine::NextFrame();

@@ -12,9 +12,9 @@ class GameObject;
 
 struct PointerEventData {
     int pointerId = 0;
-    Vector2 position;     // panel coordinates on the pressed (or hovered) panel
+    Vector2 position;  // panel coordinates on the pressed (or hovered) panel
     Vector2 pressPosition;
-    Vector2 delta;        // movement since the last event, panel coordinates
+    Vector2 delta;  // movement since the last event, panel coordinates
     Vector3 worldPosition;
     float distance = 0.0f;
     GameObject* hovered = nullptr;  // the element under the pointer now (may be null)

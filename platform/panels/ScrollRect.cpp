@@ -27,7 +27,7 @@ float AxisNormalized(float viewMin, float viewSize, float contentMin, float cont
 float AxisClamp(float viewMin, float viewSize, float contentMin, float contentSize) {
     const float hidden = contentSize - viewSize;
     const float offset = viewMin - contentMin;  // how far the content's start is left of the view's
-    if (hidden <= 0.0f) return offset;           // pinned at its start
+    if (hidden <= 0.0f) return offset;          // pinned at its start
     if (offset < 0.0f) return offset;
     if (offset > hidden) return offset - hidden;
     return 0.0f;
@@ -53,7 +53,8 @@ Rect ScrollRect::ContentBounds() const {
 
 Vector2 ScrollRect::GetNormalizedPosition() const {
     const Rect v = ViewBounds(), c = ContentBounds();
-    return {AxisNormalized(v.XMin(), v.width, c.XMin(), c.width), AxisNormalized(v.YMin(), v.height, c.YMin(), c.height)};
+    return {AxisNormalized(v.XMin(), v.width, c.XMin(), c.width),
+            AxisNormalized(v.YMin(), v.height, c.YMin(), c.height)};
 }
 
 void ScrollRect::SetNormalizedPosition(const Vector2& position) {

@@ -48,7 +48,8 @@ struct Notes final : IJournalSink {
     void OnNote(const JournalNote& n) override {
         std::string s(n.what);
         for (const JournalValue& v : n.values)
-            s += " " + std::string(v.name) + "=" + (v.isText ? std::string(v.text) : std::to_string(int(std::lround(v.number))));
+            s += " " + std::string(v.name) + "=" +
+                 (v.isText ? std::string(v.text) : std::to_string(int(std::lround(v.number))));
         lines.push_back(s);
     }
 };
@@ -146,9 +147,8 @@ TEST_F(PointerTest, ElementsAtTheCurvedPanelsEdgesAreFoundAndNothingBeyond) {
     Frame(aim(1.01f), false);
     EXPECT_EQ(module->Hovered(), nullptr) << "past the right edge";
     // The element's centre in the world, bent onto the panel, is where a ray must aim to reach it.
-    const Vector3 centre = PanelSurface::ElementCentre(*panel->GetGameObject()->GetTransform()->Children()[1]
-                                                             ->GetGameObject()
-                                                             ->GetComponent<RectTransform>());
+    const Vector3 centre = PanelSurface::ElementCentre(
+        *panel->GetGameObject()->GetTransform()->Children()[1]->GetGameObject()->GetComponent<RectTransform>());
     EXPECT_NEAR((centre - Vector3(std::sin(0.9f), 0, 1 + std::cos(0.9f))).Magnitude(), 0.0f, 1e-4);
     Frame(Ray({0, 0, 0}, centre), false);
     EXPECT_EQ(module->Hovered()->GetName(), "Right");
