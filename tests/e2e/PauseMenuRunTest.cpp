@@ -13,6 +13,10 @@
 #include "app/RunRecorder.h"
 #include "core/pause/PauseManager.h"
 #include "platform/base/Log.h"
+#include "platform/panels/PanelSurface.h"
+#include "platform/panels/PointerInputModule.h"
+#include "platform/panels/RectTransform.h"
+#include "platform/render/Camera.h"
 #include "ui/PauseMenu.h"
 
 using namespace Velmora;
@@ -32,8 +36,9 @@ TEST(PauseMenuRun, APauseInTheJazzClubOpensTheMenuOnItsButtonAndTheStoryResumesW
     size_t buttons = 0;
     std::string highlighted;
     bool shownWhilePaused = false, hiddenAfter = false;
+    std::string underTheGaze;  // the element a ray from the eyes to the highlighted button meets first
     int pausedFrames = 0;
-    player.SetFrameObserver([&](const Engine::World&, const RunRecorder& r) {
+    player.SetFrameObserver([&](const Engine::World& world, const RunRecorder& r) {
         PauseManager* pause = PauseManager::Instance();
         PauseMenu* menu = PauseMenu::Instance();
         if (!pause || !menu) return;
@@ -44,6 +49,21 @@ TEST(PauseMenuRun, APauseInTheJazzClubOpensTheMenuOnItsButtonAndTheStoryResumesW
             for (const auto& b : menu->SceneButtons())
                 if (b->IsHighlighted()) highlighted = b->GetGameObject()->GetName();
             shownWhilePaused = menu->GetGameObject()->ActiveInHierarchy();
+        } else if (pausedAt >= 0.0 && pausedFrames == 1 && PauseMenu::Instance()) {
+            // A frame later the row has been laid out and clamped: the menu stands in front of the
+            // viewer, facing them, and the highlighted button is within reach of a ray.
+            ++pausedFrames;
+            const Engine::Camera* eye = Engine::Camera::Main();
+            Engine::PointerInputModule* module = Engine::PointerInputModule::Current();
+            for (const auto& b : menu->SceneButtons())
+                if (b->IsHighlighted() && eye && module) {
+                    const Engine::Vector3 from = eye->GetTransform()->Position();
+                    const Engine::Vector3 to =
+                        Engine::PanelSurface::ElementCentre(*b->GetComponent<Engine::RectTransform>());
+                    std::vector<Engine::PanelHit> hits;
+                    module->RaycastPanels(&world, Engine::Ray(from, to - from), 10.0f, hits);
+                    if (!hits.empty()) underTheGaze = hits.front().graphic->GetGameObject()->GetName();
+                }
         } else if (pausedAt >= 0.0 && resumedAt < 0.0) {
             if (++pausedFrames == 216) {  // 3 s of frames
                 storyAtResume = r.StoryTime();
@@ -60,6 +80,7 @@ TEST(PauseMenuRun, APauseInTheJazzClubOpensTheMenuOnItsButtonAndTheStoryResumesW
     EXPECT_EQ(buttons, 17u) << "sixteen story scenes and the menu entry";
     EXPECT_EQ(highlighted, "Button_Story_080_JazzClub");
     EXPECT_TRUE(shownWhilePaused);
+    EXPECT_EQ(underTheGaze, highlighted);
     EXPECT_NEAR(storyAtResume, pausedAt, 1e-6) << "the story stood still while paused";
     EXPECT_TRUE(hiddenAfter);
 
