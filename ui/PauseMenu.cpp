@@ -1,6 +1,7 @@
 #include "ui/PauseMenu.h"
 
 #include <limits>
+#include <vector>
 
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/MasterTimelineSource.h"
@@ -102,6 +103,8 @@ void PauseMenu::Init() {
     }
 
     if (MaterialFader* fader = materialFader.Get()) {
+        // The copies of buttons an earlier Shutdown removed are gone: the fader forgets them.
+        std::erase_if(fader->materials, [](const Engine::Ref<Engine::Material>& m) { return !m; });
         std::vector<Engine::Material*> added;
         added.reserve(materials.size());
         for (const auto& m : materials)

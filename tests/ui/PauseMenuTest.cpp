@@ -172,6 +172,7 @@ TEST_F(PauseMenuTest, InitBuildsOneButtonPerEntryOfTheEpisodeOnceAndHidesTheMenu
     pause->ApplicationResume(PauseReason::UserInput);
     m->Init();
     EXPECT_EQ(m->SceneButtons().size(), 5u);
+    EXPECT_EQ(m->Fader()->materials.size(), 10u) << "the fader forgets the copies of the buttons that went";
 }
 
 // A scene listed twice, at 0 and 120 s: 200 s into it the second is highlighted, at 60 s the first.
