@@ -38,7 +38,15 @@ public:
     float planeDistance = 100.0f;
     int sortingOrder = 0;
 
+    void Awake() override { ++structureVersion; }
+    void OnEnable() override { ++structureVersion; }
+    void OnDisable() override { ++structureVersion; }
+    void OnDestroy() override { ++structureVersion; }
     void LateUpdate() override;
+
+    // Changes whenever a canvas is created, destroyed, enabled or disabled: a graphic's remembered
+    // canvas is checked against it.
+    static uint64_t StructureVersion() { return structureVersion; }
 
     bool IsDrawn() const;
     // The canvas this one sits inside (on an object above it), or null for a root canvas.
@@ -60,6 +68,9 @@ public:
         v("planeDistance", planeDistance);
         v("sortingOrder", sortingOrder);
     }
+
+private:
+    static inline uint64_t structureVersion = 0;
 };
 
 }  // namespace Engine

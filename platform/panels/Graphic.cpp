@@ -6,6 +6,7 @@
 #include "platform/panels/RectTransform.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace Engine {
 
@@ -25,7 +26,21 @@ void Graphic::OnDisable() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::GetCanvas() const {
+    // Pointers ask every frame for every graphic: walking up and testing each component is the
+    // cost, so the answer is kept while no canvas has been created, destroyed, enabled or disabled
+    // and the one found still stands above (or on) this object.
+    if (canvasVersion_ == Canvas::StructureVersion())
+        if (Canvas* cached = canvas_.Get()) {
+            const Transform* at = cached->GetTransform();
+            for (const Transform* t = GetTransform(); t; t = t->Parent())
+                if (t == at) return cached;
+        }
+    Canvas* found = GetComponentInParent<Canvas>(true);
+    canvas_ = found;
+    canvasVersion_ = Canvas::StructureVersion();
+    return found;
+}
 
 RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
 

@@ -3,13 +3,18 @@
 // (the nearest Canvas on its object or above it) is drawn; a graphic outside every canvas is not
 // drawn. The colour's alpha is its opacity.
 // A drawn graphic with raycastTarget set is what a panel pointer can land on (PointerInputModule).
+// GetCanvas remembers its answer while no canvas is created, destroyed, enabled or disabled and the
+// canvas found still stands above; moving an object that already carries a canvas in between (not
+// making one there) is the one change it does not see.
 // Live() lists the graphics that are enabled and active, in the order they became so.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace Engine {
 
@@ -40,6 +45,11 @@ public:
 
 protected:
     Graphic() = default;
+
+private:
+    // The canvas found last, while no canvas has come or gone since and it is still above.
+    mutable Ref<Canvas> canvas_;
+    mutable uint64_t canvasVersion_ = ~uint64_t{0};
 };
 
 }  // namespace Engine

@@ -512,6 +512,19 @@ TEST_F(PanelDriverTest, DragHoldsThePointingButtonWhileTheAimSlidesAcrossThePane
     EXPECT_NEAR(aimX[9], Towards({0.2f, 1.3f, 2.35f}).x, 0.02f);
 }
 
+TEST_F(PanelDriverTest, ATrackedHandDragsByPinchingWithItsIndex) {
+    Play(R"({"input": "hands", "events": [{"at": 0.05, "kind": "drag", "hand": "right", "target": "Menu/Button",
+                                          "distance": [0, 0.1], "duration": 0.3}]})");
+    std::vector<bool> pinching;
+    for (int i = 0; i < 5; ++i) {
+        world.Step();
+        HandState state;
+        rt.GetHandState(Handedness::Right, state);
+        pinching.push_back(state.IsPinching(HandFinger::Index));
+    }
+    EXPECT_EQ(pinching, (std::vector<bool>{true, true, true, false, false}));
+}
+
 TEST_F(DriverTest, APausePressesTheLeftMenuButtonBriefly) {
     Play(R"({"events": [{"at": 0.05, "kind": "pause"}, {"at": 0.45, "kind": "pause", "duration": 0.3}]})");
     const auto frames =

@@ -382,3 +382,30 @@ TEST_F(PointerTest, AnImageGetsItsOwnCopyOfItsMaterialForShaderValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graphic keeps the canvas it found; the answer must follow canvases coming and going and the
+// graphic moving to another panel.
+TEST_F(PointerTest, AGraphicsCanvasFollowsCanvasesAndMoves) {
+    Canvas* a = Panel("A", 2.0f);
+    Canvas* c = Panel("C", 3.0f);
+    GameObject* group = Element("Group", a->GetGameObject(), {0, 0}, {50, 50}, false);
+    auto* image = Element("Image", group, {0, 0}, {10, 10}, false)->GetComponent<Image>();
+    EXPECT_EQ(image->GetCanvas(), a);
+    auto* inner = group->AddComponent<Canvas>();
+    EXPECT_EQ(image->GetCanvas(), inner) << "a canvas added in between";
+    inner->SetEnabled(false);
+    EXPECT_EQ(image->GetCanvas(), inner) << "still its canvas (a disabled one hides it)";
+    world.DestroyImmediate(inner);
+    EXPECT_EQ(image->GetCanvas(), a);
+    image->GetTransform()->SetParent(c->GetTransform());
+    EXPECT_EQ(image->GetCanvas(), c) << "moved to another panel";
+    group->GetTransform()->SetParent(c->GetTransform());
+    image->GetTransform()->SetParent(group->GetTransform());
+    EXPECT_EQ(image->GetCanvas(), c);
+    group->GetTransform()->SetParent(a->GetTransform());
+    EXPECT_EQ(image->GetCanvas(), a) << "its parent moved, with it";
+}
+
+}  // namespace
