@@ -39,6 +39,7 @@
 #include "timeline/MasterTimeline.h"
 #include "timeline/TimelinePlayerBehaviour.h"
 #include "ui/CurvedPanelHandler.h"
+#include "ui/PauseMenu.h"
 #include "ui/VROverlay.h"
 
 namespace Velmora::App {
@@ -112,6 +113,9 @@ constexpr ProcessWidePiece PIECES[] = {
     // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
     // finished run clears it.
     {"InteractivityManager", &InteractivityManager::ResetInstance},
+
+    // ---- ui
+    {"PauseMenu", &PauseMenu::ResetInstance},
 
     // ---- devtools
     {"KeyShortcuts developer shortcuts", &KeyShortcuts::ResetProcessState},
