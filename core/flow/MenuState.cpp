@@ -28,13 +28,17 @@ void MenuState::Init(FSMProxy stateProxy) {
             Engine::Log::Error("Unsuported ApplicationPipeline selected: {0}", static_cast<int>(pipeline));
             return;
     }
-    menuLoader->onMenuLoaded.Subscribe(stay_.Bind([this] { OnMenuLoaded(); }));
-    menuLoader->onMenuUnloaded.Subscribe(stay_.Bind([this] { OnMenuUnloaded(); }));
+    menuLoader->onMenuLoaded.Subscribe([this] {
+        if (inMenu_) OnMenuLoaded();
+    });
+    menuLoader->onMenuUnloaded.Subscribe([this] {
+        if (inMenu_) OnMenuUnloaded();
+    });
 }
 
 void MenuState::OnStateEnter() {
     Engine::Log::Info("Menu OnStateEnter");
-    stay_.Begin();
+    inMenu_ = true;
     Engine::HeadsetRuntime::Current().SetEyeTextureResolutionScale(1.0f);
     menuEnd_ = Engine::Subscription(ApplicationEvents::OnMenuUnload, this, &MenuState::OnMenuEnd);
     if (PauseManager* pause = PauseManager::Instance()) pause->IsEnabled = false;
@@ -52,7 +56,7 @@ void MenuState::OnMenuUnloaded() {
 
 void MenuState::OnStateExit() {
     Engine::Log::Info("Menu OnStateExit");
-    stay_.End();
+    inMenu_ = false;
     menuEnd_.Reset();
 }
 

@@ -14,7 +14,6 @@
 #include "content/catalogue/SceneRepresentation.h"
 #include "core/ApplicationSettings.h"
 #include "core/flow/ComponentState.h"
-#include "platform/base/Liveness.h"
 #include "platform/base/Subscription.h"
 #include "platform/scene/Ref.h"
 #include "ui/IMenuLoader.h"
@@ -53,8 +52,8 @@ private:
     std::unique_ptr<IMenuLoader> menuLoader;
     std::optional<ApplicationSettings::Pipeline> pipelineOverride;
     Engine::Subscription menuEnd_;
-    // The loader's events reach the state only during a stay.
-    Engine::Liveness stay_;
+    // The loader's events reach the state only while it is current.
+    bool inMenu_ = false;
 };
 
 }  // namespace Velmora
