@@ -1,0 +1,197 @@
+// The main menu's manager and its start-scene control, in a small world with a sound engine that
+// knows the menu's events and the narrator parameter.
+#include <gtest/gtest.h>
+
+#include "tests/support/TempFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/RunSession.h"
+#include "content/catalogue/EpisodeDataDrawer.h"
+#include "core/ApplicationEvents.h"
+#include "core/ApplicationManager.h"
+#include "core/ConfigurationLoader.h"
+#include "interactivity/InteractivityManager.h"
+#include "platform/base/Log.h"
+#include "platform/headset/CompositorLayer.h"
+#include "platform/scene/World.h"
+#include "platform/sequencer/TimelinePlayer.h"
+#include "platform/sound/SoundEngine.h"
+#include "ui/ApplicationManagerStartSceneSetter.h"
+#include "ui/IMenuButton.h"
+#include "ui/MenuManager.h"
+#include "ui/VROverlay.h"
+
+using namespace Velmora;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A menu button that tells what was asked of it.
+class ProbeButton : public Engine::Component, public IMenuButton {
+public:
+    Strings* trace = nullptr;
+    bool canBeInteracted = true;
+    void EnableInteraction() override {
+        canBeInteracted = true;
+        if (trace) trace->push_back(GetGameObject()->GetName() + " enabled");
+    }
+    void DisableInteraction() override {
+        canBeInteracted = false;
+        if (trace) trace->push_back(GetGameObject()->GetName() + " disabled");
+    }
+};
+
+constexpr const char* MENU_PACKAGE = R"({"banks": [
+  {"name": "Init", "parameters": [{"name": "MuteDialog", "min": 0, "max": 1, "default": 0}]},
+  {"name": "Menu", "events": [{"name": "Nimbrel_Home_Menu_Play", "loop": true},
+                              {"name": "Nimbrel_Home_Menu_Stop", "stops": ["Nimbrel_Home_Menu_Play"]}]}]})";
+
+struct SoundFolder : Testing::TempFolder {
+    SoundFolder() : Testing::TempFolder("velmora-menu-sound") { Write("Menu.pck", MENU_PACKAGE); }
+};
+
+struct MainMenuFixture : ::testing::Test {
+    Strings trace;
+    SoundFolder folder;
+    Engine::Sound::SoundEngine sound{folder.Path()};
+    Engine::Sound::SoundEngineScope soundScope{sound};
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
+    std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
+    ProbeButton* play = nullptr;
+    ProbeButton* narrator = nullptr;
+    Engine::TimelinePlayer* director = nullptr;
+    InteractivityManager* interactivity = nullptr;
+
+    MainMenuFixture() {
+        EXPECT_EQ(sound.AddBasePath("."), Engine::Sound::SoundResult::Success);
+        EXPECT_EQ(sound.LoadFilePackage("Menu.pck"), Engine::Sound::SoundResult::Success);
+        EXPECT_EQ(sound.LoadInitBank(), Engine::Sound::SoundResult::Success);
+        EXPECT_EQ(sound.LoadBank("Menu"), Engine::Sound::SoundResult::Success);
+        ConfigurationLoader::Install([this](const std::string&) { return holder; },
+                                     [](const std::string&) { return std::make_shared<BuildPipeline::BuildOutput>(); });
+        world.CreateGameObject("ApplicationManager")->AddComponent<ApplicationManager>();
+        Engine::CaptureSink quiet;  // it has no machine to start here, and says so
+        world.Step();               // its first frame reads the settings
+        play = Button("Play");
+        narrator = Button("Narrator");
+        Engine::GameObject* timeline = world.CreateGameObject("MenuTimeline");
+        director = timeline->AddComponent<Engine::TimelinePlayer>();
+        director->playOnAwake = false;
+        auto asset = std::make_shared<Engine::TimelineAsset>("Menu");
+        asset->durationMode = Engine::DurationMode::FixedLength;
+        asset->fixedDuration = 14.0;
+        director->SetTimeline(asset);
+        interactivity = world.CreateGameObject("Interactivity")->AddComponent<InteractivityManager>();
+        interactivity->OnInteractionEnd.Subscribe([this] { trace.push_back("interaction end"); });
+    }
+
+    ProbeButton* Button(const std::string& name) {
+        auto* button = world.CreateGameObject(name)->AddComponent<ProbeButton>();
+        button->trace = &trace;
+        return button;
+    }
+    MenuManager* CreateMenu() {
+        Engine::GameObject* object = world.CreateGameObject("MenuScene");
+        object->SetActive(false);  // fields first, creation when activated
+        auto* menu = object->AddComponent<MenuManager>();
+        menu->director = director;
+        menu->OnMenuResume.Subscribe([this] { trace.push_back("menu resume"); });
+        object->SetActive(true);
+        return menu;
+    }
+    Strings Posted() const {
+        Strings names;
+        for (const auto& posted : sound.PostedEvents()) names.emplace_back(posted.eventName);
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainMenuFixture, AtCreationItGathersTheButtonsThenDisablesThemStartsTheMusicAndPlaysTheTimeline) {
+    MenuManager* menu = CreateMenu();
+    ProbeButton* late = Button("Late");
+    EXPECT_EQ(MenuManager::Instance(), menu);
+    EXPECT_EQ(trace, (Strings{"Play disabled", "Narrator disabled"}));
+    EXPECT_EQ(Posted(), Strings{"Nimbrel_Home_Menu_Play"});
+    EXPECT_EQ(sound.PostedEvents().front().object,
+              Engine::Sound::ToGameObjectId(menu->GetGameObject()->GetInstanceID()))
+        << "on its own object";
+    EXPECT_EQ(director->GetState(), Engine::PlayState::Playing);
+
+    trace.clear();
+    menu->EnableMenuButtons();
+    EXPECT_EQ(trace, (Strings{"Play enabled", "Narrator enabled"})) << "a button created later is not gathered";
+    EXPECT_TRUE(late->canBeInteracted);
+    world.Destroy(narrator->GetGameObject());
+    world.Step();
+    trace.clear();
+    menu->DisableMenuButtons();
+    EXPECT_EQ(trace, Strings{"Play disabled"}) << "a button that went is skipped";
+}
+
+TEST_F(MainMenuFixture, TheNarratorSwitchMutesAndUnmutesTheDialogue) {
+    MenuManager* menu = CreateMenu();
+    menu->NarratorButtonPressedOff();
+    EXPECT_EQ(sound.GetRTPCValue("MuteDialog"), 1.0f);
+    menu->NarratorButtonPressedOn();
+    EXPECT_EQ(sound.GetRTPCValue("MuteDialog"), 0.0f);
+}
+
+// Ending the menu: the music stops, the moment ends, the buttons go off, the end is announced and
+// the menu's timeline, paused while the viewer chose, plays on.
+TEST_F(MainMenuFixture, EndingTheMenuStopsTheMusicEndsTheMomentAndResumesTheTimeline) {
+    MenuManager* menu = CreateMenu();
+    const Engine::Sound::PlayingId music = sound.PostedEvents().front().playingId;
+    ASSERT_TRUE(sound.IsPlaying(music));
+    director->Pause();
+    trace.clear();
+    sound.ClearPostedEvents();
+    menu->EndMainMenu();
+    EXPECT_EQ(Posted(), Strings{"Nimbrel_Home_Menu_Stop"});
+    EXPECT_FALSE(sound.IsPlaying(music));
+    EXPECT_EQ(trace, (Strings{"interaction end", "Play disabled", "Narrator disabled", "menu resume"}));
+    EXPECT_EQ(director->GetState(), Engine::PlayState::Playing);
+}
+
+// The unload announcement comes delayBeforeMenuIsUnloaded seconds of real time later, also with
+// game time stopped, and shows the loading overlay with its logo.
+TEST_F(MainMenuFixture, TheUnloadIsAnnouncedAfterItsDelayInRealTimeWithTheOverlayShown) {
+    Engine::GameObject* overlayObject = world.CreateGameObject("Overlay");
+    overlayObject->SetActive(false);
+    auto* overlay = overlayObject->AddComponent<VROverlay>();
+    overlay->loadingCubeOverlay = world.CreateGameObject("Cube")->AddComponent<Engine::CompositorLayer>();
+    overlay->loadingTextOverlay = world.CreateGameObject("Logo")->AddComponent<Engine::CompositorLayer>();
+    overlayObject->SetActive(true);
+    MenuManager* menu = CreateMenu();
+    int announced = 0;
+    ApplicationEvents::OnMenuUnload.Subscribe([&] { ++announced; });
+    world.GetClock().SetTimeScale(0.0f);
+
+    menu->UnloadMenu();
+    const double start = world.GetClock().RealtimeSinceStartup();
+    while (announced == 0 && world.GetClock().RealtimeSinceStartup() - start < 10.0) world.Step();
+    EXPECT_EQ(announced, 1);
+    EXPECT_NEAR(world.GetClock().RealtimeSinceStartup() - start, 5.0, 2.0 / 72);
+    EXPECT_TRUE(overlay->loadingCubeOverlay->IsShown());
+    EXPECT_TRUE(overlay->loadingTextOverlay->IsShown());
+}
+
+TEST_F(MainMenuFixture, TheStartSceneControlSetsTheSettingsSceneOnlyAndEndsTheMenu) {
+    Engine::GameObject* catalogue = world.CreateGameObject("SceneCatalogue");
+    auto* episode = catalogue->AddComponent<EpisodeDataDrawer>();
+    CreateMenu();
+    auto* setter = world.CreateGameObject("StartAtLake")->AddComponent<ApplicationManagerStartSceneSetter>();
+    setter->startScene = SceneNames::Story_020_Lake;
+    trace.clear();
+    Engine::CaptureSink log;
+    setter->SetStartScene();
+    EXPECT_EQ(holder->gameSettings.startScene, SceneNames::Story_020_Lake);
+    EXPECT_FALSE(episode->startingSceneOverride) << "the catalogue's choice is left alone";
+    EXPECT_EQ(trace.back(), "menu resume") << "the menu ended";
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Stating application on scene: Story_020_Lake"));
+}
