@@ -62,12 +62,12 @@ void MenuManager::SetNarratorMuted(bool muted) {
 
 void MenuManager::EndMainMenu() {
     PostOnSelf(stopMusicEvent);
-    if (InteractivityManager* interactivity = InteractivityManager::Instance())
-        interactivity->OnInteractionEnd.Raise();
+    if (InteractivityManager* interactivity = InteractivityManager::Instance()) interactivity->OnInteractionEnd.Raise();
     DisableMenuButtons();
     OnMenuResume.Raise();
     if (Engine::TimelinePlayer* player = director.Get()) player->Resume();
-    const GameSettings* settings = ApplicationManager::Instance() ? &ApplicationManager::Instance()->Settings() : nullptr;
+    const GameSettings* settings =
+        ApplicationManager::Instance() ? &ApplicationManager::Instance()->Settings() : nullptr;
     Engine::Journal::Note(*this, "Menu", "Chose",
                           {{"scene", ToString(ChosenScene())}, {"offset", settings ? settings->startOffset : 0.0}});
 }

@@ -46,9 +46,7 @@ void SceneManager::UnloadSceneAsync(BaseScene* scene, std::function<void()> onFi
     });
 }
 
-void SceneManager::ForgetRefusedLoads(const Engine::Ref<BaseScene>& scene) {
-    std::erase(pendingLoads, scene);
-}
+void SceneManager::ForgetRefusedLoads(const Engine::Ref<BaseScene>& scene) { std::erase(pendingLoads, scene); }
 
 bool SceneManager::AwaitingLoads() {
     for (const Engine::Ref<BaseScene>& pending : pendingLoads)

@@ -87,10 +87,8 @@ std::unique_ptr<SubFSM> FSMInitializer::GetRuntimePlayChapterState() {
         // Created here, these two listen to GoToScene / GoToMenu for the rest of the run.
         playChapter->AddState(Key(ApplicationStates::JumpToSceneState),
                               std::make_unique<JumpToSceneState>(sceneTracker, routinesStarter));
-        playChapter->AddState(Key(ApplicationStates::UnloadEverythingState),
-                              std::make_unique<UnloadEverythingState>());
-        playChapter->AddState(Key(ApplicationStates::JumpToMenuState),
-                              std::make_unique<JumpToMenuState>(sceneTracker));
+        playChapter->AddState(Key(ApplicationStates::UnloadEverythingState), std::make_unique<UnloadEverythingState>());
+        playChapter->AddState(Key(ApplicationStates::JumpToMenuState), std::make_unique<JumpToMenuState>(sceneTracker));
     }
     playChapter->SetStartState(Key(ApplicationStates::InitializeEpisodeState));
     return playChapter;

@@ -310,9 +310,7 @@ struct EpisodeFixture : ::testing::Test {
         MenuManager::Instance()->EndMainMenu();
         MenuManager::Instance()->UnloadMenu();
     }
-    bool MenuShown() {
-        return MenuManager::Instance() != nullptr;
-    }
+    bool MenuShown() { return MenuManager::Instance() != nullptr; }
 
     void BuildMasterTimeline(bool editor = false) {
         Engine::GameObject* object = world.CreateGameObject("MasterTimeline");

@@ -136,11 +136,10 @@ TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
     initializer->Init();
     auto* playChapter = dynamic_cast<SubFSM*>(fsm->States().Find("PlayChapterState"));
     ASSERT_NE(playChapter, nullptr);
-    EXPECT_EQ(Keys(*playChapter), (std::vector<std::string>{"InitializeEpisodeState", "LoadNextSceneAssetsState",
-                                                            "LoadNextSceneState", "ShutdownCurrentSceneState",
-                                                            "InitializeSceneState", "UnloadPreviousSceneState",
-                                                            "JumpToSceneState", "UnloadEverythingState",
-                                                            "JumpToMenuState"}));
+    EXPECT_EQ(Keys(*playChapter),
+              (std::vector<std::string>{"InitializeEpisodeState", "LoadNextSceneAssetsState", "LoadNextSceneState",
+                                        "ShutdownCurrentSceneState", "InitializeSceneState", "UnloadPreviousSceneState",
+                                        "JumpToSceneState", "UnloadEverythingState", "JumpToMenuState"}));
     EXPECT_EQ(playChapter->StartState(), "InitializeEpisodeState");
     auto* episodeStart = dynamic_cast<InitializeEpisodeState*>(playChapter->States().Find("InitializeEpisodeState"));
     ASSERT_NE(episodeStart, nullptr);

@@ -75,8 +75,8 @@ struct JumpCase {
     const char* name;
     SceneNames target;
     float offset;
-    Strings timelineJumps;       // "Time jump to" targets, in order
-    bool packsKept;              // the target is the playing scene: no pack goes or comes
+    Strings timelineJumps;  // "Time jump to" targets, in order
+    bool packsKept;         // the target is the playing scene: no pack goes or comes
     std::vector<SceneNames> packsWhenLanded;
     Strings errors;
 };
@@ -197,19 +197,12 @@ TEST_F(JumpFixture, TheReturnToTheMenuUnloadsEverythingAndForgetsTheChoice) {
     ApplicationEvents::GoToMenu.Raise();
     ASSERT_TRUE(RunUntil([&] { return MenuShown(); }, 40));
     EXPECT_EQ(Entered(), (Strings{"UnloadEverythingState", "JumpToMenuState", "Menu"}));
-    EXPECT_EQ(Infos(), (Strings{"LoadNextSceneState OnStateExit",
-                                "UnloadEverythingState OnStateEnter",
-                                "Interrupt loading assets",
-                                "Assets loading interrupted. Unloading all scenes",
-                                "All scenes unloaded. Unloading all assets",
-                                "UnloadEverythingState OnStateExit",
-                                "JumpToMenuState OnStateEnter",
-                                "Application resume with reason: UserInput",
-                                "JumpToMenuState OnStateExit",
-                                "Menu OnStateEnter",
-                                "Start loading menu scene assets",
-                                "Menu scene assets loaded. Start loading scene",
-                                "Menu scene completely loaded",
+    EXPECT_EQ(Infos(), (Strings{"LoadNextSceneState OnStateExit", "UnloadEverythingState OnStateEnter",
+                                "Interrupt loading assets", "Assets loading interrupted. Unloading all scenes",
+                                "All scenes unloaded. Unloading all assets", "UnloadEverythingState OnStateExit",
+                                "JumpToMenuState OnStateEnter", "Application resume with reason: UserInput",
+                                "JumpToMenuState OnStateExit", "Menu OnStateEnter", "Start loading menu scene assets",
+                                "Menu scene assets loaded. Start loading scene", "Menu scene completely loaded",
                                 "SceneInitializer InitializeScene: MenuScene",
                                 "The queue execution finished with result: Success"}));
     EXPECT_EQ(StoryScenes(), Strings{});
@@ -231,10 +224,9 @@ TEST_F(JumpFixture, TheReturnToTheMenuUnloadsEverythingAndForgetsTheChoice) {
     const double started = Now();
     Frames(4);
     EXPECT_GT(Now(), started) << "the new episode is not frozen by the old pause";
-    EXPECT_EQ(noteSink.notes,
-              (Strings{"Menu Started buttons=0", "Menu Chose scene=Story_020_Lake offset=3", "Menu Ended",
-                       "Jumps ReturnedToMenu", "Menu Started buttons=0",
-                       "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
+    EXPECT_EQ(noteSink.notes, (Strings{"Menu Started buttons=0", "Menu Chose scene=Story_020_Lake offset=3",
+                                       "Menu Ended", "Jumps ReturnedToMenu", "Menu Started buttons=0",
+                                       "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
     ASSERT_TRUE(RunUntil([&] { return journal.Has("OnChapterFinish@30"); }));
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u)
         << ::testing::PrintToString(log.Messages());

@@ -139,7 +139,8 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
     ASSERT_EQ(player.Run(), 0);
     ASSERT_EQ(step, 5) << "every step of the viewer's way was taken";
     const RunRecorder& r = *player.Record();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << ::testing::PrintToString(log.Messages(Engine::LogLevel::Error));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << ::testing::PrintToString(log.Messages(Engine::LogLevel::Error));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u)
         << ::testing::PrintToString(log.Messages(Engine::LogLevel::Warning));
     EXPECT_TRUE(player.Summary().chapterFinished);
@@ -174,11 +175,11 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
         }
         notes.push_back(text.str());
     }
-    EXPECT_EQ(notes, (Strings{"Menu Started", "Menu Chose scene=Story_080_JazzClub offset=0", "Menu Ended",
-                              "Jumps Jumped from=Story_080_JazzClub to=Story_080_JazzClub offset=30",
-                              "Jumps Jumped from=Story_080_JazzClub to=Story_130_GrandMaTown offset=0",
-                              "Jumps ReturnedToMenu", "Menu Started",
-                              "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
+    EXPECT_EQ(notes,
+              (Strings{"Menu Started", "Menu Chose scene=Story_080_JazzClub offset=0", "Menu Ended",
+                       "Jumps Jumped from=Story_080_JazzClub to=Story_080_JazzClub offset=30",
+                       "Jumps Jumped from=Story_080_JazzClub to=Story_130_GrandMaTown offset=0", "Jumps ReturnedToMenu",
+                       "Menu Started", "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
 
     // Nothing left behind: every story scene's stay ended but the last one's, and every pack went
     // but the global one and the last scene's.

@@ -130,10 +130,9 @@ Engine::Routine JumpToSceneState::Settle() {
     co_await Engine::NextFrame();
 
     const SceneRepresentation* from = lastScene.Get();
-    Engine::Journal::Note("", "Jumps", "Jumped",
-                          {{"from", from ? from->ToString() : std::string("None")},
-                           {"to", ToString(targetName)},
-                           {"offset", offset}});
+    Engine::Journal::Note(
+        "", "Jumps", "Jumped",
+        {{"from", from ? from->ToString() : std::string("None")}, {"to", ToString(targetName)}, {"offset", offset}});
     proxy.StateChangeRequest(ToString(ApplicationStates::LoadNextSceneAssetsState));
 }
 

@@ -16,9 +16,7 @@ using SceneManagment::SceneManager;
 UnloadEverythingState::UnloadEverythingState()
     : goToMenu_(ApplicationEvents::GoToMenu, this, &UnloadEverythingState::GoToMenu) {}
 
-void UnloadEverythingState::GoToMenu() {
-    proxy.StateChangeRequest(ToString(ApplicationStates::UnloadEverythingState));
-}
+void UnloadEverythingState::GoToMenu() { proxy.StateChangeRequest(ToString(ApplicationStates::UnloadEverythingState)); }
 
 void UnloadEverythingState::OnStateEnter() {
     Engine::Log::Info("UnloadEverythingState OnStateEnter");
