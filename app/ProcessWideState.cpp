@@ -34,6 +34,7 @@
 #include "platform/render/Shader.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/TimelinePlayerBehaviour.h"
+#include "ui/PauseMenu.h"
 #include "ui/VROverlay.h"
 
 namespace Velmora::App {
@@ -107,6 +108,9 @@ constexpr ProcessWidePiece PIECES[] = {
     // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
     // finished run clears it.
     {"InteractivityManager", &InteractivityManager::ResetInstance},
+
+    // ---- ui
+    {"PauseMenu", &PauseMenu::ResetInstance},
 };
 
 template <class T>

@@ -5,8 +5,10 @@
 
 #include "input/HandBoneController.h"
 #include "input/HandColliderController.h"
+#include "input/HandGUIController.h"
 #include "input/HandInteractionController.h"
 #include "input/HandParticlesController.h"
+#include "input/HandPointerController.h"
 #include "input/HandRendererController.h"
 #include "input/HandTrackingController.h"
 #include "input/HandVisibilityController.h"
@@ -18,6 +20,8 @@ struct AllControllers {
     HandColliderController Colliders;
     HandTrackingController Tracking;
     HandInteractionController Interaction;
+    HandPointerController Pointer;
+    HandGUIController GUI;
     HandVisibilityController Visibility;
     HandParticlesController Particles;
     HandRendererController Renderer;

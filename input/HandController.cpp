@@ -49,17 +49,21 @@ Engine::Routine HandController::StartUp() {
     controllers.Colliders.Initialize(skeleton, touchCapsulesParent.Get(), GetGameObject()->GetLayer());
     controllers.Visibility.Initialize(controllers, visibilityConfig, handType, skeleton, mesh_.Get(),
                                       meshDrawing_.Get());
-    // Interaction and the hand interface need nothing at start-up yet; the pointer comes after particles.
+    controllers.Interaction.Initialize(controllers, interactionConfig, interactionExternalRef, runtimeHand_.Get(),
+                                       &Input(), GetTransform());
     controllers.Particles.Initialize(particlesControllerExternalRef, controllers.Tracking, controllers.Renderer);
+    controllers.Pointer.Initialize(controllers, pointerReferences, pointerConfig, &Input());
+    controllers.GUI.Initialize(controllers, guiConfig, &Input());
     isInitialized_ = true;
 }
 
 void HandController::Update() {
     if (!isInitialized_) return;
     controllers.Tracking.Update();
-    // The interaction and pointer updates run here, between tracking and visibility.
+    controllers.Interaction.Update();
+    controllers.Pointer.Update();
     controllers.Visibility.Update();
-    // The hand-interface update runs here, last.
+    controllers.GUI.Update();
 }
 
 XRInput::HandTracker& HandController::Input() const {
@@ -123,3 +127,8 @@ Engine::Vector3 HandController::GetAverageDirection(float timeDiferrence) const 
 VELMORA_COMPONENT(Velmora::HandController);
 VELMORA_RECORD_NAMED(Velmora::HandVisibilityController::Config, "HandVisibilityController.Config");
 VELMORA_RECORD_NAMED(Velmora::HandParticlesController::ExternalRef, "HandParticlesController.ExternalRef");
+VELMORA_RECORD_NAMED(Velmora::HandInteractionController::Config, "HandInteractionController.Config");
+VELMORA_RECORD_NAMED(Velmora::HandInteractionController::ExternalRef, "HandInteractionController.ExternalRef");
+VELMORA_RECORD_NAMED(Velmora::HandPointerController::ExternalRef, "HandPointerController.ExternalRef");
+VELMORA_RECORD_NAMED(Velmora::HandPointerController::Config, "HandPointerController.Config");
+VELMORA_RECORD_NAMED(Velmora::HandGUIController::Config, "HandGUIController.Config");

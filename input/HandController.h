@@ -7,7 +7,8 @@
 // At creation it registers as Left() or Right() by handType (a later one replaces an earlier one).
 // On its first frame a start-up routine waits, checking once per frame, until the headset's
 // skeleton or mesh is ready, then initialises its sub-controllers in this order: bones, tracking,
-// renderer, colliders, visibility, interaction, particles; then IsInitialized() is true. Until
+// renderer, colliders, visibility, interaction, particles, pointer, hand interface; then
+// IsInitialized() is true. Until
 // then it does nothing: not tracked, kind None. (If the mesh is ready before the skeleton has
 // built its bones, the bones are built then, so the palm and the bone transforms exist.)
 // Every frame once initialised: tracking (kind and tracked state, raising their events), then the
@@ -60,6 +61,11 @@ public:
     Engine::Ref<Engine::Transform> controllerPalm;       // the palm on the controller model
     HandParticlesController::ExternalRef particlesControllerExternalRef;
     HandVisibilityController::Config visibilityConfig;
+    HandInteractionController::Config interactionConfig;
+    HandInteractionController::ExternalRef interactionExternalRef;
+    HandPointerController::ExternalRef pointerReferences;
+    HandPointerController::Config pointerConfig;
+    HandGUIController::Config guiConfig;
 
     // ---- what other parts use
     Hand HandType() const { return handType; }
@@ -116,6 +122,11 @@ public:
         v("controllerPalm", controllerPalm);
         v("particlesControllerExternalRef", particlesControllerExternalRef);
         v("visibilityConfig", visibilityConfig);
+        v("interactionConfig", interactionConfig);
+        v("interactionExternalRef", interactionExternalRef);
+        v("pointerReferences", pointerReferences);
+        v("pointerConfig", pointerConfig);
+        v("guiConfig", guiConfig);
     }
 
 private:

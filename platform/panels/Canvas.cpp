@@ -15,8 +15,8 @@ Canvas* Canvas::ParentCanvas() const {
     return parent ? parent->GetGameObject()->GetComponentInParent<Canvas>(true) : nullptr;
 }
 
-Canvas* Canvas::RootCanvas() {
-    Canvas* c = this;
+Canvas* Canvas::RootCanvas() const {
+    Canvas* c = const_cast<Canvas*>(this);
     while (Canvas* p = c->ParentCanvas()) c = p;
     return c;
 }

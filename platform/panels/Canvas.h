@@ -44,7 +44,7 @@ public:
     // The canvas this one sits inside (on an object above it), or null for a root canvas.
     Canvas* ParentCanvas() const;
     bool IsRootCanvas() const { return ParentCanvas() == nullptr; }
-    Canvas* RootCanvas();
+    Canvas* RootCanvas() const;
     // Drawn with the scene's cameras (not as an overlay).
     bool DrawsWithCamera() const;
 

@@ -63,6 +63,21 @@ void RectTransform::Place() {
     t->SetLocalPosition(local);
 }
 
+void RectTransform::SetLocalPositionXY(const Vector2& local) {
+    const RectTransform* parent = ParentRect();
+    const Rect area = parent ? parent->GetRect() : Rect{};
+    const float fx = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
+    const float fy = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
+    SetAnchoredPosition({local.x - area.x - area.width * fx, local.y - area.y - area.height * fy});
+}
+
+void RectTransform::TakePositionFromTransform() {
+    if (const Transform* t = GetTransform()) {
+        const Vector3 local = t->LocalPosition();
+        SetLocalPositionXY({local.x, local.y});
+    }
+}
+
 void RectTransform::ForceUpdateRectTransforms() {
     Place();
     const Transform* t = GetTransform();

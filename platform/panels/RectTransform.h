@@ -39,6 +39,12 @@ public:
     // Makes the rectangle this size with the anchors it has (sizeDelta takes up the difference).
     void SetSize(const Vector2& size);
 
+    // Sets anchoredPosition so that the object's local x and y become these (the inverse of placing).
+    void SetLocalPositionXY(const Vector2& local);
+    // Takes anchoredPosition back from the Transform's local x and y, for code that moved the
+    // Transform directly.
+    void TakePositionFromTransform();
+
     // Places this element and every RectTransform below it from their current values.
     void ForceUpdateRectTransforms();
 

@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/scene/World.h"
 #include "timeline/MasterTimeline.h"
+#include "ui/PauseMenu.h"
 
 namespace Velmora {
 
@@ -91,7 +92,7 @@ void EditorInitializeEpisodeState::OnStateExit() {
     stay_.End();
     routines_.StopAll();
     sceneFinish_.Reset();
-    // The pause menu is shut down here (PauseMenu.Shutdown) once the application has one.
+    if (PauseMenu* menu = PauseMenu::Instance()) menu->Shutdown();
     for (const auto& asset : assetsToLoad)
         if (AssetManagement::BaseAsset* loaded = asset.Get()) loaded->Unload();
 }

@@ -9,6 +9,7 @@
 #include "platform/sequencer/SignalEmitter.h"
 #include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
+#include "ui/PauseMenu.h"
 #include "ui/VROverlay.h"
 
 namespace Velmora {
@@ -41,7 +42,7 @@ void ApplyPixelDensity() {
 
 void EnablePauseSystem() {
     if (PauseManager* pause = PauseManager::Instance()) pause->IsEnabled = true;
-    // The pause menu is set up here (PauseMenu.Init) once the application has one.
+    if (PauseMenu* menu = PauseMenu::Instance()) menu->Init();
 }
 
 void InitializeScene(const SceneDataDrawer::SceneData* sceneData) {

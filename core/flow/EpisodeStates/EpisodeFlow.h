@@ -32,7 +32,7 @@ void ResetDefaultSettings();
 // pixelDensity on any other model; logs "Pixel Density set to {0} in {1}.".
 void ApplyPixelDensity();
 
-// Pausing becomes possible for the episode.
+// Pausing becomes possible for the episode, and the pause menu (when there is one) is set up.
 void EnablePauseSystem();
 
 // Runs the scene's initialisation modules when the scene has an initialiser; nothing waits for them.
