@@ -20,11 +20,8 @@ void MenuManager::Awake() {
     if (Engine::World* world = GetGameObject()->GetWorld())
         for (Engine::Scene* scene : world->LoadedScenes())
             for (Engine::GameObject* root : scene->GetRootGameObjects())
-                root->ForEachInChildren(false, [this](Engine::Component* component) {
-                    if (auto* button = dynamic_cast<IMenuButton*>(component))
-                        canvasMenuButtons.push_back({Engine::Ref<Engine::Component>(component), button});
-                    return false;
-                });
+                for (CustomGUIButton* button : root->GetComponentsInChildren<CustomGUIButton>())
+                    canvasMenuButtons.emplace_back(button);
     DisableMenuButtons();
     PostOnSelf(playMusicEvent);
     if (Engine::TimelinePlayer* player = director.Get()) player->Play();
@@ -35,19 +32,19 @@ void MenuManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::vector<IMenuButton*> MenuManager::CanvasMenuButtons() const {
-    std::vector<IMenuButton*> live;
-    for (const GatheredButton& gathered : canvasMenuButtons)
-        if (gathered.component) live.push_back(gathered.button);
+std::vector<CustomGUIButton*> MenuManager::CanvasMenuButtons() const {
+    std::vector<CustomGUIButton*> live;
+    for (const Engine::Ref<CustomGUIButton>& button : canvasMenuButtons)
+        if (CustomGUIButton* alive = button.Get()) live.push_back(alive);
     return live;
 }
 
 void MenuManager::EnableMenuButtons() {
-    for (IMenuButton* button : CanvasMenuButtons()) button->EnableInteraction();
+    for (CustomGUIButton* button : CanvasMenuButtons()) button->EnableInteraction();
 }
 
 void MenuManager::DisableMenuButtons() {
-    for (IMenuButton* button : CanvasMenuButtons()) button->DisableInteraction();
+    for (CustomGUIButton* button : CanvasMenuButtons()) button->DisableInteraction();
 }
 
 void MenuManager::NarratorButtonPressedOn() { SetNarratorMuted(false); }

@@ -1,6 +1,6 @@
 // MenuManager: the controller of the main menu's scene. At creation it becomes Instance (the last
 // one created wins; cleared when it goes), gathers every active menu button of the loaded scenes
-// (IMenuButton; buttons created later are not gathered), disables them, posts playMusicEvent on its
+// (CustomGUIButton; buttons created later are not gathered), disables them, posts playMusicEvent on its
 // own object and plays the menu timeline (director), when there is one.
 //  - EnableMenuButtons / DisableMenuButtons switch the gathered buttons; the menu content enables
 //    them when choosing becomes possible.
@@ -22,7 +22,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/sequencer/TimelinePlayer.h"
-#include "ui/IMenuButton.h"
+#include "ui/CustomGUIButton.h"
 
 namespace Velmora {
 
@@ -40,7 +40,7 @@ public:
     Engine::Event<> OnMenuResume;
 
     // The buttons gathered at creation that still exist.
-    std::vector<IMenuButton*> CanvasMenuButtons() const;
+    std::vector<CustomGUIButton*> CanvasMenuButtons() const;
 
     void EnableMenuButtons();
     void DisableMenuButtons();
@@ -70,14 +70,9 @@ private:
     void PostOnSelf(const std::string& eventName);
     void SetNarratorMuted(bool muted);
 
-    // A button may go before the menu: each is held with a weak reference to its component.
-    struct GatheredButton {
-        Engine::Ref<Engine::Component> component;
-        IMenuButton* button = nullptr;
-    };
-
     static inline MenuManager* instance = nullptr;
-    std::vector<GatheredButton> canvasMenuButtons;
+    // A button may go before the menu.
+    std::vector<Engine::Ref<CustomGUIButton>> canvasMenuButtons;
 };
 
 }  // namespace Velmora

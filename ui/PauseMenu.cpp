@@ -20,6 +20,7 @@
 #include "platform/scene/Journal.h"
 #include "platform/scene/World.h"
 #include "timeline/MasterTimeline.h"
+#include "ui/MenuManager.h"
 
 namespace Velmora {
 
@@ -309,6 +310,7 @@ void PauseMenu::GoToScene(const JumpToSceneData* sceneData) {
             manager->Settings().startOffset = sceneData->TimeOffSet();
         Engine::Journal::Note(*this, "PauseMenu", "SceneChosen",
                               {{"scene", ToString(sceneData->SceneName())}, {"offset", sceneData->TimeOffSet()}});
+        if (MenuManager* menu = MenuManager::Instance()) menu->EndMainMenu();
         SetEnabled(false);
         return;
     }

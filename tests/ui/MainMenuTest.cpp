@@ -4,6 +4,8 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@
 #include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
 #include "ui/ApplicationManagerStartSceneSetter.h"
-#include "ui/IMenuButton.h"
+#include "ui/CustomGUIButton.h"
 #include "ui/MenuManager.h"
 #include "ui/VROverlay.h"
 
@@ -28,21 +30,6 @@ using namespace Velmora;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-// A menu button that tells what was asked of it.
-class ProbeButton : public Engine::Component, public IMenuButton {
-public:
-    Strings* trace = nullptr;
-    bool canBeInteracted = true;
-    void EnableInteraction() override {
-        canBeInteracted = true;
-        if (trace) trace->push_back(GetGameObject()->GetName() + " enabled");
-    }
-    void DisableInteraction() override {
-        canBeInteracted = false;
-        if (trace) trace->push_back(GetGameObject()->GetName() + " disabled");
-    }
-};
 
 constexpr const char* MENU_PACKAGE = R"({"banks": [
   {"name": "Init", "parameters": [{"name": "MuteDialog", "min": 0, "max": 1, "default": 0}]},
@@ -61,8 +48,8 @@ struct MainMenuFixture : ::testing::Test {
     App::RunSession session{App::RunServices{}};
     Engine::World& world = session.World();
     std::shared_ptr<SettingsHolder> holder = std::make_shared<SettingsHolder>();
-    ProbeButton* play = nullptr;
-    ProbeButton* narrator = nullptr;
+    CustomGUIButton* play = nullptr;
+    CustomGUIButton* narrator = nullptr;
     Engine::TimelinePlayer* director = nullptr;
     InteractivityManager* interactivity = nullptr;
 
@@ -86,20 +73,23 @@ struct MainMenuFixture : ::testing::Test {
         asset->fixedDuration = 14.0;
         director->SetTimeline(asset);
         interactivity = world.CreateGameObject("Interactivity")->AddComponent<InteractivityManager>();
-        interactivity->OnInteractionEnd.Subscribe([this] { trace.push_back("interaction end"); });
+        interactivity->OnInteractionEnd.Subscribe([this] { trace.push_back("interaction end" + State()); });
     }
 
-    ProbeButton* Button(const std::string& name) {
-        auto* button = world.CreateGameObject(name)->AddComponent<ProbeButton>();
-        button->trace = &trace;
-        return button;
+    CustomGUIButton* Button(const std::string& name) {
+        return world.CreateGameObject(name)->AddComponent<CustomGUIButton>();
+    }
+    // Whether the two buttons may be pressed, and the sound events posted so far.
+    std::string State() const {
+        return fmt::format(" (buttons {}{}, {} posted)", play->CanBeInteracted() ? "on" : "off",
+                           narrator && narrator->CanBeInteracted() ? " on" : " off", sound.PostedEvents().size());
     }
     MenuManager* CreateMenu() {
         Engine::GameObject* object = world.CreateGameObject("MenuScene");
         object->SetActive(false);  // fields first, creation when activated
         auto* menu = object->AddComponent<MenuManager>();
         menu->director = director;
-        menu->OnMenuResume.Subscribe([this] { trace.push_back("menu resume"); });
+        menu->OnMenuResume.Subscribe([this] { trace.push_back("menu resume" + State()); });
         object->SetActive(true);
         return menu;
     }
@@ -114,24 +104,28 @@ struct MainMenuFixture : ::testing::Test {
 
 TEST_F(MainMenuFixture, AtCreationItGathersTheButtonsThenDisablesThemStartsTheMusicAndPlaysTheTimeline) {
     MenuManager* menu = CreateMenu();
-    ProbeButton* late = Button("Late");
+    CustomGUIButton* late = Button("Late");
     EXPECT_EQ(MenuManager::Instance(), menu);
-    EXPECT_EQ(trace, (Strings{"Play disabled", "Narrator disabled"}));
+    EXPECT_EQ(menu->CanvasMenuButtons(), (std::vector<CustomGUIButton*>{play, narrator}));
+    EXPECT_FALSE(play->CanBeInteracted());
+    EXPECT_FALSE(narrator->CanBeInteracted());
     EXPECT_EQ(Posted(), Strings{"Nimbrel_Home_Menu_Play"});
     EXPECT_EQ(sound.PostedEvents().front().object,
               Engine::Sound::ToGameObjectId(menu->GetGameObject()->GetInstanceID()))
         << "on its own object";
     EXPECT_EQ(director->GetState(), Engine::PlayState::Playing);
 
-    trace.clear();
+    late->DisableInteraction();
     menu->EnableMenuButtons();
-    EXPECT_EQ(trace, (Strings{"Play enabled", "Narrator enabled"})) << "a button created later is not gathered";
-    EXPECT_TRUE(late->canBeInteracted);
+    EXPECT_TRUE(play->CanBeInteracted());
+    EXPECT_TRUE(narrator->CanBeInteracted());
+    EXPECT_FALSE(late->CanBeInteracted()) << "a button created later is not gathered";
     world.Destroy(narrator->GetGameObject());
     world.Step();
-    trace.clear();
+    narrator = nullptr;
     menu->DisableMenuButtons();
-    EXPECT_EQ(trace, Strings{"Play disabled"}) << "a button that went is skipped";
+    EXPECT_FALSE(play->CanBeInteracted()) << "a button that went is skipped";
+    EXPECT_EQ(menu->CanvasMenuButtons(), std::vector<CustomGUIButton*>{play});
 }
 
 TEST_F(MainMenuFixture, TheNarratorSwitchMutesAndUnmutesTheDialogue) {
@@ -146,6 +140,7 @@ TEST_F(MainMenuFixture, TheNarratorSwitchMutesAndUnmutesTheDialogue) {
 // the menu's timeline, paused while the viewer chose, plays on.
 TEST_F(MainMenuFixture, EndingTheMenuStopsTheMusicEndsTheMomentAndResumesTheTimeline) {
     MenuManager* menu = CreateMenu();
+    menu->EnableMenuButtons();
     const Engine::Sound::PlayingId music = sound.PostedEvents().front().playingId;
     ASSERT_TRUE(sound.IsPlaying(music));
     director->Pause();
@@ -154,7 +149,8 @@ TEST_F(MainMenuFixture, EndingTheMenuStopsTheMusicEndsTheMomentAndResumesTheTime
     menu->EndMainMenu();
     EXPECT_EQ(Posted(), Strings{"Nimbrel_Home_Menu_Stop"});
     EXPECT_FALSE(sound.IsPlaying(music));
-    EXPECT_EQ(trace, (Strings{"interaction end", "Play disabled", "Narrator disabled", "menu resume"}));
+    EXPECT_EQ(trace, (Strings{"interaction end (buttons on on, 1 posted)", "menu resume (buttons off off, 1 posted)"}))
+        << "the music stops first, then the moment ends, then the buttons go off and the end is told";
     EXPECT_EQ(director->GetState(), Engine::PlayState::Playing);
 }
 
@@ -192,6 +188,6 @@ TEST_F(MainMenuFixture, TheStartSceneControlSetsTheSettingsSceneOnlyAndEndsTheMe
     setter->SetStartScene();
     EXPECT_EQ(holder->gameSettings.startScene, SceneNames::Story_020_Lake);
     EXPECT_FALSE(episode->startingSceneOverride) << "the catalogue's choice is left alone";
-    EXPECT_EQ(trace.back(), "menu resume") << "the menu ended";
+    EXPECT_EQ(trace.back().rfind("menu resume", 0), 0u) << "the menu ended";
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Stating application on scene: Story_020_Lake"));
 }

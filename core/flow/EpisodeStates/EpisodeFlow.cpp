@@ -66,7 +66,7 @@ void StopSoundsAtNormalTime() {
 }
 
 void ShutdownPauseMenu() {
-    // The pause menu is shut down here (PauseMenu.Shutdown) once the application has one.
+    if (PauseMenu* menu = PauseMenu::Instance()) menu->Shutdown();
 }
 
 void HideLoadingOverlay() {

@@ -50,8 +50,7 @@ void HideLoadingOverlay();
 // again (a viewer pause had stopped it) and every sound stops.
 void StopSoundsAtNormalTime();
 
-// The pause menu's buttons and subscriptions go on the return to the menu (PauseMenu.Shutdown),
-// once the application has a pause menu.
+// The pause menu's buttons and subscriptions go on the return to the menu (when there is one).
 void ShutdownPauseMenu();
 
 // The story's clock (0 without a master timeline).
