@@ -16,9 +16,11 @@ void HandGUIController::Initialize(AllControllers& controllers, const Config& co
     config_ = config;
     input_ = input;
     colorId_ = Engine::Shader::PropertyToID(config_.pinchIconColorProperty);
-    const Engine::Ref<Engine::Renderer>* templates[4] = {&config_.indexPinchIconTemplate, &config_.middlePinchIconTemplate,
-                                                         &config_.ringPinchIconTemplate, &config_.pinkyPinchIconTemplate};
-    const bool show[4] = {config_.showIndexPinch, config_.showMiddlePinch, config_.showRingPinch, config_.showPinkyPinch};
+    const Engine::Ref<Engine::Renderer>* templates[4] = {
+        &config_.indexPinchIconTemplate, &config_.middlePinchIconTemplate, &config_.ringPinchIconTemplate,
+        &config_.pinkyPinchIconTemplate};
+    const bool show[4] = {config_.showIndexPinch, config_.showMiddlePinch, config_.showRingPinch,
+                          config_.showPinkyPinch};
     for (int i = 0; i < 4; ++i) {
         const Engine::Renderer* original = templates[i]->Get();
         if (!show[i] || !original) continue;
@@ -39,11 +41,16 @@ bool HandGUIController::GetPinchWithPriority(int finger) const {
     const bool middle = config_.showMiddlePinch && in.MiddlePinch();
     const bool ring = config_.showRingPinch && in.RingPinch();
     switch (finger) {
-        case 1: return in.IndexPinch();
-        case 2: return in.MiddlePinch() && !in.IndexPinch();
-        case 3: return in.RingPinch() && !in.IndexPinch() && !middle;
-        case 4: return in.PinkyPinch() && !in.IndexPinch() && !middle && !ring;
-        default: return false;
+        case 1:
+            return in.IndexPinch();
+        case 2:
+            return in.MiddlePinch() && !in.IndexPinch();
+        case 3:
+            return in.RingPinch() && !in.IndexPinch() && !middle;
+        case 4:
+            return in.PinkyPinch() && !in.IndexPinch() && !middle && !ring;
+        default:
+            return false;
     }
 }
 
@@ -63,8 +70,10 @@ void HandGUIController::Update() {
     const Engine::Camera* camera = Engine::Camera::Main();
     const Engine::Transform* palm = controllers_->Bones.Palm.Get();
     if (camera && palm && camera->GetTransform())
-        palmVisible = Engine::Vector3::Dot(camera->GetTransform()->Forward(), palm->Up()) > config_.camDotPalmVisibility;
-    const bool show[4] = {config_.showIndexPinch, config_.showMiddlePinch, config_.showRingPinch, config_.showPinkyPinch};
+        palmVisible =
+            Engine::Vector3::Dot(camera->GetTransform()->Forward(), palm->Up()) > config_.camDotPalmVisibility;
+    const bool show[4] = {config_.showIndexPinch, config_.showMiddlePinch, config_.showRingPinch,
+                          config_.showPinkyPinch};
     for (int finger = 1; finger <= 4; ++finger) {
         Engine::Renderer* icon = icons_[finger - 1].Get();
         if (!show[finger - 1] || !icon) continue;

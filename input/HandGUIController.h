@@ -51,7 +51,9 @@ public:
     // Finger 1 index … 4 pinky.
     bool GetPinchWithPriority(int finger) const;
     Engine::Vector3 GetFingerTipPosition(int finger) const;
-    Engine::Vector3 GetIconPosition(int finger) const { return GetFingerTipPosition(finger) + Engine::Vector3(0, 0.02f, 0); }
+    Engine::Vector3 GetIconPosition(int finger) const {
+        return GetFingerTipPosition(finger) + Engine::Vector3(0, 0.02f, 0);
+    }
     // The icon of a finger (1..4), or null.
     Engine::Renderer* Icon(int finger) const;
 

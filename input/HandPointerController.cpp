@@ -7,8 +7,8 @@
 
 namespace Velmora {
 
-void HandPointerController::Initialize(AllControllers& controllers, const ExternalRef& references,
-                                       const Config& config, XRInput::HandTracker* input) {
+void HandPointerController::Initialize(AllControllers& controllers, const ExternalRef& references, const Config& config,
+                                       XRInput::HandTracker* input) {
     controllers_ = &controllers;
     references_ = references;
     config_ = config;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "content/catalogue/EpisodeDataDrawer.h"
+#include "content/catalogue/MasterTimelineSource.h"
 #include "content/catalogue/SceneDataDrawer.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
@@ -19,18 +20,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
 #include "platform/scene/World.h"
-#include "timeline/MasterTimeline.h"
 #include "ui/MenuManager.h"
 
 namespace Velmora {
 
 namespace {
-
-double StoryTime() {
-    const MasterTimeline* master = MasterTimeline::Instance();
-    const TimelineController* controller = master ? master->Controller() : nullptr;
-    return controller ? controller->CurrentTime() : 0.0;
-}
 
 float LocalX(const Engine::RectTransform* rect) { return rect ? rect->GetTransform()->LocalPosition().x : 0.0f; }
 
@@ -239,7 +233,8 @@ int PauseMenu::GetSceneIndex() const {
     const SceneDataDrawer::SceneData* current = registry->GetCurrentSceneData(0.0f);
     if (!current) return 0;
 
-    const double now = StoryTime();
+    // The clock the registry finds the current scene by.
+    const double now = MasterTimelineSource::CurrentTime();
     int matches = 0;
     int only = 0;
     int latestPassed = -1;  // the entry the story passed last: the smallest positive distance

@@ -18,6 +18,8 @@ void ScrollRectContetSizer::Tick(float dt) {
     if (!sizeUp && timer == sizeCurveMaxTime) timerSign = -1.0f;
     timer = Engine::Mathf::Clamp(timer + dt * timerSign, 0.0f, sizeCurveMaxTime);
     const float a = sizeCurve.Evaluate(timer);
+    if (a == applied_) return;  // at rest: nothing to write
+    applied_ = a;
     if (useScale) {
         GetTransform()->SetLocalScale(originalScale * a);
     } else if (Engine::RectTransform* r = rectTransform.Get()) {
@@ -33,6 +35,7 @@ void ScrollRectContetSizer::ForceScaleDown() {
     timerSign = 0.0f;
     if (Engine::RectTransform* r = rectTransform.Get()) r->SetSize(originalSize);
     halfWidthDelta_ = 0.0f;
+    applied_ = 1.0f;
 }
 
 }  // namespace Velmora

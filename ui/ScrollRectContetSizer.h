@@ -56,6 +56,7 @@ private:
     float sizeCurveMaxTime = 0.0f;
     bool sizeUp = false;
     float halfWidthDelta_ = 0.0f;
+    float applied_ = 1.0f;  // the factor last written
 };
 
 }  // namespace Velmora

@@ -5,6 +5,7 @@
 #include "platform/panels/Canvas.h"
 #include "platform/panels/Graphic.h"
 #include "platform/panels/RectTransform.h"
+#include "platform/panels/ScrollRect.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
@@ -69,6 +70,18 @@ void EachOn(GameObject* o, F&& f) {
             if (I* handler = dynamic_cast<I*>(c.get())) f(*handler);
 }
 
+// Whether a point of the panel is cut away for a graphic: outside the panel itself, or outside the
+// viewport of a scroll view the graphic sits in.
+bool Clipped(const Graphic& g, const Canvas& root, const Vector2& p) {
+    if (const RectTransform* panel = root.GetComponent<RectTransform>())
+        if (!PanelSurface::PanelRect(root, *panel).Contains(p)) return true;
+    for (const GameObject* o = ParentObject(g.GetGameObject()); o && o != root.GetGameObject(); o = ParentObject(o))
+        if (const ScrollRect* scroll = o->GetComponent<ScrollRect>())
+            if (const RectTransform* view = scroll->viewport ? scroll->viewport.Get() : o->GetComponent<RectTransform>())
+                if (!PanelSurface::PanelRect(root, *view).Contains(p)) return true;
+    return false;
+}
+
 bool Holds(const std::vector<Ref<GameObject>>& chain, const GameObject* o) {
     for (const auto& r : chain)
         if (r.Get() == o) return true;
@@ -115,22 +128,25 @@ void PointerInputModule::RaycastPanels(const World* world, const Ray& ray, float
     surfaces_.clear();
     for (Graphic* g : Graphic::Live()) {
         if (!g->raycastTarget || g->GetGameObject()->GetWorld() != world) continue;
-        Canvas* canvas = g->GetCanvas();
-        if (!canvas || !canvas->IsDrawn()) continue;
-        const Canvas* root = canvas->RootCanvas();
-        if (root->renderMode != RenderMode::WorldSpace) continue;
-        const RectTransform* rect = g->GetRectTransform();
-        if (!rect) continue;
+        const Canvas* canvas = g->GetCanvas();
+        if (!canvas) continue;
+        // What a canvas gives is worked out once per cast: most graphics share a few canvases.
         const Surface* surface = nullptr;
         for (const Surface& s : surfaces_)
-            if (s.canvas == root) surface = &s;
+            if (s.canvas == canvas) surface = &s;
         if (!surface) {
-            Surface s{root, false, {}};
-            s.hit = PanelSurface::RaySurface(*root, ray, maxDist, s.surface);
+            Surface s{canvas, canvas->RootCanvas(), false, {}};
+            if (canvas->IsDrawn() && s.root->renderMode == RenderMode::WorldSpace)
+                s.hit = PanelSurface::RaySurface(*s.root, ray, maxDist, s.surface);
             surfaces_.push_back(s);
             surface = &surfaces_.back();
         }
-        if (!surface->hit || !PanelSurface::PanelRect(*root, *rect).Contains(surface->surface.panelPosition)) continue;
+        if (!surface->hit) continue;
+        const RectTransform* rect = g->GetRectTransform();
+        if (!rect) continue;
+        const Canvas* root = surface->root;
+        if (!PanelSurface::PanelRect(*root, *rect).Contains(surface->surface.panelPosition)) continue;
+        if (Clipped(*g, *root, surface->surface.panelPosition)) continue;
         out.push_back({g, const_cast<Canvas*>(root), surface->surface});
     }
     // Insertion sort: stable, in place, and the lists are short.

@@ -6,7 +6,8 @@
 // Each frame (its late update, after the panels' layouts, before the scroll views move):
 //  1. RaycastPanels: the drawn raycast-target graphics of drawn world-space panels of this world
 //     whose rectangle holds the point where the ray meets their panel (flat or curved, from its
-//     front), nearest first; on one panel the element drawn on top first (later in hierarchy
+//     front) — a point outside the panel's own rectangle, or outside the viewport of a scroll view
+//     the element sits in, is cut away — nearest first; on one panel the element drawn on top first (later in hierarchy
 //     order). The first is the element under the pointer.
 //  2. Hover: the element under the pointer and its parents up to the panel's root are hovered;
 //     those that stop being hovered hear OnPointerExit (innermost first), those that start hear
@@ -104,6 +105,7 @@ private:
     std::vector<PanelHit> hits_;
     struct Surface {
         const Canvas* canvas;
+        const Canvas* root;
         bool hit;
         PanelSurfaceHit surface;
     };

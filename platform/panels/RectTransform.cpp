@@ -32,7 +32,15 @@ void RectTransform::SetPivot(const Vector2& pivot) {
 RectTransform* RectTransform::ParentRect() const {
     const Transform* t = GetTransform();
     const Transform* parent = t ? t->Parent() : nullptr;
-    return parent ? parent->GetGameObject()->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    // Rectangles ask for their parent's on every query: remember one found for the same parent
+    // (it reads null once destroyed, and a new parent is looked up again).
+    if (parent == cachedParent_)
+        if (RectTransform* cached = cachedParentRect_.Get()) return cached;
+    RectTransform* found = parent->GetGameObject()->GetComponent<RectTransform>();
+    cachedParent_ = parent;
+    cachedParentRect_ = found;
+    return found;
 }
 
 Rect RectTransform::GetRect() const {
@@ -68,7 +76,16 @@ void RectTransform::SetLocalPositionXY(const Vector2& local) {
     const Rect area = parent ? parent->GetRect() : Rect{};
     const float fx = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
     const float fy = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
-    SetAnchoredPosition({local.x - area.x - area.width * fx, local.y - area.y - area.height * fy});
+    const Vector2 anchored{local.x - area.x - area.width * fx, local.y - area.y - area.height * fy};
+    // Already there: nothing moves (layouts and scroll views ask this every frame).
+    if (const Transform* t = GetTransform()) {
+        const Vector3 now = t->LocalPosition();
+        if (now.x == local.x && now.y == local.y) {
+            anchoredPosition_ = anchored;
+            return;
+        }
+    }
+    SetAnchoredPosition(anchored);
 }
 
 void RectTransform::TakePositionFromTransform() {

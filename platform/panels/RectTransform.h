@@ -16,6 +16,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/panels/Rect.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace Engine {
 
@@ -68,6 +69,8 @@ private:
     Vector2 anchoredPosition_;
     Vector2 sizeDelta_{100.0f, 100.0f};
     Vector2 pivot_{0.5f, 0.5f};
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable Ref<RectTransform> cachedParentRect_;
 };
 
 }  // namespace Engine

@@ -152,7 +152,8 @@ TEST_F(HandPointerTest, AControllerDrawsAClampedLineAndADotOnWhatItHits) {
     lineObject->AddComponent<Engine::LineRenderer>();
     auto* line = lineObject->AddComponent<HandPointerLineTouch>();
     Engine::GameObject* arrowObject = world.CreateGameObject("HandArrow");
-    auto* arrowPart = world.CreateGameObject("Part", nullptr, arrowObject->GetTransform())->AddComponent<Engine::MeshRenderer>();
+    auto* arrowPart =
+        world.CreateGameObject("Part", nullptr, arrowObject->GetTransform())->AddComponent<Engine::MeshRenderer>();
     auto* arrow = arrowObject->AddComponent<HandPointerLineHand>();
     auto* dot = world.CreateGameObject("Dot")->AddComponent<Engine::MeshRenderer>();
     auto* centre = world.CreateGameObject("DotCentre")->AddComponent<Engine::MeshRenderer>();
@@ -216,7 +217,7 @@ TEST_F(HandPointerTest, OnlyTheHighestPriorityPinchShowsItsIcon) {
         int shown;  // the finger whose icon shows, 0 for none
     };
     const Case cases[] = {
-        {false, true, true, false, 2}, {true, true, true, true, 1}, {false, false, true, true, 3},
+        {false, true, true, false, 2},  {true, true, true, true, 1},     {false, false, true, true, 3},
         {false, false, false, true, 4}, {false, false, false, false, 0},
     };
     for (const Case& c : cases) {

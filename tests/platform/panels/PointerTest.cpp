@@ -184,6 +184,25 @@ TEST_F(PointerTest, HitsAreSortedByDistanceAndOnOnePanelTheTopElementComesFirst)
     EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(PointerTest, ElementsScrolledOutOfTheirViewOrOffThePanelAreNotReached) {
+    Canvas* panel = Panel("Menu", 2.0f);
+    GameObject* view = Element("View", panel->GetGameObject(), {-50, 0}, {100, 40}, false);
+    view->AddComponent<ScrollRect>();
+    GameObject* content = Element("Content", view, {100, 0}, {300, 40}, false);
+    content->GetComponent<Image>()->raycastTarget = false;
+    Element("Inside", content, {-140, 0}, {20, 20});   // panel x −90
+    Element("Outside", content, {-60, 0}, {20, 20});   // panel x 10: right of the view
+    Element("OffPanel", panel->GetGameObject(), {110, 0}, {20, 20});  // beyond the panel's right edge
+    struct Case {
+        float x;
+        const char* hovered;
+    };
+    for (const Case& c : {Case{-90, "Inside"}, Case{10, ""}, Case{110, ""}}) {
+        Frame(At(c.x, 0), false);
+        EXPECT_EQ(module->Hovered() ? module->Hovered()->GetName() : "", c.hovered) << "at " << c.x;
+    }
+}
+
 TEST_F(PointerTest, HoverPressAndReleaseReachTheElementUnderTheRayAndItsParents) {
     Notes notes;
     JournalSinkScope scope(&notes);
