@@ -1,7 +1,7 @@
 // The bundled episode started in the main menu, with jumps and a return to the menu along the way.
-// The test does what the menu's scene selector and the pause menu do — picks an entry in the menu,
-// pauses and raises GoToScene / GoToMenu in the episode — and reads the run's own record: the
-// states passed, the journal's notes, and what is left in the world at the end.
+// The test presses the menu's scene selector as the viewer would, and does what the pause menu
+// does in the episode — pauses and raises GoToScene / GoToMenu — and reads the run's own record:
+// the states passed, the journal's notes, and what is left in the world at the end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -17,14 +16,15 @@
 
 #include "app/PlayOptions.h"
 #include "app/Player.h"
-#include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/SceneDataDrawer.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/JumpToSceneData.h"
 #include "core/pause/PauseManager.h"
 #include "platform/base/Log.h"
+#include "ui/CustomGUIButton.h"
 #include "ui/MenuManager.h"
+#include "ui/PauseMenuButton.h"
 
 using namespace Velmora;
 using namespace Velmora::App;
@@ -73,10 +73,15 @@ bool MenuWaitsForAChoice() {
     return menu && menu->director && menu->director->GetState() == Engine::PlayState::Paused;
 }
 
-// What the scene selector does with a picked entry (none: the viewer starts without picking).
-void ChooseInMenu(std::optional<SceneNames> scene) {
-    if (scene) EpisodeDataDrawer::Instance()->OverrideStartingScene(*scene);
-    MenuManager::Instance()->EndMainMenu();
+// The viewer presses the scene selector's button of the scene.
+bool PressSelectorButton(SceneNames scene) {
+    for (PauseMenuButton* button : MenuManager::Instance()->GetGameObject()->GetComponentsInChildren<PauseMenuButton>())
+        if (button->SceneData() && button->SceneData()->SceneName() == scene) {
+            button->GetGameObject()->GetComponent<CustomGUIButton>()->Interact();
+            return true;
+        }
+    ADD_FAILURE() << "the selector has no button for " << ToString(scene);
+    return false;
 }
 
 }  // namespace
@@ -101,7 +106,7 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
     player.SetFrameObserver([&](const Engine::World&, const RunRecorder& r) {
         switch (step) {
             case 0:  // the menu: a later scene
-                if (MenuWaitsForAChoice()) ChooseInMenu(JAZZ_CLUB), ++step;
+                if (MenuWaitsForAChoice()) PressSelectorButton(JAZZ_CLUB), ++step;
                 return;
             case 1:  // 5 s into it, paused: the scene playing, 30 s in
                 if (NotesOf(r, "Ended") == 1 && r.StoryTime() >= SceneStart(JAZZ_CLUB) + 5.0) {
@@ -127,8 +132,9 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
                     ++step;
                 }
                 return;
-            case 4:  // the menu again: no pick, so the episode starts from its first scene
-                if (NotesOf(r, "ReturnedToMenu") == 1 && MenuWaitsForAChoice()) ChooseInMenu(std::nullopt), ++step;
+            case 4:  // the menu again, ended without a pick: the episode starts from its first scene
+                if (NotesOf(r, "ReturnedToMenu") == 1 && MenuWaitsForAChoice())
+                    MenuManager::Instance()->EndMainMenu(), ++step;
                 return;
             default:
                 return;
