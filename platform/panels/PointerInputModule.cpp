@@ -77,7 +77,8 @@ bool Clipped(const Graphic& g, const Canvas& root, const Vector2& p) {
         if (!PanelSurface::PanelRect(root, *panel).Contains(p)) return true;
     for (const GameObject* o = ParentObject(g.GetGameObject()); o && o != root.GetGameObject(); o = ParentObject(o))
         if (const ScrollRect* scroll = o->GetComponent<ScrollRect>())
-            if (const RectTransform* view = scroll->viewport ? scroll->viewport.Get() : o->GetComponent<RectTransform>())
+            if (const RectTransform* view =
+                    scroll->viewport ? scroll->viewport.Get() : o->GetComponent<RectTransform>())
                 if (!PanelSurface::PanelRect(root, *view).Contains(p)) return true;
     return false;
 }

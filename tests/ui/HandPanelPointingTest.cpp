@@ -68,8 +68,8 @@ TEST_F(HandPanelPointingTest, TheHandWhoseTriggerWentDownLastDrivesTheCurvedPane
     EXPECT_EQ(presses[6], 0);
 
     // The hovered button grows, and the row makes room for it.
-    const float before = Engine::PanelSurface::PanelRect(*menu.canvas,
-                                                         *menu.buttons[9]->GetGameObject()->GetComponent<Engine::RectTransform>())
+    const float before = Engine::PanelSurface::PanelRect(
+                             *menu.canvas, *menu.buttons[9]->GetGameObject()->GetComponent<Engine::RectTransform>())
                              .XMin();
     Steps(20);
     EXPECT_GT(menu.buttons[8]->GetGameObject()->GetComponent<Engine::RectTransform>()->GetSize().x, 220.0f);
@@ -96,7 +96,8 @@ TEST_F(HandPanelPointingTest, DraggingAlongTheCurvedPanelScrollsTheRow) {
     Trigger(1, 0.0f);
     Steps(1);
     EXPECT_FALSE(menu.scroll->IsDragging());
-    EXPECT_GT(menu.scroll->GetNormalizedPosition().x, start + 0.1f) << "the row follows the pointer left, showing later buttons";
+    EXPECT_GT(menu.scroll->GetNormalizedPosition().x, start + 0.1f)
+        << "the row follows the pointer left, showing later buttons";
     EXPECT_EQ(presses[3], 0) << "a drag is not a press";
 }
 

@@ -18,12 +18,16 @@
 #include "interactivity/InteractivityManager.h"
 #include "platform/base/Log.h"
 #include "platform/headset/CompositorLayer.h"
+#include "platform/panels/Image.h"
+#include "platform/panels/RectTransform.h"
+#include "platform/render/Shader.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
 #include "platform/sound/SoundEngine.h"
 #include "ui/ApplicationManagerStartSceneSetter.h"
 #include "ui/CustomGUIButton.h"
 #include "ui/MenuManager.h"
+#include "ui/MenuSceneSelectorFader.h"
 #include "ui/VROverlay.h"
 
 using namespace Velmora;
@@ -190,4 +194,44 @@ TEST_F(MainMenuFixture, TheStartSceneControlSetsTheSettingsSceneOnlyAndEndsTheMe
     EXPECT_FALSE(episode->startingSceneOverride) << "the catalogue's choice is left alone";
     EXPECT_EQ(trace.back().rfind("menu resume", 0), 0u) << "the menu ended";
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Stating application on scene: Story_020_Lake"));
+}
+
+// Five selector images, three in view: the content at one end of its scroll gives 0, at the other
+// -2; each image's copy carries its own place.
+TEST(MenuSceneSelectorFader, TheScrollRunsFromZeroToInViewMinusImagesAcrossTheContent) {
+    App::RunSession session{App::RunServices{}};
+    Engine::World& world = session.World();
+    auto* window = world.CreateGameObject("Window")->AddComponent<Engine::RectTransform>();
+    window->SetSizeDelta({1.5f, 0.3f});
+    Engine::GameObject* contentObject = world.CreateGameObject("Content", nullptr, window->GetTransform());
+    auto* content = contentObject->AddComponent<Engine::RectTransform>();
+    content->SetSizeDelta({2.5f, 0.3f});
+    Engine::GameObject* selector = world.CreateGameObject("Selector");
+    selector->SetActive(false);
+    auto* fader = selector->AddComponent<MenuSceneSelectorFader>();
+    fader->contentRect = content;
+    fader->scrollRect = window;
+    std::vector<Engine::Image*> images;
+    for (int i = 0; i < 5; ++i) {
+        images.push_back(
+            world.CreateGameObject("Image", nullptr, contentObject->GetTransform())->AddComponent<Engine::Image>());
+        fader->images.emplace_back(images.back());
+    }
+    selector->SetActive(true);
+    ASSERT_EQ(fader->Materials().size(), 5u);
+    const int alphaVec = Engine::Shader::PropertyToID("_AlphaVec");
+    const int alphaScroll = Engine::Shader::PropertyToID("_AlphaScroll");
+    EXPECT_EQ(images[3]->DrawnMaterial()->GetVector(alphaVec), (Engine::Vector4{0, 3, 3, 0}));
+    EXPECT_TRUE(images[3]->HasPrivateMaterial());
+
+    const float half = 2.5f * 0.5f - 1.5f * 0.5f;
+    struct Case {
+        float x, scroll;
+    };
+    for (const Case c : {Case{half, 0.0f}, Case{-half, -2.0f}, Case{0.0f, -1.0f}, Case{3.0f, 0.0f}}) {
+        contentObject->GetTransform()->SetLocalPosition({c.x, 0, 0});
+        world.Step();
+        EXPECT_FLOAT_EQ(fader->Scroll(), c.scroll) << "content at " << c.x;
+        EXPECT_FLOAT_EQ(images[0]->DrawnMaterial()->GetFloat(alphaScroll), c.scroll);
+    }
 }

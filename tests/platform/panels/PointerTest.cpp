@@ -190,8 +190,8 @@ TEST_F(PointerTest, ElementsScrolledOutOfTheirViewOrOffThePanelAreNotReached) {
     view->AddComponent<ScrollRect>();
     GameObject* content = Element("Content", view, {100, 0}, {300, 40}, false);
     content->GetComponent<Image>()->raycastTarget = false;
-    Element("Inside", content, {-140, 0}, {20, 20});   // panel x −90
-    Element("Outside", content, {-60, 0}, {20, 20});   // panel x 10: right of the view
+    Element("Inside", content, {-140, 0}, {20, 20});                  // panel x −90
+    Element("Outside", content, {-60, 0}, {20, 20});                  // panel x 10: right of the view
     Element("OffPanel", panel->GetGameObject(), {110, 0}, {20, 20});  // beyond the panel's right edge
     struct Case {
         float x;
