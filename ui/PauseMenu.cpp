@@ -26,6 +26,17 @@ namespace Velmora {
 
 namespace {
 
+// The scene the story is in (empty before the story or between scenes): the menu belongs to no
+// story scene itself, so its notes go to the one the viewer paused in.
+std::string StoryScene() {
+    const SceneDataDrawer* registry = SceneDataDrawer::Instance();
+    if (!registry) return {};
+    const double now = MasterTimelineSource::CurrentTime();
+    for (const auto& [scene, times] : registry->scenesTimes)
+        if (now >= times.startTime && now < times.endTime) return ToString(scene);
+    return {};
+}
+
 float LocalX(const Engine::RectTransform* rect) { return rect ? rect->GetTransform()->LocalPosition().x : 0.0f; }
 
 float Width(const Engine::RectTransform* rect) { return rect ? rect->GetRect().width : 0.0f; }
@@ -178,9 +189,8 @@ void PauseMenu::Enable() {
     const PauseMenuButton* highlighted =
         index >= 0 && static_cast<size_t>(index) < sceneButtons.size() ? sceneButtons[index].Get() : nullptr;
     const JumpToSceneData* entry = highlighted ? highlighted->SceneData() : nullptr;
-    Engine::Journal::Note(
-        *this, "PauseMenu", "Opened",
-        {{"scene", entry ? std::string_view(ToString(entry->SceneName())) : std::string_view()}, {"button", index}});
+    const std::string highlightedScene = entry ? ToString(entry->SceneName()) : std::string();
+    Engine::Journal::Note(StoryScene(), "PauseMenu", "Opened", {{"highlighted", highlightedScene}, {"button", index}});
 }
 
 void PauseMenu::Disable(bool fadeOut) {
@@ -195,7 +205,7 @@ void PauseMenu::Disable(bool fadeOut) {
             else sizer->ForceScaleDown();
         }
     RestoreHands();
-    Engine::Journal::Note(*this, "PauseMenu", "Closed", {{"fade", fadeOut}});
+    Engine::Journal::Note(StoryScene(), "PauseMenu", "Closed", {{"fade", fadeOut}});
 }
 
 void PauseMenu::StoreAndPointHands() {
@@ -303,7 +313,7 @@ void PauseMenu::GoToScene(const JumpToSceneData* sceneData) {
             episode->OverrideStartingScene(sceneData->SceneName());
         if (ApplicationManager* manager = ApplicationManager::Instance())
             manager->Settings().startOffset = sceneData->TimeOffSet();
-        Engine::Journal::Note(*this, "PauseMenu", "SceneChosen",
+        Engine::Journal::Note(StoryScene(), "PauseMenu", "SceneChosen",
                               {{"scene", ToString(sceneData->SceneName())}, {"offset", sceneData->TimeOffSet()}});
         if (MenuManager* menu = MenuManager::Instance()) menu->EndMainMenu();
         SetEnabled(false);
@@ -313,12 +323,12 @@ void PauseMenu::GoToScene(const JumpToSceneData* sceneData) {
     GetGameObject()->SetActive(false);
     Disable(false);
     if (sceneData->IsMenu()) {
-        Engine::Journal::Note(*this, "PauseMenu", "MenuRequested");
+        Engine::Journal::Note(StoryScene(), "PauseMenu", "MenuRequested");
         Engine::Log::Info(GetGameObject(), "PauseMenu: return to the menu requested");
         ApplicationEvents::GoToMenu.Raise();
         return;
     }
-    Engine::Journal::Note(*this, "PauseMenu", "JumpRequested",
+    Engine::Journal::Note(StoryScene(), "PauseMenu", "JumpRequested",
                           {{"scene", ToString(sceneData->SceneName())}, {"offset", sceneData->TimeOffSet()}});
     Engine::Log::Info(GetGameObject(), "PauseMenu: jump to {0} at {1} s requested", ToString(sceneData->SceneName()),
                       sceneData->TimeOffSet());

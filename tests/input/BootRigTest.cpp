@@ -10,7 +10,9 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/base/Log.h"
 #include "platform/headset/ViewerScriptDriver.h"
+#include "platform/panels/PointerInputModule.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/scene/World.h"
 
 using namespace Velmora;
@@ -55,6 +57,30 @@ TEST(BootRigTest, HandsSwitchViewerTurnsBothControllersIntoTrackedHandsOnce) {
     // The right hand ended its strike and hold where the viewer left it, palm in front of the wrist.
     const Engine::Vector3 wrist = world.Find("CameraRig/Rig/RightHand")->GetTransform()->Position();
     EXPECT_GT(HandController::Right()->HandPosition().z, wrist.z);
+}
+
+// Every scene can point: the boot scene gives both hands their pointer pieces and panel handlers,
+// and holds the panels' pointer module.
+TEST(BootRigTest, TheHandsGetTheirPointerPiecesFromTheBootScene) {
+    const std::filesystem::path episode = std::filesystem::path(VELMORA_SOURCE_DIR) / "episodes/ep01";
+    App::RunSession session(App::RunServices{episode, 1.0 / 72.0, {}});
+    Engine::World& world = session.World();
+    Engine::ContentDiagnostics diagnostics;
+    ASSERT_NE(Engine::SceneLoader::Load(world, "scenes/Boot", &diagnostics), nullptr);
+    EXPECT_FALSE(diagnostics.HasErrors());
+    for (int i = 0; i < 3; ++i) world.Step();
+    EXPECT_NE(Engine::PointerInputModule::Current(), nullptr);
+    for (HandController* hand : {HandController::Left(), HandController::Right()}) {
+        ASSERT_NE(hand, nullptr);
+        const auto& parts = hand->pointerReferences;
+        EXPECT_TRUE(parts.pointerDot && parts.pointerDotCenter && parts.pointerLineHand && parts.pointerLineTouch);
+        EXPECT_TRUE(hand->interactionExternalRef.uiHandler);
+    }
+    auto* line = world.Find("HandPointers/RightLine")->GetComponent<Engine::LineRenderer>();
+    EXPECT_FALSE(line->IsEnabled());
+    HandController::Right()->ToggleInteractivity(true);
+    world.Step();
+    EXPECT_TRUE(line->IsEnabled()) << "the right controller draws its line once it may point";
 }
 
 }  // namespace
