@@ -17,7 +17,8 @@ void MenuSceneSelectorFader::Awake() {
         if (!image) continue;
         Engine::Material* copy = image->GetMaterial();
         if (!copy) continue;
-        copy->SetVector(alphaVectorID, Engine::Vector4{0.0f, scrollRectWidthChildMultiplier, static_cast<float>(i), 0.0f});
+        copy->SetVector(alphaVectorID,
+                        Engine::Vector4{0.0f, scrollRectWidthChildMultiplier, static_cast<float>(i), 0.0f});
         materials.emplace_back(copy);
     }
 }

@@ -1,7 +1,8 @@
 // The bundled episode started in the main menu, with jumps and a return to the menu along the way.
-// The test presses the menu's scene selector as the viewer would, and does what the pause menu
-// does in the episode — pauses and raises GoToScene / GoToMenu — and reads the run's own record:
-// the states passed, the journal's notes, and what is left in the world at the end.
+// The test presses the menu's scene selector and the pause menu's buttons as the viewer would (the
+// jump 30 s into the playing scene, which the pause menu has no button for, is raised as the pause
+// menu raises it) and reads the run's own record: the states passed, the journal's notes, and what
+// is left in the world at the end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "platform/base/Log.h"
 #include "ui/CustomGUIButton.h"
 #include "ui/MenuManager.h"
+#include "ui/PauseMenu.h"
 #include "ui/PauseMenuButton.h"
 
 using namespace Velmora;
@@ -73,6 +75,18 @@ bool MenuWaitsForAChoice() {
     return menu && menu->director && menu->director->GetState() == Engine::PlayState::Paused;
 }
 
+// The viewer presses the button of the pause menu that matches: the menu entry, or a scene's.
+bool PressPauseMenuButton(bool menuEntry, SceneNames scene = SceneNames::Story_010_TownSchool) {
+    for (const Engine::Ref<PauseMenuButton>& button : PauseMenu::Instance()->SceneButtons()) {
+        const JumpToSceneData* entry = button ? button->SceneData() : nullptr;
+        if (!entry || entry->IsMenu() != menuEntry || (!menuEntry && entry->SceneName() != scene)) continue;
+        button->GetGameObject()->GetComponent<CustomGUIButton>()->Interact();
+        return true;
+    }
+    ADD_FAILURE() << "the pause menu has no such button";
+    return false;
+}
+
 // The viewer presses the scene selector's button of the scene.
 bool PressSelectorButton(SceneNames scene) {
     for (PauseMenuButton* button : MenuManager::Instance()->GetGameObject()->GetComponentsInChildren<PauseMenuButton>())
@@ -97,8 +111,6 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
     JumpToSceneData sameScene;
     sameScene.sceneName = JAZZ_CLUB;
     sameScene.timeOffSet = 30.f;
-    JumpToSceneData otherScene;
-    otherScene.sceneName = GRANDMA_TOWN;
 
     int step = 0;
     double landed = 0.0;
@@ -115,20 +127,20 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
                     ++step;
                 }
                 return;
-            case 2:  // landed; 3 s later another scene
+            case 2:  // landed; 3 s later another scene, on its pause-menu button
                 if (NotesOf(r, "Jumped") == 1) {
                     if (landed == 0.0) landed = r.StoryTime();
                     if (r.StoryTime() >= landed + 3.0) {
                         PauseManager::Instance()->ApplicationPause(PauseReason::UserInput);
-                        ApplicationEvents::GoToScene.Raise(&otherScene);
+                        PressPauseMenuButton(false, GRANDMA_TOWN);
                         ++step;
                     }
                 }
                 return;
-            case 3:  // 5 s into it, back to the menu
+            case 3:  // 5 s into it, back to the menu with the pause menu's menu entry
                 if (NotesOf(r, "Jumped") == 2 && r.StoryTime() >= SceneStart(GRANDMA_TOWN) + 5.0) {
                     PauseManager::Instance()->ApplicationPause(PauseReason::UserInput);
-                    ApplicationEvents::GoToMenu.Raise();
+                    PressPauseMenuButton(true);
                     ++step;
                 }
                 return;
