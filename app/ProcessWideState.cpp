@@ -28,12 +28,14 @@
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
 #include "platform/math/Random.h"
+#include "platform/panels/PointerInputModule.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shader.h"
 #include "timeline/MasterTimeline.h"
 #include "timeline/TimelinePlayerBehaviour.h"
+#include "ui/CurvedPanelHandler.h"
 #include "ui/PauseMenu.h"
 #include "ui/VROverlay.h"
 
@@ -133,6 +135,8 @@ constexpr ComponentInstance INSTANCES[] = {
     Owned<VROverlay>("VROverlay"),
     Owned<DrumsManager>("DrumsManager"),
     Owned<FakeHandsController>("FakeHandsController"),
+    {"PointerInputModule", [] { return Engine::PointerInputModule::Current() != nullptr; }},
+    {"CurvedPanelHandler dominance", [] { return CurvedPanelHandler::DominantHandler() != nullptr; }},
 };
 
 }  // namespace

@@ -185,6 +185,7 @@ void PauseMenu::Enable() {
     GetGameObject()->SetActive(true);
     if (MaterialFader* fader = materialFader.Get()) fader->FadeIn();
     StoreAndPointHands();
+    isOpen_ = true;
 
     const PauseMenuButton* highlighted =
         index >= 0 && static_cast<size_t>(index) < sceneButtons.size() ? sceneButtons[index].Get() : nullptr;
@@ -205,7 +206,9 @@ void PauseMenu::Disable(bool fadeOut) {
             else sizer->ForceScaleDown();
         }
     RestoreHands();
-    Engine::Journal::Note(StoryScene(), "PauseMenu", "Closed", {{"fade", fadeOut}});
+    // A press closes the menu and the resume that ends the jump's pause closes it again: noted once.
+    if (isOpen_) Engine::Journal::Note(StoryScene(), "PauseMenu", "Closed", {{"fade", fadeOut}});
+    isOpen_ = false;
 }
 
 void PauseMenu::StoreAndPointHands() {

@@ -70,6 +70,7 @@ public:
     HandVisibilityState lastVisibilityStateRight = HandVisibilityState::NotVisible;
 
     bool IsInitialized() const { return isInitialized; }
+    bool IsOpen() const { return isOpen_; }
     const std::vector<Engine::Ref<PauseMenuButton>>& SceneButtons() const { return sceneButtons; }
     const std::vector<Engine::Ref<Engine::Material>>& Materials() const { return materials; }
     const std::vector<Engine::Ref<ScrollRectContetSizer>>& ContentSizers() const { return contentSizers; }
@@ -115,6 +116,7 @@ private:
     static inline Engine::Ref<PauseMenu> instance;
 
     bool isInitialized = false;
+    bool isOpen_ = false;  // opened and not closed since
     Engine::Subscription pauseSubscription_, resumeSubscription_;
     std::vector<Engine::Ref<PauseMenuButton>> sceneButtons;
     std::vector<Engine::Ref<Engine::Material>> materials;

@@ -732,6 +732,20 @@ constexpr EventField PRESENCE[] = {
 constexpr EventField RECENTRE[] = {AT, CLOCK, KIND, COMMENT};
 constexpr EventField POINT[] = {
     AT, CLOCK, KIND, COMMENT, NODE, {"target", Target, "the path of an object"}, DURATION_REQUIRED};
+constexpr EventField DRAG[] = {AT,
+                               CLOCK,
+                               KIND,
+                               COMMENT,
+                               HAND,
+                               {"target", Target, "the path of an object"},
+                               {"distance",
+                                [](const JsonValue& v, EventDraft& d) {
+                                    Pair(v, d.e.dragDistance, "a distance [x, y] in metres", 100.0,
+                                         "a number from -100 to 100");
+                                },
+                                "[x, y] in metres"},
+                               DURATION_REQUIRED};
+constexpr EventField PAUSE[] = {AT, CLOCK, KIND, COMMENT, DURATION};
 constexpr EventField KEY[] = {AT, CLOCK, KIND, COMMENT, {"key", Key, "which key"}, DURATION_REQUIRED};
 constexpr EventField MOUSE_BUTTON[] = {AT,
                                        CLOCK,
@@ -807,6 +821,14 @@ void ConnectedSides(const JsonValue& v, EventDraft& d) {
         (v / "connected").Error("the sides in use must be connected; expected both or the sides in use");
 }
 
+// The viewer's pause control: the left hand's menu button (the left controller's, or the tracked
+// left hand's menu gesture), pressed briefly.
+void PauseControl(const JsonValue&, EventDraft& d) {
+    d.e.hand = Handedness::Left;
+    d.e.button = ViewerButton::Menu;
+    if (!d.e.duration) d.e.duration = ViewerEvent::DEFAULT_PAUSE_PRESS;
+}
+
 void PoseChoice(const JsonValue& v, EventDraft&) {
     if (!v.Has("pose") && !v.Has("curl"))
         v.Error("missing \"pose\" (open, relaxed, fist or point) and / or \"curl\" (by finger, 0 to 1)");
@@ -834,6 +856,8 @@ constexpr EventKind EVENT_KINDS[] = {
     {"presence", K::Presence, PRESENCE, PresenceChoice},
     {"recentre", K::Recentre, RECENTRE},
     {"point", K::Point, POINT},
+    {"drag", K::Drag, DRAG},
+    {"pause", K::Press, PAUSE, nullptr, PauseControl},
     {"raiseHands", K::RaiseHands, RAISE},
     {"lowerHands", K::LowerHands, RAISE},
     {"handPose", K::HandPose, HAND_POSE, PoseChoice},

@@ -41,10 +41,11 @@
 // degrees [x, y, z] or a quaternion [x, y, z, w]. Times are seconds on the event's clock ("run" by
 // default); keys, gestures and each clock's events are in time order. Event kinds: press, pinch,
 // pinchStrength, stick, input, tracking, confidence, pointerPose, focus, presence, recentre, point,
-// handPose, and for the keyboard and mouse (InputDevices): key, mouseButton, mouseMove. raiseHands
-// and lowerHands are read into Raise and Lower gestures of the hands' tracks (on the event's clock;
-// a hand without a track gets one), so they do not stay in `events`. Gestures with a target are
-// aimed when they start (ViewerScriptDriver).
+// drag, pause (the left menu button, briefly), handPose, and for the keyboard and mouse
+// (InputDevices): key, mouseButton, mouseMove. raiseHands and lowerHands are read into Raise and
+// Lower gestures of the hands' tracks (on the event's clock; a hand without a track gets one), so
+// they do not stay in `events`. Gestures with a target are aimed when they start
+// (ViewerScriptDriver).
 //
 // Reading is all or nothing: every problem is reported (file, JSON pointer of the bad value, what
 // was expected; malformed JSON by line and column) and a script with any problem is refused.
@@ -99,6 +100,7 @@ struct ViewerEvent {
         MouseButton,
         MouseMove,
         HandPose,
+        Drag,
         // Read into gestures of the hands' pose tracks (Raise, Lower); never in ViewerScript::events.
         RaiseHands,
         LowerHands,
@@ -128,13 +130,15 @@ struct ViewerEvent {
 
     static constexpr double DEFAULT_TRANSITION = 0.15;
     static constexpr double DEFAULT_RAISE_DURATION = 0.6;  // raiseHands, lowerHands without a duration
+    static constexpr double DEFAULT_PAUSE_PRESS = 0.1;     // pause without a duration
     bool flag = true;                                      // tracking: tracked; pointerPose: valid
     TrackingConfidence confidence = TrackingConfidence::High;
     std::optional<bool> inputFocus;  // focus
     std::optional<bool> vrFocus;
     std::optional<bool> userPresent;  // presence
     std::optional<bool> headsetPresent;
-    std::string target;                           // point: path of the object to point at
+    std::string target;                           // point, drag: path of the object to point at
+    Vector2 dragDistance;                         // drag: metres across the target's panel (x right, y up)
     KeyCode key = KeyCode::None;                  // key
     MouseButton mouseButton = MouseButton::Left;  // mouseButton
     Vector2 mouseDelta;                           // mouseMove: the whole movement, in axis units (x right, y up)

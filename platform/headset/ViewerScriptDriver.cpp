@@ -7,6 +7,9 @@
 #include "platform/devices/InputDevices.h"
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/math/Bounds.h"
+#include "platform/panels/Canvas.h"
+#include "platform/panels/PanelSurface.h"
+#include "platform/panels/RectTransform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/scene/GameObject.h"
@@ -147,6 +150,8 @@ int ViewerScriptDriver::KeyOf(const ViewerEvent& e) const {
             return 10000;
         case Kind::Point:
             return 11000 + static_cast<int>(e.node);
+        case Kind::Drag:  // aims the hand as a point does, and holds its pointing button
+            return 11000 + static_cast<int>(NodeOf(e.hand));
         case Kind::Key:
             return 12000 + static_cast<int>(e.key);
         case Kind::MouseButton:
@@ -323,6 +328,27 @@ void ViewerScriptDriver::Apply(const Action& action) {
             else if (slot == action.event) slot.reset();
             break;
         }
+        case Kind::Drag: {
+            auto& slot = pointing_[NodeIndex(NodeOf(e.hand))];
+            if (begin) {
+                slot = action.event;
+                saved.anchor = {};
+                // The pointing button of what the hand is now: a tracked hand pinches, a controller pulls
+                // its trigger.
+                saved.a = (rt.GetActiveControllers() & TrackedHandOf(e.hand)) != Controller::None;
+            } else if (slot == action.event) {
+                slot.reset();
+            }
+            if (saved.a) {
+                pinching_[h][static_cast<size_t>(HandFinger::Index)] = begin;
+                rt.SetPinch(e.hand, HandFinger::Index, begin);
+                rt.SetPinchStrength(e.hand, HandFinger::Index,
+                                    begin ? 1.0f : restingStrength_[h][static_cast<size_t>(HandFinger::Index)]);
+            } else {
+                SetButtonOf(rt, NodeOf(e.hand), ViewerButton::Trigger, begin, 1.0f);
+            }
+            break;
+        }
         case Kind::HandPose:
             for (size_t f = 0; f < HAND_FINGER_COUNT; ++f) {
                 if (!e.curls[f]) continue;
@@ -385,11 +411,44 @@ void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
         }
         return;
     }
-    Vector3 local = target->GetTransform()->Position();
+    Vector3 local = AimPoint(*target);
+    if (e.kind == Kind::Drag) {
+        const double now = ClockTime(e.clock, runTime_);
+        const float share = e.duration && *e.duration > 0.0
+                                ? Mathf::SmoothStep(0.0f, 1.0f, static_cast<float>((now - e.at) / *e.duration))
+                                : 1.0f;
+        local = AimPoint(*target, e.dragDistance * share, &saved_[index].anchor);
+    }
     if (const Transform* space = trackingSpace_ ? trackingSpace_() : nullptr)
         local = Pose{space->Position(), space->Rotation()}.InverseTransformPoint(local);
     const Vector3 direction = local - pose.position;
     if (direction.SqrMagnitude() > 1e-10f) pose.rotation = Quaternion::LookRotation(direction, Vector3::Up());
+}
+
+Vector3 ViewerScriptDriver::AimPoint(const GameObject& target, const Vector2& across, DragAnchor* anchor) {
+    // An element of a panel: the centre of its rectangle where the panel stands (bent, if curved),
+    // moved across the panel by `across` metres along its surface. A drag keeps to where it began:
+    // what it drags moves under it.
+    if (const RectTransform* rect = target.GetComponent<RectTransform>())
+        if (const Canvas* canvas = target.GetComponentInParent<Canvas>(true)) {
+            const Canvas* root = canvas->RootCanvas();
+            const Vector3 scale = root->GetTransform()->LossyScale();
+            Vector2 at = PanelSurface::PanelRect(*root, *rect).Center();
+            if (anchor) {
+                if (!anchor->set) *anchor = {true, at, {}};
+                at = anchor->panel;
+            }
+            if (scale.x != 0.0f) at.x += across.x / scale.x;
+            if (scale.y != 0.0f) at.y += across.y / scale.y;
+            return PanelSurface::PanelToWorld(*root, at);
+        }
+    const Transform* t = target.GetTransform();
+    Vector3 from = t->Position();
+    if (anchor) {
+        if (!anchor->set) *anchor = {true, {}, from};
+        from = anchor->world;
+    }
+    return from + t->Right() * across.x + t->Up() * across.y;
 }
 
 Pose ViewerScriptDriver::TrackingSpacePose() const {

@@ -29,7 +29,14 @@
 //    world position is taken into tracking space through SetTrackingSpace's transform, the identity
 //    without one) for the event's duration; a missing object is reported once and not pointed at.
 //    The object is looked up by its path when the pointing starts, and again only while none is
-//    found or after the one found is gone, so a frame of pointing allocates nothing.
+//    found or after the one found is gone, so a frame of pointing allocates nothing. An element of
+//    an interface panel (a RectTransform under a Canvas) is aimed at the centre of its rectangle
+//    where its panel stands, bent onto the cylinder of a curved panel.
+//  - Drag aims the hand as Point does and holds its pointing button for the duration (the index
+//    pinch of a tracked hand, the trigger of a controller, chosen when it starts); the aim slides,
+//    easing in and out, by the distance (metres along the panel: x right, y up) from the element's
+//    centre where it was when the drag began (what the drag moves does not pull the aim along); an
+//    object that is not on a panel slides along its own right and up axes.
 //  - Aimed gestures get their aim in the first frame whose clock reads at least their start (a
 //    story track's only once the story clock has a value), in order, each once: the object at the
 //    target path, found in the world as Point finds it, is taken into room space through the same
@@ -94,7 +101,14 @@ private:
         bool begin = true;
         size_t event = 0;
     };
+    // Where a drag began: on its panel, or in the world for an object on none.
+    struct DragAnchor {
+        bool set = false;
+        Vector2 panel;
+        Vector3 world;
+    };
     struct Saved {
+        DragAnchor anchor;
         bool a = false, b = false;
         float strength = 0.0f;
         Vector2 stick;
@@ -120,6 +134,8 @@ private:
     Vector3 WorldToRoom(const Vector3& world) const;
     void AimDueGestures(TrackedNode node, double time);
     void Aim(TrackedNode node, size_t gesture);
+    // Where a point or drag aims at an object (see the top), moved `across` metres over its panel.
+    static Vector3 AimPoint(const GameObject& target, const Vector2& across = {}, DragAnchor* anchor = nullptr);
     double ClockTime(ViewerClock clock, double runTime) const;
     float CurlAt(const FingerMove& move, double runTime) const;
     void MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock);

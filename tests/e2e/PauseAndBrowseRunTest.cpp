@@ -59,6 +59,7 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutPressingAndTheStoryRe
     std::vector<std::string> menu;
     std::set<std::string> hovered;
     int drags = 0, presses = 0;
+    double dragged = 0.0;  // panel units the drags moved the pointer along the row
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
         if (n.subsystem == "PauseMenu") {
             EXPECT_EQ(n.scene, "Story_050_GrandfatherHouse");
@@ -70,13 +71,17 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutPressingAndTheStoryRe
         if (n.subsystem != "Pointer") continue;
         if (n.what == "Hover") hovered.insert(Text(n, "element"));
         drags += n.what == "Drag";
+        if (n.what == "Drag")
+            for (const auto& [name, value] : n.values)
+                if (name == "deltaX") dragged += std::get<double>(value);
         presses += n.what == "Press";
     }
     EXPECT_EQ(menu, (std::vector<std::string>{"Opened", "Closed"})) << "no jump and no menu request";
     EXPECT_GE(drags, 1);
     EXPECT_EQ(presses, drags) << "the only press is the drag's";
-    for (const char* button :
-         {"Button_Story_040_HillDrive", "Button_Story_050_GrandfatherHouse", "Button_Story_052_GrandfatherBasement"})
+    EXPECT_NEAR(dragged, -260.0, 15.0) << "one button (240 and 20 apart) to the left";
+    for (const char* button : {"Button_Story_050_GrandfatherHouse", "Button_Story_052_GrandfatherBasement",
+                               "Button_Story_060_InvisibleWorld"})
         EXPECT_TRUE(hovered.count(button)) << button;
 
     EXPECT_GT(storyWhenPaused, 150.0);

@@ -270,6 +270,9 @@ TEST_F(PauseMenuTest, PressesCloseTheMenuAtOnceAndAreHandedOnAsJumpAndMenuReques
     m->SceneButtons()[0]->ButtonDown();
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(notes.Count("MenuRequested"), 1u);
+    pause->ApplicationResume(PauseReason::UserInput);  // as the jump does when it has settled
+    EXPECT_EQ(notes.Count("Closed"), 2u) << "closed by each press, not again by the resumes";
+    EXPECT_FALSE(m->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(PauseMenuTest, TheMainMenusSelectorIsVisibleHasNoMenuEntryAndChoosesTheStartScene) {

@@ -13,6 +13,10 @@
 #include "platform/headset/HeadsetRuntime.h"
 #include "platform/headset/TrackedPoseDriver.h"
 #include "platform/headset/ViewerScriptDriver.h"
+#include "platform/panels/Canvas.h"
+#include "platform/panels/CurvedPanel.h"
+#include "platform/panels/PanelSurface.h"
+#include "platform/panels/RectTransform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/World.h"
 
@@ -448,6 +452,71 @@ TEST_F(DriverTest, EachSideHasItsOwnInput) {
         EXPECT_EQ(frames[i].rightTrigger, expected[i].rightTrigger);
         EXPECT_EQ(frames[i].rightHandState, expected[i].rightHandState);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A curved panel 2 m ahead of the viewer (1 mm a unit, bent on a 1 m radius) with one element on
+// its right side: pointing at the element aims at its centre on the bent surface, not at its
+// flat position.
+struct PanelDriverTest : DriverTest {
+    GameObject* element = nullptr;
+    PanelDriverTest() {
+        GameObject* panel = world.CreateGameObject("Menu");
+        auto* rect = panel->AddComponent<RectTransform>();
+        rect->SetSizeDelta({2000, 400});
+        panel->GetTransform()->SetPosition({0.2f, 1.3f, 2.35f});
+        panel->GetTransform()->SetLocalScale({0.001f, 0.001f, 0.001f});
+        rect->TakePositionFromTransform();
+        panel->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        panel->AddComponent<CurvedPanel>()->radius = 1000.0f;
+        element = world.CreateGameObject("Button", nullptr, panel->GetTransform());
+        element->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+        element->GetComponent<RectTransform>()->SetAnchoredPosition({500, 0});
+    }
+    Vector3 Aim() const { return rt.GetNodePose(TrackedNode::RightHand).Forward(); }
+    // The direction from the right hand's default place to a world point.
+    static Vector3 Towards(const Vector3& p) {
+        return (p - ViewerScript::DefaultPose(TrackedNode::RightHand).position).Normalized();
+    }
+};
+
+TEST_F(PanelDriverTest, PointingAtAPanelElementAimsAtItsCentreOnTheBentPanel) {
+    Play(
+        R"({"events": [{"at": 0.05, "kind": "point", "node": "rightHand", "target": "Menu/Button", "duration": 0.5}]})");
+    world.Step();
+    // Half a radian round the cylinder from the panel's middle.
+    const Vector3 centre(0.2f + std::sin(0.5f), 1.3f, 2.35f - (1.0f - std::cos(0.5f)));
+    EXPECT_NEAR((PanelSurface::ElementCentre(*element->GetComponent<RectTransform>()) - centre).Magnitude(), 0.0f,
+                1e-4);
+    EXPECT_NEAR(Vector3::Angle(Aim(), Towards(centre)), 0.0f, 0.05f);
+}
+
+TEST_F(PanelDriverTest, DragHoldsThePointingButtonWhileTheAimSlidesAcrossThePanel) {
+    Play(R"({"events": [{"at": 0.05, "kind": "drag", "hand": "right", "target": "Menu/Button",
+                         "distance": [-0.5, 0], "duration": 1.0}]})");
+    std::vector<std::string> trigger;
+    std::vector<float> aimX;
+    for (int i = 0; i < 13; ++i) {
+        world.Step();
+        trigger.push_back(Edges(rt, ControllerButton::IndexTrigger, Controller::RightController));
+        aimX.push_back(Aim().x);
+    }
+    EXPECT_EQ(trigger, (std::vector<std::string>{"DH", "H", "H", "H", "H", "H", "H", "H", "H", "H", "U", "-", "-"}));
+    // The aim starts at the element's centre and ends half a metre left along the panel, at its middle.
+    const Vector3 start(0.2f + std::sin(0.5f), 1.3f, 2.35f - (1.0f - std::cos(0.5f)));
+    EXPECT_NEAR(aimX.front(), Towards(start).x, 0.02f);
+    for (size_t i = 1; i < 10; ++i) EXPECT_LE(aimX[i], aimX[i - 1] + 1e-6f) << "frame " << i;
+    EXPECT_NEAR(aimX[9], Towards({0.2f, 1.3f, 2.35f}).x, 0.02f);
+}
+
+TEST_F(DriverTest, APausePressesTheLeftMenuButtonBriefly) {
+    Play(R"({"events": [{"at": 0.05, "kind": "pause"}, {"at": 0.45, "kind": "pause", "duration": 0.3}]})");
+    const auto frames =
+        Run<std::string>(9, [&] { return Edges(rt, ControllerButton::Start, Controller::LeftController); });
+    EXPECT_EQ(frames, (std::vector<std::string>{"DH", "U", "-", "-", "DH", "H", "H", "U", "-"}));
 }
 
 }  // namespace

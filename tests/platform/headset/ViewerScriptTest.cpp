@@ -254,9 +254,11 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
         {"unknown event kind", R"({"events": [{"at": 1, "kind": "jump"}]})",
          "viewers/bad.viewer.json: /events/0/kind: unknown event kind \"jump\"; expected press, pinch, pinchStrength, "
          "stick, input, "
-         "tracking, confidence, pointerPose, focus, presence, recentre, point, raiseHands, lowerHands, handPose, key, "
-         "mouseButton or "
-         "mouseMove"},
+         "tracking, confidence, pointerPose, focus, presence, recentre, point, drag, pause, raiseHands, lowerHands, "
+         "handPose, key, mouseButton or mouseMove"},
+        {"drag without a distance",
+         R"({"events": [{"at": 1, "kind": "drag", "hand": "right", "target": "Menu/Row", "duration": 1}]})",
+         "viewers/bad.viewer.json: /events/0: missing \"distance\" ([x, y] in metres)"},
         {"wrong type", R"({"events": [{"at": "soon", "kind": "recentre"}]})",
          "viewers/bad.viewer.json: /events/0/at: expected a time in seconds, 0 or more, got a string \"soon\""},
         {"negative duration",
