@@ -21,6 +21,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
 #include "platform/scene/World.h"
+#include "ui/MenuManager.h"
 
 namespace Velmora {
 
@@ -320,6 +321,7 @@ void PauseMenu::GoToScene(const JumpToSceneData* sceneData) {
             manager->Settings().startOffset = sceneData->TimeOffSet();
         Engine::Journal::Note(StoryScene(), "PauseMenu", "SceneChosen",
                               {{"scene", ToString(sceneData->SceneName())}, {"offset", sceneData->TimeOffSet()}});
+        if (MenuManager* menu = MenuManager::Instance()) menu->EndMainMenu();
         SetEnabled(false);
         return;
     }

@@ -12,7 +12,8 @@
 //    Pressing a button closes it at once and raises ApplicationEvents::GoToMenu (the menu entry) or
 //    GoToScene(entry) when somebody listens; until then the request is only noted and logged.
 //  - Main-menu selector: Init at creation, visible from the start, no menu entry; pressing a button
-//    makes the episode start at that entry's scene and offset and stops the selector.
+//    makes the episode start at that entry's scene and offset, ends the main menu (MenuManager)
+//    and stops the selector.
 //  - Every frame once built: "_AlphaScroll" on every button material = the row's scroll position in
 //    button units, each time stamp faded by its distance from the middle of the window, and the
 //    window moved left by half the width the hovered buttons gained, so the row stays centred.

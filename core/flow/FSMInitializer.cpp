@@ -8,13 +8,15 @@
 #include "core/flow/EpisodeStates/EditorInitializeEpisodeState.h"
 #include "core/flow/EpisodeStates/InitializeEpisodeState.h"
 #include "core/flow/EpisodeStates/InitializeSceneState.h"
+#include "core/flow/EpisodeStates/JumpToMenuState.h"
+#include "core/flow/EpisodeStates/JumpToSceneState.h"
 #include "core/flow/EpisodeStates/LoadNextSceneAssetsState.h"
 #include "core/flow/EpisodeStates/LoadNextSceneState.h"
 #include "core/flow/EpisodeStates/ShutdownCurrentSceneState.h"
+#include "core/flow/EpisodeStates/UnloadEverythingState.h"
 #include "core/flow/EpisodeStates/UnloadPreviousSceneState.h"
 #include "core/flow/FSM.h"
 #include "core/flow/RoutinesStarter.h"
-#include "core/flow/State.h"
 #include "core/flow/SubFSM.h"
 #include "platform/base/Log.h"
 #include "platform/reflect/Registry.h"
@@ -28,22 +30,6 @@ std::map<ApplicationSettings::Pipeline, PlayChapterStatesBuilder>& Builders() {
     static std::map<ApplicationSettings::Pipeline, PlayChapterStatesBuilder> builders;
     return builders;
 }
-
-// Stands in the menu's place while the application has no menu state: entering it is where a
-// run that starts in the menu ends, said once, instead of a refused change.
-class NoMenuState : public State {
-public:
-    void OnStateEnter() override {
-        if (told_) return;
-        told_ = true;
-        Engine::Log::Warning("{0}", FSMInitializer::NO_MENU_MESSAGE);
-    }
-    void OnStateUpdate(float) override {}
-    void OnStateExit() override {}
-
-private:
-    bool told_ = false;
-};
 
 std::string Key(ApplicationStates state) { return ToString(state); }
 
@@ -63,8 +49,7 @@ void FSMInitializer::Init(ApplicationSettings::Pipeline pipeline) {
         return;
     }
     fsm->AddState(Key(ApplicationStates::InitializationState), initializationState.Get());
-    if (ComponentState* menu = menuState.Get()) fsm->AddState(Key(ApplicationStates::MenuState), menu);
-    else fsm->AddState(Key(ApplicationStates::MenuState), std::make_unique<NoMenuState>());
+    fsm->AddState(Key(ApplicationStates::MenuState), menuState.Get());
     std::unique_ptr<SubFSM> playChapter;
     if (pipeline == ApplicationSettings::Pipeline::BuildPipeline) playChapter = GetRuntimePlayChapterState();
     else if (pipeline == ApplicationSettings::Pipeline::EditorPipeline) playChapter = GetEditorPlayChapterState();
@@ -99,8 +84,11 @@ std::unique_ptr<SubFSM> FSMInitializer::GetRuntimePlayChapterState() {
                               std::make_unique<InitializeSceneState>(sceneTracker));
         playChapter->AddState(Key(ApplicationStates::UnloadPreviousSceneState),
                               std::make_unique<UnloadPreviousSceneState>(sceneTracker));
-        // The jump and return-to-menu states (keys 9, 11, 10, in that order) join here, on the same
-        // tracker and routine host.
+        // Created here, these two listen to GoToScene / GoToMenu for the rest of the run.
+        playChapter->AddState(Key(ApplicationStates::JumpToSceneState),
+                              std::make_unique<JumpToSceneState>(sceneTracker, routinesStarter));
+        playChapter->AddState(Key(ApplicationStates::UnloadEverythingState), std::make_unique<UnloadEverythingState>());
+        playChapter->AddState(Key(ApplicationStates::JumpToMenuState), std::make_unique<JumpToMenuState>(sceneTracker));
     }
     playChapter->SetStartState(Key(ApplicationStates::InitializeEpisodeState));
     return playChapter;

@@ -3,11 +3,12 @@
 // play-chapter sub-machine, whose states depend on the pipeline:
 //  - build pipeline: one SceneTracker shared by the episode states — InitializeEpisodeState (3),
 //    LoadNextSceneAssetsState (4), LoadNextSceneState (5), ShutdownCurrentSceneState (6),
-//    InitializeSceneState (7), UnloadPreviousSceneState (8);
+//    InitializeSceneState (7), UnloadPreviousSceneState (8), then the jump and the return to the
+//    menu: JumpToSceneState (9), UnloadEverythingState (11), JumpToMenuState (10), which listen to
+//    GoToScene / GoToMenu from their creation for the rest of the run;
 //  - editor pipeline: EditorInitializeEpisodeState (3) with editorAssetsToLoad.
 // Both get a RoutinesStarter added to this object as their routine host; the sub-machine starts at
-// the key of value 3. Without an authored menuState, a stand-in waits in the menu's place and says
-// so, so a run that starts in the menu stops there cleanly.
+// the key of value 3. A missing initializationState or menuState is reported and its key left out.
 //
 // SetPlayChapterStates replaces the states of a pipeline with a builder of one's own (tests, tools).
 #pragma once
@@ -39,11 +40,6 @@ using PlayChapterStatesBuilder = std::function<void(PlayChapterBuildContext&)>;
 
 class FSMInitializer : public Engine::Component, public IFSMInitializer {
 public:
-    // Logged when the menu's place is entered without a menu state.
-    static constexpr const char* NO_MENU_MESSAGE =
-        "There is no MenuState in this application: it stays in the menu's place. Turn startInMenu off to play the "
-        "episode";
-
     Engine::Ref<ComponentState> initializationState;
     Engine::Ref<ComponentState> menuState;
     // Assets the authoring tool's episode start loads before it plays.

@@ -13,6 +13,8 @@
 #include "core/flow/ApplicationStates.h"
 #include "core/flow/EpisodeStates/EditorInitializeEpisodeState.h"
 #include "core/flow/EpisodeStates/InitializeEpisodeState.h"
+#include "core/flow/EpisodeStates/JumpToMenuState.h"
+#include "core/flow/EpisodeStates/JumpToSceneState.h"
 #include "core/flow/EpisodeStates/LoadNextSceneAssetsState.h"
 #include "core/flow/EpisodeStates/UnloadPreviousSceneState.h"
 #include "core/flow/FSM.h"
@@ -134,9 +136,10 @@ TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
     initializer->Init();
     auto* playChapter = dynamic_cast<SubFSM*>(fsm->States().Find("PlayChapterState"));
     ASSERT_NE(playChapter, nullptr);
-    EXPECT_EQ(Keys(*playChapter), (std::vector<std::string>{"InitializeEpisodeState", "LoadNextSceneAssetsState",
-                                                            "LoadNextSceneState", "ShutdownCurrentSceneState",
-                                                            "InitializeSceneState", "UnloadPreviousSceneState"}));
+    EXPECT_EQ(Keys(*playChapter),
+              (std::vector<std::string>{"InitializeEpisodeState", "LoadNextSceneAssetsState", "LoadNextSceneState",
+                                        "ShutdownCurrentSceneState", "InitializeSceneState", "UnloadPreviousSceneState",
+                                        "JumpToSceneState", "UnloadEverythingState", "JumpToMenuState"}));
     EXPECT_EQ(playChapter->StartState(), "InitializeEpisodeState");
     auto* episodeStart = dynamic_cast<InitializeEpisodeState*>(playChapter->States().Find("InitializeEpisodeState"));
     ASSERT_NE(episodeStart, nullptr);
@@ -146,6 +149,12 @@ TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
     ASSERT_TRUE(cycleStart && unload);
     EXPECT_EQ(episodeStart->sceneTracker, cycleStart->sceneTracker) << "one tracker for the whole cycle";
     EXPECT_EQ(episodeStart->sceneTracker, unload->sceneTracker);
+    auto* jump = dynamic_cast<JumpToSceneState*>(playChapter->States().Find("JumpToSceneState"));
+    auto* toMenu = dynamic_cast<JumpToMenuState*>(playChapter->States().Find("JumpToMenuState"));
+    ASSERT_TRUE(jump && toMenu);
+    EXPECT_EQ(jump->sceneTracker, episodeStart->sceneTracker) << "a jump moves the cycle's own tracker";
+    EXPECT_EQ(toMenu->sceneTracker, episodeStart->sceneTracker);
+    EXPECT_EQ(jump->routinesStarter.Get(), machine->GetComponent<RoutinesStarter>());
 
     Engine::GameObject* editorMachine = world.CreateGameObject("EditorFSM");
     FSM* editorFsm = editorMachine->AddComponent<FSM>();
@@ -163,17 +172,15 @@ TEST_F(FSMInitializerTest, EachPipelineGetsItsOwnEpisodeStatesUnderTheirKeys) {
     EXPECT_EQ(editorStart->routinesStarter.Get(), editorMachine->GetComponent<RoutinesStarter>());
 }
 
-TEST_F(FSMInitializerTest, WithoutAMenuStateTheMenusPlaceIsAStopThatSaysSoOnce) {
+TEST_F(FSMInitializerTest, WithoutAMenuStateItsKeyIsLeftOutAndSaidSo) {
     initializer->menuState = nullptr;
     Engine::CaptureSink log;
     initializer->Init();
-    EXPECT_EQ(TopKeys(), (std::vector<std::string>{"InitializationState", "MenuState", "PlayChapterState"}));
+    EXPECT_EQ(TopKeys(), (std::vector<std::string>{"InitializationState", "PlayChapterState"}));
     init->Request("MenuState");
-    init->Request("MenuState");  // asked again: still there, said once
-    ASSERT_NE(fsm->CurrentState(), nullptr);
-    EXPECT_NE(fsm->CurrentState(), init);
-    EXPECT_EQ(log.Messages(LogLevel::Warning), std::vector<std::string>{FSMInitializer::NO_MENU_MESSAGE});
-    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(fsm->CurrentState(), init) << "the request is refused";
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"No state given for the key MenuState", "Invalid state name: MenuState"}));
 }
 
 TEST_F(FSMInitializerTest, EditorAssetsAreAuthoredAsAssetReferences) {

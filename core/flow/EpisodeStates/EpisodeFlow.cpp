@@ -5,7 +5,9 @@
 #include "core/pause/PauseManager.h"
 #include "platform/base/Log.h"
 #include "platform/headset/HeadsetRuntime.h"
+#include "platform/scene/World.h"
 #include "platform/sequencer/SignalEmitter.h"
+#include "platform/sound/SoundEngine.h"
 #include "timeline/MasterTimeline.h"
 #include "ui/PauseMenu.h"
 #include "ui/VROverlay.h"
@@ -52,6 +54,19 @@ void InitializeScene(const SceneDataDrawer::SceneData* sceneData) {
 void PlayStory(MasterTimeline& master) {
     master.Play();
     if (const PauseManager* pause = PauseManager::Instance(); pause && pause->isPaused) master.Pause();
+}
+
+void ShowLoadingOverlay() {
+    if (VROverlay* overlay = VROverlay::Instance()) overlay->Show(true);
+}
+
+void StopSoundsAtNormalTime() {
+    if (Engine::World* world = Engine::World::CurrentOrNull()) world->GetClock().SetTimeScale(1.0f);
+    if (Engine::Sound::SoundEngine* sound = Engine::Sound::SoundEngine::Current()) sound->StopAll();
+}
+
+void ShutdownPauseMenu() {
+    if (PauseMenu* menu = PauseMenu::Instance()) menu->Shutdown();
 }
 
 void HideLoadingOverlay() {

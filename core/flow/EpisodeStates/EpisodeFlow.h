@@ -42,8 +42,16 @@ void InitializeScene(const SceneDataDrawer::SceneData* sceneData);
 // (a stopped timeline ignores the freeze), so one still in force freezes it now.
 void PlayStory(MasterTimeline& master);
 
-// Hides the loading overlay when there is one.
+// Shows the loading overlay with its logo / hides it, when there is one.
+void ShowLoadingOverlay();
 void HideLoadingOverlay();
+
+// What a jump or a return to the menu does before it unloads: game time runs at its normal speed
+// again (a viewer pause had stopped it) and every sound stops.
+void StopSoundsAtNormalTime();
+
+// The pause menu's buttons and subscriptions go on the return to the menu (when there is one).
+void ShutdownPauseMenu();
 
 // The story's clock (0 without a master timeline).
 double StoryTime();

@@ -275,6 +275,21 @@
           ]
         }
       ]
+    },
+    {
+      "name": "Menu",
+      "events": [
+        {
+          "name": "Nimbrel_Home_Menu_Play",
+          "loop": true
+        },
+        {
+          "name": "Nimbrel_Home_Menu_Stop",
+          "stops": [
+            "Nimbrel_Home_Menu_Play"
+          ]
+        }
+      ]
     }
   ]
 }
