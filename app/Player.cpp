@@ -193,23 +193,30 @@ bool ContentIsPlayable(const std::filesystem::path& episode) {
     return false;
 }
 
-// The viewer: a file given on the command line is read where it is; the episode's default is
+// The viewer: a file given on the command line is read where it is (a bare name that is no file
+// names the episode's viewers/NAME.viewer.json); the episode's default is
 // content and must stay inside the episode folder. False (with the errors logged) when the script
 // cannot be read; no script when neither names one.
 bool ReadViewer(const PlayOptions& options, const std::filesystem::path& episode, const EpisodeSettings& settings,
                 std::optional<Engine::ViewerScript>& script) {
     std::vector<Engine::ViewerScriptError> viewerErrors;
-    if (!options.viewer.empty()) {
+    // A bare name that is no file here ("--viewer jumps") names one of the episode's scripts.
+    const std::string given = options.viewer.string();
+    const bool episodeScriptByName =
+        !given.empty() && given.find_first_of("/\\") == std::string::npos && !std::filesystem::exists(options.viewer);
+    if (!options.viewer.empty() && !episodeScriptByName) {
         script = Engine::ViewerScript::Load(options.viewer, viewerErrors);
-    } else if (!settings.viewer.empty()) {
+    } else if (!options.viewer.empty() || !settings.viewer.empty()) {
         Engine::ContentRoot root(episode);
         std::string error;
-        std::string relative = settings.viewer;
+        std::string relative = episodeScriptByName ? "viewers/" + given : settings.viewer;
         if (relative.find(".viewer.json") == std::string::npos) relative += ".viewer.json";
         if (auto path = root.Resolve(relative, &error)) {
             script = Engine::ViewerScript::Load(*path, viewerErrors, relative);
         } else {
-            Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
+            if (episodeScriptByName)
+                Engine::Log::Error("--viewer {0}: no such file, nor {1} in the episode: {2}", given, relative, error);
+            else Engine::Log::Error("{0}: /viewer: {1}", (episode / "episode.json").string(), error);
             return false;
         }
     }

@@ -184,6 +184,18 @@ TEST(Play, ExitCodesForCleanStrictAndBrokenContent) {
     EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "-3"}), 2);
 }
 
+TEST(Play, AViewerGivenByABareNameIsOneOfTheEpisodesScripts) {
+    TempEpisode ep;
+    ep.Write("episode.json", R"({"bootScene": "scenes/Boot", "maxSeconds": 1})");
+    ep.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "Empty"}]})");
+    ep.Write("viewers/still.viewer.json", R"({"name": "still"})");
+    Engine::CaptureSink log;
+    EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "2", "--viewer", "still"}), 0);
+    EXPECT_EQ(RunCli({"play", ep.Path(), "--frames", "2", "--viewer", "nosuch"}), 2);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "viewers/nosuch.viewer.json"))
+        << ::testing::PrintToString(log.Messages());
+}
+
 TEST(Play, OpensStoryScenesBesideTheBootSceneOnlyInAnAuthoringBuild) {
     TempEpisode ep;
     ep.Write("scenes/Story_020_Lake.scene.json", R"({"objects": [{"name": "Lake"}]})");
