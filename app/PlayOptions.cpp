@@ -178,10 +178,7 @@ constexpr Option OPTIONS[] = {
          return std::nullopt;
      }},
     {"--headset", "MODEL", "headset model the simulated runtime reports (Quest, Quest2)", Headset},
-    {"--viewer", "FILE",
-     "viewer script driving the simulated headset (default: the episode's; a bare NAME is its "
-     "viewers/NAME.viewer.json)",
-     Viewer},
+    {"--viewer", "FILE", "viewer script (default: the episode's; a bare NAME: its viewers/NAME.viewer.json)", Viewer},
     {"--io", "MODEL",
      "content loading: deterministic (frames per load, the default) or real\n(files read on worker threads)", Io},
     {"--trace", "FILE", "write a trace of states, scenes, packs, signals and counters (trace-event JSON)", Trace},
