@@ -76,6 +76,7 @@ private:
     bool BuildSession(RunSession& session, Plan& plan);
     Played PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar);
     bool Ended(const Engine::World& world, const Plan& plan, Played& played) const;
+    size_t FramesAtMost(const Plan& plan) const;
     void Summarise(RunSession& session, const Plan& plan, const Played& played);
     // Writes the trace and the report (files opened before the run) and settles the exit code.
     void WriteOutputs(OutputFile& trace, OutputFile& report);
