@@ -60,9 +60,6 @@ public:
     const RunSummary& Summary() const { return summary_; }
     // What the run did; kept after Run returns.
     const RunRecorder* Record() const { return recorder_.get(); }
-    // The main-thread cost of each frame played (the world's whole step), in microseconds, in
-    // frame order; kept after Run returns (benchmarks pick the frames they measure from it).
-    const std::vector<float>& FrameCosts() const { return frameMicros_; }
     // Called after every frame with the world and the record so far (tests follow a run with it).
     void SetFrameObserver(std::function<void(const Engine::World&, const RunRecorder&)> observer) {
         frameObserver_ = std::move(observer);
@@ -86,7 +83,6 @@ private:
 
     PlayOptions options_;
     RunSummary summary_;
-    std::vector<float> frameMicros_;
     std::unique_ptr<RunRecorder> recorder_;
     std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;
 };

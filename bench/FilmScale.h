@@ -5,7 +5,8 @@
 //  - PlayRecorded(): plays an episode as `velmora play` does (deterministic loads, quiet) and keeps,
 //    for every frame, its cost, the heap allocations made from the end of the previous frame to the
 //    end of this one (counted by CountingAllocator.h, which the benchmark program must include
-//    first), the story scenes resident and a count of what the run recorded so far.
+//    first; the frame thread's, so that the loading workers' parsing and freeing, which runs
+//    beside the frames, is left out), the story scenes resident and a count of what the run recorded so far.
 //  - Steady(): the frames of a run with a given number of story scenes resident, away from every
 //    load, unload, state change, pack change (a pack's load begun or done, its unload, or a pack
 //    loading at all), signal or journal note by at least half a second on either side (so scene switches and their settling,
@@ -93,7 +94,7 @@ inline size_t Activity(const Velmora::App::RunRecorder& r) {
     return n;
 }
 
-// allocations(): the program's running count of heap allocations.
+// allocations(): the running count of heap allocations (of the frame thread, see the top).
 template <class AllocationCount>
 RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount allocations) {
     Velmora::App::PlayOptions options;
@@ -109,6 +110,7 @@ RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount a
         const long now = allocations();
         FrameRecord f;
         f.allocations = now - last;
+        f.micros = r.Frames().empty() ? 0.0f : r.Frames().back().micros;
         f.storyScenes = r.StoryScenesResident();
         f.packsLoading = !r.Counters().empty() && r.Counters().back().packsLoading > 0;
         f.activity = Activity(r);
@@ -117,8 +119,6 @@ RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount a
     });
     run.exitCode = player.Run();
     run.summary = player.Summary();
-    const std::vector<float>& costs = player.FrameCosts();
-    for (size_t i = 0; i < run.frames.size() && i < costs.size(); ++i) run.frames[i].micros = costs[i];
     return run;
 }
 
