@@ -1,6 +1,6 @@
 // Heap allocations counted through a replaced global operator new, so that benchmarks can report
-// the allocations of a steady-state frame (all threads', and the frame thread's alone). Include in exactly one source of a benchmark program
-// (each benchmark is one source), since it defines the replacement functions.
+// the allocations of a steady-state frame (all threads', and the frame thread's alone). Include in exactly one source
+// of a benchmark program (each benchmark is one source), since it defines the replacement functions.
 #pragma once
 
 #include <atomic>

@@ -9,8 +9,8 @@
 //    beside the frames, is left out), the story scenes resident and a count of what the run recorded so far.
 //  - Steady(): the frames of a run with a given number of story scenes resident, away from every
 //    load, unload, state change, pack change (a pack's load begun or done, its unload, or a pack
-//    loading at all), signal or journal note by at least half a second on either side (so scene switches and their settling,
-//    packs loading asset by asset and the run record's noted moments are left out).
+//    loading at all), signal or journal note by at least half a second on either side (so scene switches and their
+//    settling, packs loading asset by asset and the run record's noted moments are left out).
 #pragma once
 
 #include <stdlib.h>

@@ -4,8 +4,8 @@
 #include "platform/math/Ray.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsScene.h"
-#include "platform/scene/GameObject.h"
 #include "platform/reflect/Registry.h"
+#include "platform/scene/GameObject.h"
 
 namespace Velmora {
 

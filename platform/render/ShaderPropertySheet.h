@@ -14,8 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/base/InlineVector.h"
