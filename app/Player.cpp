@@ -270,6 +270,7 @@ bool Player::BuildSession(RunSession& session, Plan& plan) {
     KeyShortcuts::SetDeveloperShortcuts(options_.developer);
     recorder_ = std::make_unique<RunRecorder>(world);
     if (!plan.watches.empty()) watches_ = std::make_unique<WatchRecord>(std::move(plan.watches));
+    if (options_.timing) recorder_->ReserveFrames(FramesAtMost(plan));
     if (plan.script) {
         session.AttachViewer(std::move(*plan.script));
         ConnectViewerToStory(*session.Viewer());
@@ -331,6 +332,17 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
                              plan.settings.maxSeconds);
     played.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - wallStart).count();
     return played;
+}
+
+// The frames the run can last at most (see Ended), held to a sane bound: room for their costs is
+// made before the first frame, so that recording a frame's cost never allocates.
+size_t Player::FramesAtMost(const Plan& plan) const {
+    const double dt = options_.dt ? *options_.dt : 1.0 / plan.settings.frameRate;
+    double frames = plan.settings.maxSeconds / dt;
+    if (options_.frames) frames = static_cast<double>(*options_.frames);
+    else if (options_.seconds) frames = *options_.seconds / dt;
+    constexpr double MOST = 1 << 20;
+    return frames > 0 ? static_cast<size_t>(std::min(frames + 2, MOST)) : 0;
 }
 
 // Whether the run is over before the next frame. The run ends with the frame after the chapter's

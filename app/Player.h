@@ -63,9 +63,6 @@ public:
     const RunRecorder* Record() const { return recorder_.get(); }
     // The values watched (--watch); null without any. Kept after Run returns.
     const WatchRecord* Watches() const { return watches_.get(); }
-    // The main-thread cost of each frame played (the world's whole step), in microseconds, in
-    // frame order; kept after Run returns (benchmarks pick the frames they measure from it).
-    const std::vector<float>& FrameCosts() const { return frameMicros_; }
     // Called after every frame with the world and the record so far (tests follow a run with it).
     void SetFrameObserver(std::function<void(const Engine::World&, const RunRecorder&)> observer) {
         frameObserver_ = std::move(observer);
@@ -79,6 +76,7 @@ private:
     bool BuildSession(RunSession& session, Plan& plan);
     Played PlayFrames(RunSession& session, const Plan& plan, ProgressBar& bar);
     bool Ended(const Engine::World& world, const Plan& plan, Played& played) const;
+    size_t FramesAtMost(const Plan& plan) const;
     void Summarise(RunSession& session, const Plan& plan, const Played& played);
     // Writes the trace and the report (files opened before the run) and settles the exit code.
     void WriteOutputs(OutputFile& trace, OutputFile& report);
@@ -88,7 +86,6 @@ private:
 
     PlayOptions options_;
     RunSummary summary_;
-    std::vector<float> frameMicros_;
     std::unique_ptr<RunRecorder> recorder_;
     std::unique_ptr<WatchRecord> watches_;
     std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;

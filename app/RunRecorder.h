@@ -125,6 +125,8 @@ public:
     // Stops following the world and the application (before the world goes); the record stays.
     void Detach();
 
+    // Makes room for the costs of this many frames, so that recording them allocates nothing.
+    void ReserveFrames(size_t frames) { frames_.reserve(frames); }
     // Called by the player after every frame, with the frame's cost when the run measures it.
     void OnFrameEnd(std::optional<float> frameMicros = std::nullopt);
     // Adds a note at the run's current time, in the scene the story is in.

@@ -5,10 +5,12 @@
 //  - PlayRecorded(): plays an episode as `velmora play` does (deterministic loads, quiet) and keeps,
 //    for every frame, its cost, the heap allocations made from the end of the previous frame to the
 //    end of this one (counted by CountingAllocator.h, which the benchmark program must include
-//    first), the story scenes resident and a count of what the run recorded so far.
+//    first; the frame thread's, so that the loading workers' parsing and freeing, which runs
+//    beside the frames, is left out), the story scenes resident and a count of what the run recorded so far.
 //  - Steady(): the frames of a run with a given number of story scenes resident, away from every
-//    load, unload, state change, pack change or signal by at least half a second on either side (so
-//    scene switches and their settling are left out).
+//    load, unload, state change, pack change (a pack's load begun or done, its unload, or a pack
+//    loading at all), signal or journal note by at least half a second on either side (so scene switches and their
+//    settling, packs loading asset by asset and the run record's noted moments are left out).
 #pragma once
 
 #include <stdlib.h>
@@ -70,7 +72,8 @@ struct FrameRecord {
     float micros = 0.0f;
     long allocations = 0;
     int storyScenes = 0;
-    size_t activity = 0;  // states, scene events, packs and signals recorded up to this frame
+    bool packsLoading = false;
+    size_t activity = 0;  // states, scene events, packs, signals and notes recorded up to this frame
 };
 
 struct RecordedRun {
@@ -80,17 +83,18 @@ struct RecordedRun {
 };
 
 inline size_t Activity(const Velmora::App::RunRecorder& r) {
-    size_t n = r.States().size() + r.Packs().size() + r.Signals().size();
+    size_t n = r.States().size() + r.Packs().size() + r.Signals().size() + r.Notes().size() + r.Counters().size();
     for (const auto& s : r.Scenes())
         for (double t : {s.loadStarted, s.loaded, s.started, s.finished, s.unloaded})
             n += t != Velmora::App::RunRecorder::NONE;
     for (const auto& s : r.States()) n += s.exited != Velmora::App::RunRecorder::NONE;
     for (const auto& p : r.Packs())
-        n += (p.loaded != Velmora::App::RunRecorder::NONE) + (p.unloaded != Velmora::App::RunRecorder::NONE);
+        n += (p.loadStarted != Velmora::App::RunRecorder::NONE) + (p.loaded != Velmora::App::RunRecorder::NONE) +
+             (p.unloaded != Velmora::App::RunRecorder::NONE);
     return n;
 }
 
-// allocations(): the program's running count of heap allocations.
+// allocations(): the running count of heap allocations (of the frame thread, see the top).
 template <class AllocationCount>
 RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount allocations) {
     Velmora::App::PlayOptions options;
@@ -106,15 +110,15 @@ RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount a
         const long now = allocations();
         FrameRecord f;
         f.allocations = now - last;
+        f.micros = r.Frames().empty() ? 0.0f : r.Frames().back().micros;
         f.storyScenes = r.StoryScenesResident();
+        f.packsLoading = !r.Counters().empty() && r.Counters().back().packsLoading > 0;
         f.activity = Activity(r);
         run.frames.push_back(f);
         last = allocations();  // the observer's own work is not the frame's
     });
     run.exitCode = player.Run();
     run.summary = player.Summary();
-    const std::vector<float>& costs = player.FrameCosts();
-    for (size_t i = 0; i < run.frames.size() && i < costs.size(); ++i) run.frames[i].micros = costs[i];
     return run;
 }
 
@@ -123,7 +127,7 @@ inline std::vector<size_t> Steady(const RecordedRun& run, int scenes, size_t mar
     const auto& f = run.frames;
     std::vector<size_t> out;
     for (size_t i = margin; i + margin < f.size(); ++i) {
-        if (f[i].storyScenes != scenes) continue;
+        if (f[i].storyScenes != scenes || f[i].packsLoading) continue;
         const FrameRecord& first = f[i - margin];
         const FrameRecord& last = f[i + margin];
         if (first.activity != last.activity || first.storyScenes != scenes || last.storyScenes != scenes) continue;

@@ -24,7 +24,7 @@
 
 namespace {
 
-long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+long Allocations() { return gFrameThreadAllocations.load(std::memory_order_relaxed); }
 
 const Bench::RecordedRun* FilmRun(benchmark::State& state) {
     static const Bench::RecordedRun* run = nullptr;
@@ -34,7 +34,10 @@ const Bench::RecordedRun* FilmRun(benchmark::State& state) {
         if (episode.Path().empty()) {
             error = episode.Error();
         } else {
-            static Bench::RecordedRun played = Bench::PlayRecorded(episode.Path(), &Allocations);
+            static Bench::RecordedRun played = [&episode] {
+                const FrameThreadScope frameThread;
+                return Bench::PlayRecorded(episode.Path(), &Allocations);
+            }();
             run = &played;
             if (played.exitCode != 0) error = fmt::format("velmora play exited with {0}", played.exitCode);
         }

@@ -60,10 +60,13 @@ void BM_PlayBundledEpisode(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayBundledEpisode)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+long Allocations() { return gFrameThreadAllocations.load(std::memory_order_relaxed); }
 
 void BM_BundledSteadyFrame(benchmark::State& state) {
-    static const Bench::RecordedRun run = Bench::PlayRecorded(Velmora::App::BundledEpisode(), &Allocations);
+    static const Bench::RecordedRun run = [] {
+        const FrameThreadScope frameThread;
+        return Bench::PlayRecorded(Velmora::App::BundledEpisode(), &Allocations);
+    }();
     if (run.exitCode != 0) {
         state.SkipWithError("the episode could not be played");
         return;

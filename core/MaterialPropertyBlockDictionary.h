@@ -18,20 +18,42 @@ namespace Velmora {
 class MaterialPropertyBlockDictionary {
 public:
     static Engine::MaterialPropertyBlock& GetProp(int32_t rendererID) {
-        std::unique_ptr<Engine::MaterialPropertyBlock>& block = Blocks()[rendererID];
-        if (!block) block = std::make_unique<Engine::MaterialPropertyBlock>();
+        auto& blocks = Blocks();
+        if (auto it = blocks.find(rendererID); it != blocks.end()) return *it->second;
+        if (auto prepared = Prepared().extract(rendererID)) return *blocks.insert(std::move(prepared)).position->second;
+        std::unique_ptr<Engine::MaterialPropertyBlock>& block = blocks[rendererID];
+        block = std::make_unique<Engine::MaterialPropertyBlock>();
         return *block;
+    }
+    // Makes ready the block of a renderer that something will write to later (a clip, as its
+    // timeline starts), so that the first GetProp for it allocates nothing. The block is not in
+    // the store (Count, Contains) until that GetProp.
+    static void Prepare(int32_t rendererID) {
+        auto& blocks = Blocks();
+        auto& prepared = Prepared();
+        if (blocks.contains(rendererID) || prepared.contains(rendererID)) return;
+        prepared.emplace(rendererID, std::make_unique<Engine::MaterialPropertyBlock>());
+        blocks.reserve(blocks.size() + prepared.size());
     }
     static bool Contains(int32_t rendererID) { return Blocks().contains(rendererID); }
     static size_t Count() { return Blocks().size(); }
 
     // Between runs only (the run session).
-    static void Reset() { Blocks().clear(); }
+    static void Reset() {
+        Blocks().clear();
+        Prepared().clear();
+    }
 
 private:
-    static std::unordered_map<int32_t, std::unique_ptr<Engine::MaterialPropertyBlock>>& Blocks() {
-        static std::unordered_map<int32_t, std::unique_ptr<Engine::MaterialPropertyBlock>> blocks;
+    using Store = std::unordered_map<int32_t, std::unique_ptr<Engine::MaterialPropertyBlock>>;
+    static Store& Blocks() {
+        static Store blocks;
         return blocks;
+    }
+    // Blocks made ready by Prepare, moved into Blocks (node and all) by their first GetProp.
+    static Store& Prepared() {
+        static Store prepared;
+        return prepared;
     }
 };
 

@@ -17,10 +17,28 @@ void ParentRendererBehaviour::BindTarget(Engine::Object* binding) {
     const auto* parent = dynamic_cast<Engine::GameObject*>(binding);
     if (!parent) return;
     found_ = true;
-    for (Engine::Renderer* r : parent->GetComponentsInChildren<Engine::Renderer>(true)) {
-        renderers.emplace_back(r);
-        props.push_back(&MaterialPropertyBlockDictionary::GetProp(r->GetInstanceID()));
-    }
+    parent->ForEachInChildren(true, [this](Engine::Component* c) {
+        if (auto* r = dynamic_cast<Engine::Renderer*>(c)) {
+            renderers.emplace_back(r);
+            props.push_back(&MaterialPropertyBlockDictionary::GetProp(r->GetInstanceID()));
+        }
+        return false;
+    });
+}
+
+void ParentRendererBehaviour::PrepareFor(Engine::Object* target) {
+    const auto* parent = dynamic_cast<Engine::GameObject*>(target);
+    if (found_ || !parent) return;
+    size_t count = 0;
+    parent->ForEachInChildren(true, [&count](Engine::Component* c) {
+        if (auto* r = dynamic_cast<Engine::Renderer*>(c)) {
+            ++count;
+            MaterialPropertyBlockDictionary::Prepare(r->GetInstanceID());
+        }
+        return false;
+    });
+    renderers.reserve(count);
+    props.reserve(count);
 }
 
 void ParentRendererBehaviour::Interpolate(float t) {
@@ -69,6 +87,11 @@ void ParentMaterialFloatFlickerBehaviour::ChangeMaterialPropertyBlock(float t) {
 
 void ParentMaterialTextureOffsetBehaviour::OnGraphStart() {
     if (valueID == -1) valueID = Engine::Shader::TextureScaleOffsetID(Engine::Shader::PropertyToID(textureName));
+}
+
+void ParentMaterialTextureOffsetBehaviour::PrepareFor(Engine::Object* target) {
+    ParentRendererBehaviour::PrepareFor(target);
+    originalTilings.reserve(renderers.capacity());
 }
 
 void ParentMaterialTextureOffsetBehaviour::Interpolate(float t) {

@@ -32,6 +32,8 @@ public:
     // ChangeMaterialPropertyBlock, then every block applied to its renderer that still exists.
     void Interpolate(float t) override;
     virtual void ChangeMaterialPropertyBlock(float t) = 0;
+    // Room for the renderers under the bound object as it is now, and their blocks made ready.
+    void PrepareFor(Engine::Object* target) override;
 
 protected:
     void BindTarget(Engine::Object* binding) override;
@@ -97,6 +99,7 @@ public:
     Engine::Vector4 resultingST;
 
     void OnGraphStart() override;
+    void PrepareFor(Engine::Object* target) override;
     void Interpolate(float t) override;
     void ChangeMaterialPropertyBlock(float t) override;
 };

@@ -19,6 +19,11 @@ void RendererBehaviour::BindTarget(Engine::Object* binding) {
     }
 }
 
+void RendererBehaviour::PrepareFor(Engine::Object* target) {
+    if (auto* bound = dynamic_cast<Engine::Renderer*>(target))
+        MaterialPropertyBlockDictionary::Prepare(bound->GetInstanceID());
+}
+
 void RendererBehaviour::Interpolate(float) {
     if (Engine::Renderer* r = renderer.Get(); r && props) r->SetPropertyBlock(*props);
 }

@@ -33,6 +33,8 @@ public:
 
     // Applies the block to the renderer, when it still exists.
     void Interpolate(float t) override;
+    // Makes the bound renderer's block ready.
+    void PrepareFor(Engine::Object* target) override;
 
 protected:
     void BindTarget(Engine::Object* binding) override;

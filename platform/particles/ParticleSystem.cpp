@@ -206,6 +206,9 @@ void ParticleSystem::OnEnable() {
         world_->onFixedStep.Subscribe(this, &ParticleSystem::RunTriggerPass);
     }
     if (Transform* t = GetTransform()) lastEmitterPosition_ = t->Position();
+    // Room for every particle it may hold, made as it is enabled (mostly as its scene is built)
+    // rather than in the frame it first plays.
+    EnsureCapacity();
     if (main.playOnAwake && state_ == State::Stopped && !timeControlled_) Play(false);
 }
 

@@ -26,12 +26,22 @@ class BoundsTree {
 public:
     static constexpr float MARGIN = 0.1f;
     static constexpr int32_t NONE = -1;
+    // A walk holds at most the tree's height plus one nodes; the tree is kept balanced, so this
+    // covers far more leaves than a world holds.
+    static constexpr size_t STACK_ROOM = 128;
 
     // A new leaf for the item around its world box; returns the leaf's id.
     int32_t Insert(const Bounds& box, int32_t item);
     void Remove(int32_t leaf);
     // Gives the leaf its item's new box; the tree changes only when the box left the leaf's.
     void Move(int32_t leaf, const Bounds& box);
+
+    // Makes room for this many leaves (and the walk of a tree that size), so that growing to it
+    // allocates nothing later.
+    void Reserve(size_t leaves) {
+        nodes_.reserve(2 * leaves);
+        stack_.reserve(STACK_ROOM);
+    }
 
     size_t LeafCount() const { return leafCount_; }
     // The longest path from the root to a leaf (0 for one leaf or none).

@@ -117,6 +117,7 @@ void PhysicsScene::Register(Collider* c) {
     auto& list = scene->colliders_;
     list.insert(std::lower_bound(list.begin(), list.end(), c->CreationSerial(), BySerial), c);
     c->inScene_ = true;
+    scene->MakeRoom();
     // A slot of its own; its shape is made at the next refresh, where it counts as changed.
     int32_t slot;
     if (scene->freeSlots_.empty()) {
@@ -172,6 +173,24 @@ void PhysicsScene::Unregister(Collider* c) {
         --scene->busy_;
     }
     ReleaseIfIdle(scene);
+}
+
+void PhysicsScene::MakeRoom() {
+    // Grown here, as colliders join (while scenes are built), with room to spare, rather than in a
+    // fixed step or a query when the overlaps or the hits reach a new high.
+    const size_t n = colliders_.size();
+    if (watches_.capacity() >= n && pairs_.capacity() >= PAIRS_PER_COLLIDER * n) return;
+    const size_t room = 2 * n + 16;
+    watches_.reserve(room);
+    kept_.reserve(room);
+    freeSlots_.reserve(room);
+    moved_.reserve(room);
+    gathered_.reserve(room);
+    solidTree_.Reserve(room);
+    triggerTree_.Reserve(room);
+    for (auto* pairs : {&pairs_, &fresh_, &found_}) pairs->reserve(PAIRS_PER_COLLIDER * room);
+    pendingExits_.reserve(PAIRS_PER_COLLIDER * room);
+    keys_.reserve(PAIRS_PER_COLLIDER * room);
 }
 
 void PhysicsScene::ReleaseIfIdle(PhysicsScene* scene) {

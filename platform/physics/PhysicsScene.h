@@ -93,6 +93,10 @@ private:
     static void Register(Collider* c);
     static void Unregister(Collider* c);
     static void ReleaseIfIdle(PhysicsScene* scene);
+    // Overlapping pairs that the pass keeps room for, per collider in the scene.
+    static constexpr size_t PAIRS_PER_COLLIDER = 2;
+    // Room in every list and tree for the colliders in the scene and their pairs.
+    void MakeRoom();
 
     // What the scene keeps of a collider, in a slot that is the collider's own while it is in the
     // scene (slots are reused, never moved). A refresh reads the watch of every collider, so it is

@@ -37,10 +37,22 @@ AuthoredArgument AuthoredArgument::ObjectRef(Object* v) {
     return a;
 }
 
+const std::vector<AuthoredCall>& AuthoredEvent::NoCalls() {
+    static const std::vector<AuthoredCall> none;
+    return none;
+}
+
+std::vector<AuthoredCall>& AuthoredEvent::MutableCalls() {
+    if (!calls_) calls_ = std::make_shared<std::vector<AuthoredCall>>();
+    else if (calls_.use_count() > 1) calls_ = std::make_shared<std::vector<AuthoredCall>>(*calls_);
+    return *calls_;
+}
+
 void AuthoredEvent::Invoke() const {
-    // By index over a copy of the list: a call may change the event it belongs to.
-    const std::vector<AuthoredCall> calls = calls_;
-    for (const AuthoredCall& call : calls) {
+    // Holding the list keeps it whole and unchanged while a call changes the event it belongs to.
+    const std::shared_ptr<const std::vector<AuthoredCall>> calls = calls_;
+    if (!calls) return;
+    for (const AuthoredCall& call : *calls) {
         if (!call.method || !call.method->invoke) continue;
         Object* target = call.target.Get();
         if (!target) {
@@ -69,7 +81,7 @@ bool AuthoredEvent::AddCall(Object* target, std::string_view method, AuthoredArg
     call.type = type;
     call.method = m;
     call.argument = std::move(argument);
-    calls_.push_back(std::move(call));
+    MutableCalls().push_back(std::move(call));
     return true;
 }
 

@@ -12,6 +12,7 @@
 // ({"ref": …} with an optional "component", or {"asset": …}); an enum argument by name or number.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,23 +54,29 @@ struct AuthoredCall {
     AuthoredArgument argument;
 };
 
+// Copies share their list of calls until one of them changes it, so copying an event (as a
+// signal's reaction is copied before it runs) and invoking it allocate nothing.
 class AuthoredEvent {
 public:
-    // Calls every call in order.
+    // Calls every call in order: the calls as they were when the invocation began, even when one
+    // of them changes the event.
     void Invoke() const;
 
-    size_t Count() const { return calls_.size(); }
-    bool Empty() const { return calls_.empty(); }
-    const std::vector<AuthoredCall>& Calls() const { return calls_; }
-    std::vector<AuthoredCall>& MutableCalls() { return calls_; }
-    void Clear() { calls_.clear(); }
+    size_t Count() const { return calls_ ? calls_->size() : 0; }
+    bool Empty() const { return Count() == 0; }
+    const std::vector<AuthoredCall>& Calls() const { return calls_ ? *calls_ : NoCalls(); }
+    // The list of this event alone (copied first when it is shared).
+    std::vector<AuthoredCall>& MutableCalls();
+    void Clear() { calls_.reset(); }
 
     // Adds a call made in code: target is a component (or a GameObject for its built-ins) whose
     // registered type has the method. False, with an error logged, when it has not.
     bool AddCall(Object* target, std::string_view method, AuthoredArgument argument = {});
 
 private:
-    std::vector<AuthoredCall> calls_;
+    static const std::vector<AuthoredCall>& NoCalls();
+
+    std::shared_ptr<std::vector<AuthoredCall>> calls_;  // null: no calls
 };
 
 }  // namespace Engine

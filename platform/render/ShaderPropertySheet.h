@@ -5,7 +5,8 @@
 //    set as colours), matrix, texture, float array and vector array; the same id may hold a value of
 //    each kind, as shader values of different types may share a name;
 //  - values are kept in small vectors sorted by id, so a lookup is a binary search and overwriting
-//    a value that exists allocates nothing (arrays too, as long as they do not grow);
+//    a value that exists allocates nothing (arrays too, as long as they do not grow); the first
+//    few floats and vectors (colours) are kept inside the sheet, so writing them allocates nothing;
 //  - copying a sheet onto another reuses the destination's storage.
 #pragma once
 
@@ -13,9 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/base/InlineVector.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector4.h"
@@ -154,13 +157,26 @@ private:
     };
     template <class T>
     using Entries = std::vector<std::pair<int, T>>;
-
+    // Floats and vectors, the kinds that effects write, keep a few values inside the sheet: the
+    // first value a clip writes to a renderer allocates nothing.
     template <class T>
-    static auto LowerBound(Entries<T>& entries, int id) {
+    struct InlineEntry {
+        using second_type = T;
+        int first = 0;
+        T second{};
+    };
+    static constexpr size_t INLINE_VALUES = 4;
+    template <class T>
+    using InlineEntries = InlineVector<InlineEntry<T>, INLINE_VALUES>;
+
+    template <class C>
+    static auto LowerBound(C& entries, int id) {
         return LowerBoundIn(entries.begin(), entries.end(), id);
     }
-    template <class T>
-    static const T* Find(const Entries<T>& entries, int id) {
+    template <class C>
+    using ValueOf = typename C::value_type::second_type;
+    template <class C>
+    static const ValueOf<C>* Find(const C& entries, int id) {
         auto it = LowerBoundIn(entries.begin(), entries.end(), id);
         return it != entries.end() && it->first == id ? &it->second : nullptr;
     }
@@ -177,28 +193,32 @@ private:
     // Element by element when the sizes agree (a pair's assignment is not trivial, so the vector's
     // own copy would go through the general path), else the vector's copy.
     // Most kinds hold nothing in a sheet, so an empty one costs a test.
-    template <class T>
-    static void CopyEntries(Entries<T>& to, const Entries<T>& from) {
+    template <class C>
+    static void CopyEntries(C& to, const C& from) {
         if (from.empty()) {
             to.clear();
             return;
         }
-        if (to.size() != from.size()) {
-            to = from;
-            return;
-        }
-        auto out = to.begin();
-        for (auto in = from.begin(); in != from.end(); ++in, ++out) {
-            out->first = in->first;
-            out->second = in->second;
+        if constexpr (std::is_trivially_copyable_v<typename C::value_type>) {
+            to = from;  // one copy of the bytes, into the storage it has
+        } else {
+            if (to.size() != from.size()) {
+                to = from;
+                return;
+            }
+            auto out = to.begin();
+            for (auto in = from.begin(); in != from.end(); ++in, ++out) {
+                out->first = in->first;
+                out->second = in->second;
+            }
         }
     }
     // The value of id, inserted (default made) in id order when absent; the kind is then held.
-    template <class T>
-    T* Slot(Entries<T>& entries, int id, unsigned kind) {
+    template <class C>
+    ValueOf<C>* Slot(C& entries, int id, unsigned kind) {
         auto it = LowerBound(entries, id);
         if (it == entries.end() || it->first != id) {
-            it = entries.insert(it, {id, T{}});
+            it = entries.insert(it, typename C::value_type{id, {}});
             held_ |= kind;
         }
         return &it->second;
@@ -214,8 +234,8 @@ private:
         VECTOR_ARRAYS = 1u << 5,
     };
 
-    Entries<float> floats_;
-    Entries<VectorValue> vectors_;
+    InlineEntries<float> floats_;
+    InlineEntries<VectorValue> vectors_;
     Entries<Matrix4x4> matrices_;
     Entries<Ref<Texture>> textures_;
     Entries<std::vector<float>> floatArrays_;

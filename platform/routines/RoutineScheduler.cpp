@@ -74,6 +74,8 @@ RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
     } else {
         slot = static_cast<uint32_t>(states_.size());
         states_.emplace_back();
+        // Every slot may be freed in one sweep: room for that is made as slots are added.
+        if (free_.capacity() < states_.size()) free_.reserve(2 * states_.size());
     }
     RoutineState& s = states_[slot];
     uint32_t generation = s.generation + 1;

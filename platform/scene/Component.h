@@ -92,6 +92,7 @@ private:
     bool live_ = false;  // OnEnable ran and OnDisable has not
     bool started_ = false;
     bool startQueued_ = false;
+    bool awakeDeferred_ = false;  // in the world's batch of creation calls held back
     bool hasUpdate_ = false;
     bool hasLateUpdate_ = false;
     bool destroyed_ = false;

@@ -274,6 +274,7 @@ void World::AddStagedScene(Scene* scene) {
 void World::Wake(Component* c, const detail::Anchor* anchor) {
     if (!anchor->target) return;
     if (deferAwake_ > 0) {
+        c->awakeDeferred_ = true;
         deferred_.push_back(c);  // woken with the rest of the batch
         return;
     }
@@ -414,6 +415,7 @@ void World::OnComponentAdded(Component* c) {
     c->serial_ = nextSerial_++;
     if (c->gameObject_->scene_->staged_) return;  // its loader wakes it
     if (deferAwake_ > 0) {
+        c->awakeDeferred_ = true;
         deferred_.push_back(c);
         return;
     }
@@ -428,9 +430,11 @@ void World::EndDeferredAwake() {
     // Every creation call of the batch, each followed by its enable call, in creation order.
     std::vector<Component*> batch;
     batch.swap(deferred_);
+    batch.erase(std::remove(batch.begin(), batch.end(), nullptr), batch.end());  // gone meanwhile
     std::vector<detail::Anchor*> anchors;
     anchors.reserve(batch.size());
     for (Component* c : batch) {
+        c->awakeDeferred_ = false;
         anchors.push_back(c->GetAnchor());
         detail::Retain(anchors.back());
     }
@@ -642,7 +646,11 @@ void World::ForgetQueued(Component* c) {
     if (c->startQueued_)
         for (auto& q : startQueue_)
             if (q == c) q = nullptr;
-    if (!deferred_.empty()) std::replace(deferred_.begin(), deferred_.end(), c, static_cast<Component*>(nullptr));
+    // Likewise only a component whose creation call is held back is in that batch.
+    if (c->awakeDeferred_) {
+        c->awakeDeferred_ = false;
+        std::replace(deferred_.begin(), deferred_.end(), c, static_cast<Component*>(nullptr));
+    }
 }
 
 void World::DestroyGameObjectNow(GameObject* go) {

@@ -50,6 +50,11 @@ public:
     virtual ~ClipBehaviour() = default;
 
     virtual void OnGraphStart() {}
+    // Right after OnGraphStart, with what the clip's track works on then (null when nothing): a
+    // behaviour may make room here for the work of its clip's first frame (storage it will fill,
+    // blocks it will look up), so that a clip coming under the playhead allocates nothing. It
+    // must not change what the clip does.
+    virtual void PrepareFor(Object* target) { (void)target; }
     virtual void PrepareFrame(const FrameInfo& info) { (void)info; }
     virtual void ProcessFrame(const FrameInfo& info, Object* binding) {
         (void)info;

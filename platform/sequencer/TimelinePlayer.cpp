@@ -396,7 +396,10 @@ void TimelinePlayer::EvaluateGraph(double from, double to, EvaluationStep step, 
         const uint64_t epoch = epoch_;
         for (auto& node : g.tracks_) {
             node.mixer->OnGraphStart();
-            for (auto& b : node.mixer->inputs_) b->OnGraphStart();
+            for (auto& b : node.mixer->inputs_) {
+                b->OnGraphStart();
+                b->PrepareFor(node.target.Get());
+            }
             if (epoch_ != epoch) return;
         }
     }

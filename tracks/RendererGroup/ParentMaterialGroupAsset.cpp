@@ -1,5 +1,6 @@
 #include "tracks/RendererGroup/ParentMaterialGroupAsset.h"
 
+#include "core/MaterialPropertyBlockDictionary.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "tracks/RendererGroup/GroupEntries.h"
@@ -20,6 +21,25 @@ void ParentMaterialGroupBehaviour::BindTarget(Engine::Object* binding) {
         if (i < found_.size()) RendererMaterials[i].SetUp(found_[i]);
         else RendererMaterials[i].Unset();
     }
+}
+
+void ParentMaterialGroupBehaviour::PrepareFor(Engine::Object* target) {
+    const auto* parent = dynamic_cast<Engine::GameObject*>(target);
+    if (!parent) return;
+    size_t all = 0, active = 0;
+    parent->ForEachInChildren(true, [&all](Engine::Component* c) {
+        all += dynamic_cast<Engine::Renderer*>(c) != nullptr;
+        return false;
+    });
+    found_.reserve(all);
+    // The renderers the entries would drive now: most often the ones they drive.
+    parent->ForEachInChildren(false, [this, &active](Engine::Component* c) {
+        if (auto* r = dynamic_cast<Engine::Renderer*>(c); r && active < RendererMaterials.size()) {
+            MaterialPropertyBlockDictionary::Prepare(r->GetInstanceID());
+            ++active;
+        }
+        return active >= RendererMaterials.size();
+    });
 }
 
 void ParentMaterialGroupBehaviour::Interpolate(float t) {

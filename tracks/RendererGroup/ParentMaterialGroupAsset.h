@@ -26,6 +26,9 @@ public:
     const MaterialGroupValues* currentRendererValue = nullptr;
 
     void Interpolate(float t) override;
+    // Room for every renderer under the bound object as it is now (active or not), and the
+    // blocks of those the entries may drive made ready.
+    void PrepareFor(Engine::Object* target) override;
 
 protected:
     void BindTarget(Engine::Object* binding) override;

@@ -145,6 +145,17 @@ TEST_F(ContentTest, AuthoredEventsCallTheirMethodsInOrderWithTheirArguments) {
     Calls().clear();
     e.Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Snare.Hit(2)"}));
+
+    // Copies share their calls until one changes: the other keeps what it had.
+    AuthoredEvent copy = e;
+    EXPECT_TRUE(
+        copy.AddCall(world.Find("Stage/Drums/Snare")->GetComponent<ProbeDrum>(), "Hit", AuthoredArgument::Int(3)));
+    copy.MutableCalls().front().argument = AuthoredArgument::Int(4);
+    EXPECT_EQ(e.Count(), 1u);
+    Calls().clear();
+    e.Invoke();
+    copy.Invoke();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Snare.Hit(2)", "Snare.Hit(4)", "Snare.Hit(3)"}));
 }
 
 TEST_F(ContentTest, AuthoredEventCallsNameTheirMistakes) {
