@@ -39,6 +39,13 @@ void InvisibleWorldCollisionInteraction::OnTriggerStay(Engine::Collider* other) 
     if (other == triggerEnterCollider.Get()) triggerStayCollider = other;
 }
 
+void InvisibleWorldCollisionInteraction::OnTriggerExit(Engine::Collider* other) {
+    // An entry not yet answered (made while switched off, say) ends with the collider's leaving.
+    if (other != triggerEnterCollider.Get()) return;
+    triggerEnterCollider = nullptr;
+    triggerStayCollider = nullptr;
+}
+
 Engine::Vector3 InvisibleWorldCollisionInteraction::TouchPoint(const Engine::Collider& other) const {
     const Engine::Collider* own = collider.Get();
     const Engine::Vector3 centre = own ? own->GetBounds().center : GetTransform()->Position();

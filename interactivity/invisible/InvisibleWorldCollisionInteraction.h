@@ -6,7 +6,8 @@
 // point — the point of the entering collider nearest to the centre of this volume's bounds — and
 // forgets the entry. So a collider touches once per entry, however long it rests inside; an entry
 // confirmed while interactivity is paused is dropped. Trigger reports are heard while it is off
-// too (the entry is kept for when it is played). Each touch notes "InvisibleWorld"
+// too: a collider that entered then and is still inside touches when the moment plays it; one that
+// has left by then does not. Each touch notes "InvisibleWorld"
 // "Touched" in the run journal: the surface (this object's name), the hand (from the touching
 // collider's HandSpeedProxy or HandController; "None" for anything else) and the point.
 #pragma once
@@ -36,6 +37,7 @@ public:
 
     void OnTriggerEnter(Engine::Collider* other) override;
     void OnTriggerStay(Engine::Collider* other) override;
+    void OnTriggerExit(Engine::Collider* other) override;
 
     template <class V>
     void Visit(V&) {}

@@ -203,7 +203,8 @@ TEST_F(InvisibleWorldTest, TheWorldIsShownOnceWhicheverOfTheSoulsFadeOutAndTheMo
 
         // The end stops the particles emitting; the meshes stay and the glow stops changing.
         Frames(3);
-        manager->OnInteractionEnd.Raise();
+        if (c.shutDownFirst) visibility->ShutDown();  // the manager ends a moment once
+        else manager->OnInteractionEnd.Raise();
         const float glow = Intensity(meshes[1]);
         Move(RIGHT, at[RIGHT] + Vector3(0.0f, 0.3f, 0.0f), 2.0f);
         EXPECT_FALSE(systems[1]->IsEmitting());
