@@ -53,8 +53,8 @@ const Vector3 SURFACE_LEFT{-0.18f, 1.3f, 0.64f};
 const Vector3 SURFACE_RIGHT{0.18f, 1.32f, 0.64f};
 
 struct SoundFolder {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("velmora-bench-invisible-" + std::to_string(::getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("velmora-bench-invisible-" + std::to_string(::getpid()));
     SoundFolder() {
         std::filesystem::create_directories(root);
         std::ofstream(root / "Init.bnk") << R"({"parameters": [
@@ -124,7 +124,8 @@ struct InvisibleWorld {
     }
 
     void MakeWorld(Scene* scene) {
-        auto* manager = world.CreateGameObject("InteractivityManager", scene)->AddComponent<Velmora::InteractivityManager>();
+        auto* manager =
+            world.CreateGameObject("InteractivityManager", scene)->AddComponent<Velmora::InteractivityManager>();
         GameObject* particles = world.CreateGameObject("Particles", scene);
         for (const char* name : {"Motes", "Dust"}) {
             GameObject* go = world.CreateGameObject(name, nullptr, particles->GetTransform());

@@ -79,7 +79,8 @@ void InvisibleWorldVisibilityInteraction::Show(const char* cause) {
 
 void InvisibleWorldVisibilityInteraction::ShutDown() {
     for (const auto& p : particles)
-        if (Engine::ParticleSystem* system = p.Get()) system->Stop(Engine::ParticleSystemStopBehavior::StopEmitting, false);
+        if (Engine::ParticleSystem* system = p.Get())
+            system->Stop(Engine::ParticleSystemStopBehavior::StopEmitting, false);
     interactionStarted = false;
 }
 
@@ -92,8 +93,8 @@ void InvisibleWorldVisibilityInteraction::Update() {
     const float leftSpeed = left ? left->CurrentFrameSpeed() : 0.0f;
     const float rightSpeed = right ? right->CurrentFrameSpeed() : 0.0f;
     previousHandSpeed = currentHandSpeed;
-    currentHandSpeed = Engine::Mathf::Lerp(previousHandSpeed, Engine::Mathf::Max(leftSpeed, rightSpeed),
-                                           handsMovementLerpValue);
+    currentHandSpeed =
+        Engine::Mathf::Lerp(previousHandSpeed, Engine::Mathf::Max(leftSpeed, rightSpeed), handsMovementLerpValue);
     for (Drawn& d : invisibleWorldParticleRenderers) {
         if (Engine::Renderer* renderer = d.renderer.Get()) {
             d.block->SetFloat(colorIntensityId,

@@ -54,10 +54,8 @@ void VolumeModifierInteraction::Update() {
     }
     const float bump = speedBump;
     if (bump > 0.0f) speedBump = Engine::Mathf::Lerp(bump, 0.0f, volumeDecreaseSpeed * dt);
-    if (highest + bump < minSpeed)
-        speed = Engine::Mathf::Lerp(speed, 0.0f, volumeDecreaseSpeed * dt);
-    else
-        speed = Engine::Mathf::Lerp(speed, highest, volumeIncreaseSpeed * dt);
+    if (highest + bump < minSpeed) speed = Engine::Mathf::Lerp(speed, 0.0f, volumeDecreaseSpeed * dt);
+    else speed = Engine::Mathf::Lerp(speed, highest, volumeIncreaseSpeed * dt);
     level = maxSpeed != 0.0f ? Engine::Mathf::Clamp01(speed / maxSpeed) : (speed > 0.0f ? 1.0f : 0.0f);
 
     Engine::Sound::SoundEngine* engine = Engine::Sound::SoundEngine::Current();

@@ -63,10 +63,8 @@ TEST(InvisibleWorldRun, TheDefaultViewerShowsTheWorldTouchesItsSurfacesAndReleas
         }
     }
     EXPECT_EQ(shown, 1);
-    const std::vector<std::pair<std::string, std::string>> expected = {{"CrystalRight", "Right"},
-                                                                       {"CrystalLeft", "Left"},
-                                                                       {"CrystalRight", "Right"},
-                                                                       {"CrystalLeft", "Left"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"CrystalRight", "Right"}, {"CrystalLeft", "Left"}, {"CrystalRight", "Right"}, {"CrystalLeft", "Left"}};
     EXPECT_EQ(touches, expected);
     EXPECT_EQ(rings, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(crystalPosts, 1);

@@ -81,8 +81,8 @@ struct InvisibleWorldTest : ::testing::Test, MomentTesting::MomentRig {
         }
         GameObject* meshParent = world.CreateGameObject("Meshes", scene);
         for (const char* name : {"Crystal_1", "Crystal_2"})
-            meshes.push_back(
-                world.CreateGameObject(name, nullptr, meshParent->GetTransform())->AddComponent<Engine::MeshRenderer>());
+            meshes.push_back(world.CreateGameObject(name, nullptr, meshParent->GetTransform())
+                                 ->AddComponent<Engine::MeshRenderer>());
         GameObject* go = nullptr;
         visibility = Add<InvisibleWorldVisibilityInteraction>("Visibility", go);
         visibility->particlesParent = particles;
