@@ -1,5 +1,5 @@
 // The invisible world of the bundled episode: in Story_060_InvisibleWorld the default viewer raises
-// the controllers into view, shakes the right one fast, touches the two crystal surfaces four times
+// the controllers into view, shakes the right one fast, reaches into the two crystal surfaces four times
 // (resting inside once) and drifts slowly. The world is shown once, each touch is noted with its
 // surface and hand, three of them release a ring (the fourth comes too soon after the third), the
 // crystal sound is posted once and swells, and the run stays clean.
