@@ -26,10 +26,11 @@ struct Note {
 // Every note of the run's record, with the story's time of the frame in which it was made.
 struct Notes {
     std::vector<Note> notes;
+    // The jazz club's notes of that kind (other scenes have moments of their own).
     std::vector<const Note*> Of(const char* what) const {
         std::vector<const Note*> out;
         for (const Note& n : notes)
-            if (n.what == what) out.push_back(&n);
+            if (n.what == what && n.scene == JAZZ_CLUB) out.push_back(&n);
         return out;
     }
 };

@@ -153,6 +153,28 @@
           "stops": [
             "SC_060_Ambience_Play"
           ]
+        },
+        {
+          "name": "SC_060_Crystal_Play",
+          "loop": true,
+          "parameters": [
+            "SC_060_Crystal_Volume",
+            "SC_060_Crystal_Shimmer"
+          ]
+        }
+      ],
+      "parameters": [
+        {
+          "name": "SC_060_Crystal_Volume",
+          "min": 0,
+          "max": 100,
+          "default": 0
+        },
+        {
+          "name": "SC_060_Crystal_Shimmer",
+          "min": 0,
+          "max": 1,
+          "default": 0
         }
       ]
     },
