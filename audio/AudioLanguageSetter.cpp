@@ -5,6 +5,7 @@
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
+#include "ui/CustomGUIButton.h"
 #include "ui/ISelectableButton.h"
 
 VELMORA_COMPONENT(Velmora::AudioLanguageSetter);
@@ -13,9 +14,12 @@ VELMORA_METHOD(Velmora::AudioLanguageSetter, SetAudioLanguage);
 namespace Velmora {
 
 void AudioLanguageSetter::Start() {
-    ISelectableButton* button = GetGameObject()->GetComponent<ISelectableButton>();
     const ApplicationManager* application = ApplicationManager::Instance();
-    if (button && application) button->ChangeState(audioLanguage == application->Settings().audioLanguage);
+    if (!application) return;
+    const bool selected = audioLanguage == application->Settings().audioLanguage;
+    // The menus' button first; any other selectable button (one that is both is told once).
+    if (auto* button = GetGameObject()->GetComponent<CustomGUIButton>()) button->ChangeState(selected);
+    else if (auto* other = GetGameObject()->GetComponent<ISelectableButton>()) other->ChangeState(selected);
 }
 
 void AudioLanguageSetter::SetAudioLanguage() {

@@ -48,7 +48,8 @@ void InteractiveAudioManager::SubscribeToEvents() {
     // scene's unload, and nothing is ever unsubscribed.
     const Engine::Ref<InteractiveAudioManager> self(this);
     int strings = 0;
-    for (const Engine::Ref<IActivatableString>* s : {&topLeftString, &bottomLeftString, &topRightString, &bottomRightString}) {
+    for (const Engine::Ref<IActivatableString>* s :
+         {&topLeftString, &bottomLeftString, &topRightString, &bottomRightString}) {
         IActivatableString* string = s->Get();
         if (!string) continue;
         string->SubscribeToActivation(stringActivationThreshold, [self](const Engine::Vector3& at) {

@@ -20,6 +20,7 @@
 #include "platform/sound/SoundEngine.h"
 #include "tests/interactivity/MomentRig.h"
 #include "tests/platform/sound/SoundTestFolder.h"
+#include "ui/CustomGUIButton.h"
 #include "ui/ISelectableButton.h"
 
 using namespace Velmora;
@@ -283,7 +284,8 @@ TEST_F(InteractiveAudioTest, ALanguageSetBeforeTheBanksLoadTakesEffectAfterwards
     ApplicationEvents::OnSetAudioLanguage.Raise(AudioLanguage::Spanish);
     EXPECT_TRUE(logs.Messages(Engine::LogLevel::Error).empty()) << "the language in force: nothing to change";
     ApplicationEvents::OnSetAudioLanguage.Raise(AudioLanguage::English);
-    EXPECT_TRUE(logs.Contains(Engine::LogLevel::Error, "Sound call SetCurrentLanguage 'English' failed: LanguageLocked"));
+    EXPECT_TRUE(
+        logs.Contains(Engine::LogLevel::Error, "Sound call SetCurrentLanguage 'English' failed: LanguageLocked"));
     EXPECT_EQ(engine.CurrentLanguage(), "Spanish");
     EXPECT_FLOAT_EQ(engine.FindEvent("SC_160_VO_Conductor")->duration, 3.9f) << "the banks stay as loaded";
     EXPECT_EQ(notes.Count("LanguageSet"), 3u);
@@ -300,21 +302,26 @@ TEST_F(InteractiveAudioTest, AButtonStoresItsLanguageWithoutAnnouncingItAndShows
     std::vector<AudioLanguage> announced;
     Engine::Subscription listening(ApplicationEvents::OnSetAudioLanguage,
                                    [&announced](AudioLanguage l) { announced.push_back(l); });
-    std::vector<std::pair<AudioLanguageSetter*, StandInButton*>> buttons;
-    for (AudioLanguage language : {AudioLanguage::English, AudioLanguage::Spanish}) {
-        Engine::GameObject* o = Object(ToString(language));
-        auto* button = o->AddComponent<StandInButton>();
-        auto* setter = o->AddComponent<AudioLanguageSetter>();
-        setter->audioLanguage = language;
-        buttons.emplace_back(setter, button);
-    }
-    for (auto& [setter, button] : buttons) setter->Start();
-    EXPECT_EQ(buttons[0].second->states, std::vector<bool>{false});
-    EXPECT_EQ(buttons[1].second->states, std::vector<bool>{true});
+    // The menus' own button, pressed through its authored reaction, and a plain selectable one.
+    Engine::GameObject* english = Object("English");
+    auto* menuButton = english->AddComponent<CustomGUIButton>();
+    menuButton->staysPressed = true;
+    auto* englishSetter = english->AddComponent<AudioLanguageSetter>();
+    englishSetter->audioLanguage = AudioLanguage::English;
+    menuButton->onPress.AddCall(englishSetter, "SetAudioLanguage");
+    Engine::GameObject* spanish = Object("Spanish");
+    auto* plainButton = spanish->AddComponent<StandInButton>();
+    auto* spanishSetter = spanish->AddComponent<AudioLanguageSetter>();
+    spanishSetter->audioLanguage = AudioLanguage::Spanish;
 
-    buttons[0].first->SetAudioLanguage();
+    englishSetter->Start();
+    spanishSetter->Start();
+    EXPECT_FALSE(menuButton->CurrentState());
+    EXPECT_EQ(plainButton->states, std::vector<bool>{true});
+
+    menuButton->Interact();
     EXPECT_EQ(application->Settings().audioLanguage, AudioLanguage::English);
-    EXPECT_TRUE(announced.empty());
+    EXPECT_TRUE(announced.empty()) << "announced at the next episode start only";
     EXPECT_EQ(notes.Count("LanguageChosen"), 1u);
 }
 

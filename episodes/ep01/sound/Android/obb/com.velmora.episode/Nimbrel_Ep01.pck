@@ -14,6 +14,18 @@
           "min": 0,
           "max": 100,
           "default": 100
+        },
+        {
+          "name": "Planes_Head_Distance",
+          "min": 0,
+          "max": 100,
+          "default": 0
+        },
+        {
+          "name": "HandVelocity",
+          "min": 0,
+          "max": 4,
+          "default": 0
         }
       ]
     },
@@ -113,20 +125,6 @@
           "name": "SC_040_VO_Grandpa",
           "duration": 4.0
         }
-      ],
-      "parameters": [
-        {
-          "name": "Planes_Head_Distance",
-          "min": 0,
-          "max": 100,
-          "default": 0
-        },
-        {
-          "name": "HandVelocity",
-          "min": 0,
-          "max": 4,
-          "default": 0
-        }
       ]
     },
     {
@@ -145,20 +143,6 @@
         {
           "name": "SC_040_VO_Grandpa",
           "duration": 4.6
-        }
-      ],
-      "parameters": [
-        {
-          "name": "Planes_Head_Distance",
-          "min": 0,
-          "max": 100,
-          "default": 0
-        },
-        {
-          "name": "HandVelocity",
-          "min": 0,
-          "max": 4,
-          "default": 0
         }
       ],
       "language": "Spanish"
@@ -331,20 +315,6 @@
           "name": "SC_160_VO_Conductor",
           "duration": 3.5
         }
-      ],
-      "parameters": [
-        {
-          "name": "Planes_Head_Distance",
-          "min": 0,
-          "max": 100,
-          "default": 0
-        },
-        {
-          "name": "HandVelocity",
-          "min": 0,
-          "max": 4,
-          "default": 0
-        }
       ]
     },
     {
@@ -379,20 +349,6 @@
         {
           "name": "SC_160_VO_Conductor",
           "duration": 3.9
-        }
-      ],
-      "parameters": [
-        {
-          "name": "Planes_Head_Distance",
-          "min": 0,
-          "max": 100,
-          "default": 0
-        },
-        {
-          "name": "HandVelocity",
-          "min": 0,
-          "max": 4,
-          "default": 0
         }
       ],
       "language": "Spanish"
