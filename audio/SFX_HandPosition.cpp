@@ -11,13 +11,15 @@ namespace Velmora {
 
 void SFX_HandPosition::Start() {
     handController = handType == Hand::Right ? HandController::Right() : HandController::Left();
+    emitter_ = Engine::Sound::EmitterOf(GetGameObject());
 }
 
 void SFX_HandPosition::Update() {
     HandController* hand = handController.Get();
     if (!hand || !hand->IsTracked()) return;
     GetTransform()->SetPosition(hand->HandPosition());
-    Engine::Sound::SetRTPCValue(HAND_VELOCITY_PARAMETER, hand->CurrentFrameSpeed(), GetGameObject());
+    if (Engine::Sound::SoundEmitter* emitter = emitter_.Get())
+        emitter->SetRTPCValue(HAND_VELOCITY_PARAMETER, hand->CurrentFrameSpeed());
 }
 
 }  // namespace Velmora

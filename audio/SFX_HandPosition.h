@@ -9,6 +9,7 @@
 #include "input/HandController.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "platform/sound/SoundEmitter.h"
 
 namespace Velmora {
 
@@ -30,6 +31,7 @@ public:
 
 private:
     Engine::Ref<HandController> handController;
+    Engine::Ref<Engine::Sound::SoundEmitter> emitter_;  // taken once: the parameter is set every frame
 };
 
 }  // namespace Velmora
