@@ -1,5 +1,6 @@
 #include "app/ProcessWideState.h"
 
+#include "audio/AudioReferenceManager.h"
 #include "camera/CameraController.h"
 #include "camera/CameraRecenterFeeder.h"
 #include "camera/GlobalAttachmentsManager.h"
@@ -116,6 +117,9 @@ constexpr ProcessWidePiece PIECES[] = {
 
     // ---- ui
     {"PauseMenu", &PauseMenu::ResetInstance},
+
+    // ---- audio
+    {"AudioReferenceManager", &AudioReferenceManager::ResetInstance},
 
     // ---- devtools
     {"KeyShortcuts developer shortcuts", &KeyShortcuts::ResetProcessState},

@@ -14,6 +14,18 @@
           "min": 0,
           "max": 100,
           "default": 100
+        },
+        {
+          "name": "Planes_Head_Distance",
+          "min": 0,
+          "max": 100,
+          "default": 0
+        },
+        {
+          "name": "HandVelocity",
+          "min": 0,
+          "max": 4,
+          "default": 0
         }
       ]
     },
@@ -108,8 +120,32 @@
           "stops": [
             "SC_040_Ambience_Play"
           ]
+        },
+        {
+          "name": "SC_040_VO_Grandpa",
+          "duration": 4.0
         }
       ]
+    },
+    {
+      "name": "SC_040_HillDrive",
+      "events": [
+        {
+          "name": "SC_040_Ambience_Play",
+          "loop": true
+        },
+        {
+          "name": "SC_040_Ambience_Stop",
+          "stops": [
+            "SC_040_Ambience_Play"
+          ]
+        },
+        {
+          "name": "SC_040_VO_Grandpa",
+          "duration": 4.6
+        }
+      ],
+      "language": "Spanish"
     },
     {
       "name": "SC_050_GrandfatherHouse",
@@ -280,8 +316,64 @@
           "stops": [
             "SC_160_Ambience_Play"
           ]
+        },
+        {
+          "name": "SC_160_Line_Touch",
+          "duration": 1.2,
+          "parameters": [
+            "HandVelocity",
+            "Planes_Head_Distance"
+          ]
+        },
+        {
+          "name": "Sc_160_explo",
+          "duration": 0.8,
+          "parameters": [
+            "HandVelocity",
+            "Planes_Head_Distance"
+          ]
+        },
+        {
+          "name": "SC_160_VO_Conductor",
+          "duration": 3.5
         }
       ]
+    },
+    {
+      "name": "SC_160_Orchestra",
+      "events": [
+        {
+          "name": "SC_160_Ambience_Play",
+          "loop": true
+        },
+        {
+          "name": "SC_160_Ambience_Stop",
+          "stops": [
+            "SC_160_Ambience_Play"
+          ]
+        },
+        {
+          "name": "SC_160_Line_Touch",
+          "duration": 1.2,
+          "parameters": [
+            "HandVelocity",
+            "Planes_Head_Distance"
+          ]
+        },
+        {
+          "name": "Sc_160_explo",
+          "duration": 0.8,
+          "parameters": [
+            "HandVelocity",
+            "Planes_Head_Distance"
+          ]
+        },
+        {
+          "name": "SC_160_VO_Conductor",
+          "duration": 3.9
+        }
+      ],
+      "language": "Spanish"
     },
     {
       "name": "SC_170_Epilogue",

@@ -1,0 +1,47 @@
+// The sound side of the bundled run: the settings' audio language reaches the sound engine before
+// the banks load and is confirmed at the episode start, and the interactive sound is set up in the
+// sections scene and the strings scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/PlayOptions.h"
+#include "app/Player.h"
+#include "app/RunRecorder.h"
+#include "platform/base/Log.h"
+
+using namespace Velmora::App;
+
+TEST(InteractiveAudioRun, TheLanguageIsInForceBeforeTheBanksAndEachStringsSceneSetsUpItsSound) {
+    Engine::CaptureSink log;
+    PlayOptions options;
+    options.console = false;
+    options.progress = false;
+    options.printSummary = false;
+    Player player(options);
+    ASSERT_EQ(player.Run(), 0);
+    ASSERT_NE(player.Record(), nullptr);
+
+    auto text = [](const RunRecorder::NoteRecord& n, const char* key) {
+        for (const auto& [k, value] : n.values)
+            if (k == key) return std::get<std::string>(value);
+        return std::string();
+    };
+    std::vector<std::string> languageSet, ready;
+    for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
+        if (n.subsystem != "Audio") continue;
+        if (n.what == "LanguageSet") {
+            EXPECT_EQ(n.scene, "Boot");
+            languageSet.push_back(text(n, "language") + " " + text(n, "result") + " " + text(n, "inForce"));
+        } else if (n.what == "InteractiveSoundReady") {
+            ready.push_back(n.scene);
+        }
+    }
+    EXPECT_EQ(languageSet, (std::vector<std::string>{"English Success English", "English Success English"}))
+        << "on the boot scene's first frame, then at the episode start";
+    EXPECT_EQ(ready, (std::vector<std::string>{"Story_040_HillDrive", "Story_160_Orchestra"}));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
+        << (log.Messages(Engine::LogLevel::Error).empty() ? "" : log.Messages(Engine::LogLevel::Error).front());
+}
