@@ -56,18 +56,16 @@ void OrchestraGroupController::Initialize(const Color& off, const Color& on, flo
         source->SetVolume(0.0f);
     }
     // The group comes up from black to its off colour; this fade is not the group's own, so a
-    // ray arriving meanwhile does not reverse it. Set up by a manager that is being switched on
-    // with its groups, the group starts it once it is on itself.
-    introPending_ = !GetGameObject()->ActiveInHierarchy() || !IsEnabled();
-    if (!introPending_) StartIntro();
+    // ray arriving meanwhile does not reverse it. A manager being switched on with its groups sets
+    // them up before they are on themselves, so the fade starts with the group's next update.
+    introPending_ = true;
+    SetColor(Color::Black());
 }
 
-void OrchestraGroupController::StartIntro() { StartRoutine(FadeRoutine(false, offColor, Color::Black(), 1.5f, false)); }
-
-void OrchestraGroupController::OnEnable() {
+void OrchestraGroupController::Update() {
     if (!introPending_) return;
     introPending_ = false;
-    StartIntro();
+    StartRoutine(FadeRoutine(false, offColor, Color::Black(), 1.5f, false));
 }
 
 bool OrchestraGroupController::IsFading() const {
@@ -133,6 +131,7 @@ void OrchestraGroupController::DisableInteraction() {
 }
 
 void OrchestraGroupController::SetColor(const Color& color) {
+    if (renderers.size() != blocks_.size()) return;
     for (size_t i = 0; i < renderers.size(); ++i) {
         Engine::Renderer* renderer = renderers[i].Get();
         if (!renderer) continue;

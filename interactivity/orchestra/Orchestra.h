@@ -81,7 +81,7 @@ public:
     // "_Color" of the group's first renderer as it shows now (black without one).
     Engine::Color CurrentColor() const;
 
-    void OnEnable() override;
+    void Update() override;
 
     template <class V>
     void Visit(V&) {}
@@ -93,7 +93,6 @@ protected:
 private:
     void Fade(bool fadeOn);
     Engine::Routine FadeRoutine(bool fadeOn, Engine::Color start, Engine::Color end, float duration, bool own);
-    void StartIntro();
     void SetColor(const Engine::Color& color);
     void SetVolume(float volume);
 

@@ -258,6 +258,55 @@
           "stops": [
             "SC_160_Ambience_Play"
           ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer1_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer2_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer3_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer4_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Strings_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Strings_Volume"
+          ]
+        }
+      ],
+      "parameters": [
+        {
+          "name": "SC_160_Orchestra_Layer_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
+        },
+        {
+          "name": "SC_160_Strings_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
         }
       ]
     },
