@@ -34,8 +34,8 @@ void TriggerableStrings::Awake() {
         GetGameObject()->GetWorld()->Destroy(this);
         return;
     }
-    canTrigger = false;
-    triggeredTimer = 0.0f;
+    // canTrigger and triggeredTimer start false and 0; not reset here, since a manager switched on
+    // with its strings may play them before they wake.
     colorID = Engine::Shader::PropertyToID(COLOR_NAME);
     host->onParticleTrigger.Subscribe(this, &TriggerableStrings::ReceiveOnParticleTrigger);
     subscribed_ = true;
