@@ -71,7 +71,8 @@ struct OrchestraWorld {
             ps->shape.radius = 0.16f;
             ps->randomSeed = static_cast<uint32_t>(s + 1);
             ps->trigger.enabled = true;
-            for (Transform* hand : hands) ps->trigger.colliders.emplace_back(hand->GetGameObject()->GetComponent<SphereCollider>());
+            for (Transform* hand : hands)
+                ps->trigger.colliders.emplace_back(hand->GetGameObject()->GetComponent<SphereCollider>());
             ps->trigger.inside = ParticleSystemOverlapAction::Callback;
             ps->trigger.enter = ParticleSystemOverlapAction::Callback;
             go->AddComponent<MeshRenderer>();
@@ -116,7 +117,8 @@ struct OrchestraWorld {
             go->GetTransform()->SetPosition({-3.0f + 2.0f * static_cast<float>(g), 1.5f, 6.0f});
             go->AddComponent<BoxCollider>()->size = {1.6f, 1.4f, 1.0f};
             go->AddComponent<AudioSource>()->playOnAwake = false;
-            for (int m = 0; m < 3; ++m) world.CreateGameObject("Musician", nullptr, go->GetTransform())->AddComponent<MeshRenderer>();
+            for (int m = 0; m < 3; ++m)
+                world.CreateGameObject("Musician", nullptr, go->GetTransform())->AddComponent<MeshRenderer>();
             if (!groups) continue;
             auto* controller = go->AddComponent<OrchestraGroupController>();
             groups->orchestraGroups.emplace_back(controller);

@@ -74,7 +74,8 @@ bool OrchestraGroupController::IsFading() const {
 
 Color OrchestraGroupController::CurrentColor() const {
     for (const auto& r : renderers)
-        if (const Engine::Renderer* renderer = r.Get()) return renderer->GetEffectiveColor(colorId_).value_or(Color::Black());
+        if (const Engine::Renderer* renderer = r.Get())
+            return renderer->GetEffectiveColor(colorId_).value_or(Color::Black());
     return Color::Black();
 }
 
@@ -172,7 +173,8 @@ Engine::Routine OrchestraGroupController::FadeRoutine(bool fadeOn, Color start, 
         if (Engine::Collider* collider = c.Get()) collider->SetEnabled(false);
     turnedOn = true;
     turningOn = false;
-    Engine::Journal::Note(*this, "Orchestra", "GroupOn", {{"group", std::string_view(GetGameObject()->GetName())}, {"layer", layer_}});
+    Engine::Journal::Note(*this, "Orchestra", "GroupOn",
+                          {{"group", std::string_view(GetGameObject()->GetName())}, {"layer", layer_}});
 }
 
 // ---- OrchestraGroupsManager

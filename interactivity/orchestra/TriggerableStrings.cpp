@@ -59,7 +59,9 @@ void TriggerableStrings::OnDestroy() {
 void TriggerableStrings::ReceiveOnParticleTrigger(Engine::ParticleSystem*) {
     if (canTrigger && IsEnabled()) {
         const double now = Engine::Time::GameTime();
-        if (now - lastTriggerTime_ > TOUCH_GAP_STEPS * Engine::Time::FixedDeltaTime() + Engine::Time::DeltaTime() + 1e-6) NoteTouch();
+        if (now - lastTriggerTime_ >
+            TOUCH_GAP_STEPS * Engine::Time::FixedDeltaTime() + Engine::Time::DeltaTime() + 1e-6)
+            NoteTouch();
         lastTriggerTime_ = now;
     }
     triggered = true;
@@ -82,9 +84,8 @@ void TriggerableStrings::NoteTouch() {
     std::string_view hand = "None";
     if (left && right)
         hand = (left->HandPosition() - where).SqrMagnitude() < (right->HandPosition() - where).SqrMagnitude() ? "Left"
-                                                                                                               : "Right";
-    else if (left || right)
-        hand = left ? "Left" : "Right";
+                                                                                                              : "Right";
+    else if (left || right) hand = left ? "Left" : "Right";
     Engine::Journal::Note(*this, "Strings", "Touched",
                           {{"string", std::string_view(GetGameObject()->GetName())}, {"hand", hand}});
 }
@@ -178,8 +179,9 @@ void StringExplosion::Explode(Vector3 position) {
         particles->Emit(burstCount);
     }
     const TriggerableStrings* s = strings.Get();
-    Engine::Journal::Note(*this, "Strings", "Exploded",
-                          {{"string", std::string_view(s ? s->GetGameObject()->GetName() : GetGameObject()->GetName())}});
+    Engine::Journal::Note(
+        *this, "Strings", "Exploded",
+        {{"string", std::string_view(s ? s->GetGameObject()->GetName() : GetGameObject()->GetName())}});
 }
 
 }  // namespace Velmora

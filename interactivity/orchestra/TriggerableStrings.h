@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "interactivity/Triggerable.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/Gradient.h"
 #include "platform/base/Event.h"
@@ -34,7 +35,6 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 #include "platform/sound/AudioSource.h"
-#include "interactivity/Triggerable.h"
 
 namespace Velmora {
 
@@ -47,7 +47,8 @@ public:
     Engine::Color deactivationColor = Engine::Color::Black();
     std::vector<Engine::Ref<Engine::Transform>> rendererParentsToColorize;
     Engine::Ref<Engine::ParticleSystem> onParticleListenerHost;
-    Engine::Gradient colorGradient{{{Engine::Color::Black(), 0.0f}, {Engine::Color::White(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}};
+    Engine::Gradient colorGradient{{{Engine::Color::Black(), 0.0f}, {Engine::Color::White(), 1.0f}},
+                                   {{1.0f, 0.0f}, {1.0f, 1.0f}}};
     Engine::AnimationCurve activationCurve = Engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     float activationSpeed = 1.0f;
     float deactivationSpeed = 1.0f;

@@ -151,8 +151,8 @@ TEST_F(OrchestraTest, GroupsTakeTheLayersInOrderAtTheSharedPositionAndAnAbandone
 TEST_F(OrchestraTest, AGroupLeftAtFortyPercentFadesBackFromThereInFortyPercentOfTheFadeTime) {
     Build(3);
     AimAt(0);
-    Frames(1);   // the fade starts at 0
-    Frames(4);   // 0.5 s of 1.25: 40 %
+    Frames(1);  // the fade starts at 0
+    Frames(4);  // 0.5 s of 1.25: 40 %
     EXPECT_NEAR(Volume(0), 0.4f, 1e-4);
     AimAtNothing();
     Frames(1);
