@@ -94,6 +94,11 @@ void OrchestraGroupController::TurnOn() {
     }
     if (manager && layer_ >= 0 && static_cast<size_t>(layer_) < manager->orchestraEvents.size() &&
         !manager->orchestraEvents[static_cast<size_t>(layer_)].empty()) {
+        // A layer taken before and handed back still plays, silent: it goes, so that the
+        // parameter this group's fade drives is heard by its new layer alone.
+        if (posted_)
+            if (Engine::Sound::SoundEmitter* emitter = Engine::Sound::EmitterOf(GetGameObject()))
+                Engine::Sound::LogSoundFailure(emitter->StopAll(), "StopAll", "", GetGameObject()->GetName());
         // The parameter first, so the layer starts silent.
         posted_ = true;
         SetVolume(0.0f);

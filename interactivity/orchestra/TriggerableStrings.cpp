@@ -104,7 +104,8 @@ void TriggerableStrings::Update() {
 
     if (!active && t >= activationPercentageThreshold) {
         active = true;
-        if (!OnStringActivation.Empty()) OnStringActivation.Raise(onParticleListenerHost->GetTransform()->Position());
+        const Engine::ParticleSystem* host = onParticleListenerHost.Get();
+        if (host && !OnStringActivation.Empty()) OnStringActivation.Raise(host->GetTransform()->Position());
     } else if (t < activationPercentageThreshold) {
         active = false;
     }
@@ -119,10 +120,10 @@ void TriggerableStrings::ColorRenderers(float level) {
     }
 }
 
-void TriggerableStrings::SubscribeToActivation(float activationPercentage,
-                                               std::function<void(Engine::Vector3)> onActivation) {
+Engine::EventToken TriggerableStrings::SubscribeToActivation(float activationPercentage,
+                                                             std::function<void(Engine::Vector3)> onActivation) {
     activationPercentageThreshold = activationPercentage;
-    if (onActivation) OnStringActivation.Subscribe(std::move(onActivation));
+    return onActivation ? OnStringActivation.Subscribe(std::move(onActivation)) : Engine::EventToken{};
 }
 
 float TriggerableStrings::GetAudioVolume(size_t stringIndex) const {
@@ -170,7 +171,11 @@ void TriggerableStringsManager::Update() {
 
 void StringExplosion::Start() {
     if (TriggerableStrings* s = strings.Get())
-        s->SubscribeToActivation(activationPercentage, [this](Vector3 position) { Explode(position); });
+        subscription_ = s->SubscribeToActivation(activationPercentage, [this](Vector3 position) { Explode(position); });
+}
+
+void StringExplosion::OnDestroy() {
+    if (TriggerableStrings* s = strings.Get()) s->OnStringActivation.Unsubscribe(subscription_);
 }
 
 void StringExplosion::Explode(Vector3 position) {

@@ -74,7 +74,9 @@ public:
     void Resume() override { SetEnabled(true); }
 
     void ReceiveOnParticleTrigger(Engine::ParticleSystem* system);
-    void SubscribeToActivation(float activationPercentage, std::function<void(Engine::Vector3)> onActivation);
+    // Sets the threshold (one per string: the last subscriber's counts) and subscribes.
+    Engine::EventToken SubscribeToActivation(float activationPercentage,
+                                             std::function<void(Engine::Vector3)> onActivation);
     float GetAudioVolume(size_t stringIndex) const;
 
     void Awake() override;
@@ -137,6 +139,7 @@ public:
     int burstCount = 60;
 
     void Start() override;
+    void OnDestroy() override;
 
     template <class V>
     void Visit(V& v) {
@@ -148,6 +151,8 @@ public:
 
 private:
     void Explode(Engine::Vector3 position);
+
+    Engine::EventToken subscription_{};
 };
 
 }  // namespace Velmora
