@@ -47,13 +47,15 @@ TEST(OrchestraRun, EveryGroupTakesItsOwnLayerAndEachStringIsTouchedAndExplodesOn
     std::vector<std::string> exploded;
     std::set<std::string> layerEvents;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
-        if (n.subsystem == "Orchestra" || n.subsystem == "Strings") EXPECT_EQ(n.scene, "Story_160_Orchestra");
+        if (n.subsystem == "Orchestra" || n.subsystem == "Strings") {
+            EXPECT_EQ(n.scene, "Story_160_Orchestra");
+        }
         if (n.subsystem == "Orchestra" && n.what == "GroupOn") {
             EXPECT_TRUE(groups.insert(Text(n, "group")).second) << Text(n, "group") << " turned on twice";
             layers.push_back(Number(n, "layer"));
         }
         if (n.subsystem == "Strings" && n.what == "Touched") {
-            EXPECT_TRUE(touchedBy.emplace(Text(n, "string"), Text(n, "hand")).second);
+            EXPECT_TRUE(touchedBy.emplace(Text(n, "string"), Text(n, "hand")).second) << Text(n, "string");
         }
         if (n.subsystem == "Strings" && n.what == "Exploded") exploded.push_back(Text(n, "string"));
         if (n.subsystem == "Sound" && n.what == "EventPosted" && Text(n, "event").starts_with("SC_160_Orchestra_Layer"))

@@ -216,7 +216,9 @@ protected:
     void TriggerExit() override { out->push_back("exit " + GetGameObject()->GetName()); }
 };
 
-TEST_F(Fixture, RaysExitBeforeTheyEnterAndATargetAnswersToOneRayAtATime) {
+struct RaycastTest : Fixture {};
+
+TEST_F(RaycastTest, RaysExitBeforeTheyEnterAndATargetAnswersToOneRayAtATime) {
     std::vector<std::string> calls;
     auto target = [&](const char* name, float x) {
         GameObject* g = world.CreateGameObject(name);
