@@ -17,6 +17,9 @@
 #include "platform/scene/Journal.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
+#include "platform/sound/SoundEmitter.h"
+#include "platform/sound/SoundEngine.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -204,6 +207,53 @@ TEST_F(OrchestraTest, GroupsAreLockedUntilTheSceneLetsTheViewerConductAndDarkenW
     EXPECT_NEAR(dark.r, 0.0f, 1e-4);
     EXPECT_NEAR(groups[1]->CurrentColor().g, 0.0f, 1e-4);
     EXPECT_FALSE(groups[1]->canInteract);
+}
+
+TEST_F(OrchestraTest, EachLayerPlaysInTheSoundEngineOnItsGroupAndFollowsTheFade) {
+    Testing::TempFolder folder("velmora-orchestra");
+    folder.Write("Orchestra.pck",
+                 R"({"banks": [{"name": "Init", "parameters": [{"name": "Layer_Volume", "min": 0, "max": 1}]},
+        {"name": "Orchestra", "events": [{"name": "Layer1", "loop": true, "parameters": ["Layer_Volume"]},
+                                         {"name": "Layer2", "loop": true, "parameters": ["Layer_Volume"]}]}]})");
+    Sound::SoundEngine engine{folder.Path()};
+    Sound::SoundEngineScope scope{engine};
+    ASSERT_EQ(engine.LoadFilePackage("Orchestra.pck"), Sound::SoundResult::Success);
+    ASSERT_EQ(engine.LoadInitBank(), Sound::SoundResult::Success);
+    ASSERT_EQ(engine.LoadBank("Orchestra"), Sound::SoundResult::Success);
+    Build(3);
+    manager->orchestraEvents = {"Layer1", "Layer2", "No_Such_Layer"};
+    manager->volumeParameter = "Layer_Volume";
+    auto playing = [&](int g) {
+        std::vector<std::string> names;
+        for (const auto& i :
+             engine.PlayingInstances(Sound::EmitterOf(groups[static_cast<size_t>(g)]->GetGameObject())->ObjectId()))
+            names.emplace_back(i.eventName);
+        return names;
+    };
+    auto volume = [&](int g) {
+        return engine.GetRTPCValue("Layer_Volume",
+                                   Sound::EmitterOf(groups[static_cast<size_t>(g)]->GetGameObject())->ObjectId());
+    };
+
+    AimAt(0);
+    Frames(6);  // half-way
+    EXPECT_EQ(playing(0), std::vector<std::string>{"Layer1"});
+    EXPECT_NEAR(volume(0), 0.5f, 1e-4);
+    AimAt(1);  // group 0 hands the first layer back; group 1 takes it
+    Frames(12);
+    EXPECT_NEAR(volume(0), 0.0f, 1e-4);
+    EXPECT_FLOAT_EQ(volume(1), 1.0f);
+    AimAt(0);  // group 0 again: the second layer now, and its silent first one goes
+    Frames(12);
+    EXPECT_EQ(playing(0), std::vector<std::string>{"Layer2"});
+    EXPECT_FLOAT_EQ(volume(0), 1.0f);
+    EXPECT_EQ(playing(1), std::vector<std::string>{"Layer1"});
+
+    // A layer event the banks lack is logged with its code; the group still turns on.
+    AimAt(2);
+    Frames(12);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No_Such_Layer"));
+    EXPECT_TRUE(groups[2]->turnedOn);
 }
 
 // A receiver that writes down what the rays tell it.
