@@ -28,6 +28,13 @@ bool HandInteractionController::CanInteract() const {
     return hand && hand->IsPointerPoseValid() && hand->PointerPose();
 }
 
+const Engine::Transform* HandInteractionController::PointerSource() const {
+    if (!controllers_ || !controllers_->Tracking.IsTracked()) return nullptr;
+    if (controllers_->Tracking.CurrentType() != ControllerType::Hand) return handObject_.Get();
+    const Engine::TrackedHand* hand = runtimeHand_.Get();
+    return hand && hand->IsPointerPoseValid() ? hand->PointerPose() : nullptr;
+}
+
 template <class I>
 I* HandInteractionController::Nearest() const {
     for (const Engine::RaycastHit& hit : raycastsHit_)

@@ -75,6 +75,9 @@ public:
     bool interactionEnabled() const { return interactionEnabled_; }
     bool CanInteract() const;
 
+    // Where the ray comes from while the hand is tracked, whether or not pointing is on: a bare
+    // hand's pointer pose (null while it is not valid), a controller's own object. Null untracked.
+    const Engine::Transform* PointerSource() const;
     const Engine::Ray& Ray() const { return ray_; }
     const Engine::RaycastHit& ClosestRaycastHit() const { return closestRaycastHit_; }
     bool HasHit() const { return hasHit_; }

@@ -198,8 +198,11 @@ TEST(RunRecord, LateScenesShowHowLateTheyWereAndTheScenesTheyReplacedAsUnloaded)
         EXPECT_GE(s.unloaded, s.finished);
         EXPECT_DOUBLE_EQ(s.unloaded, r.Scenes()[i + 1].loaded);
     }
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u);
-    EXPECT_EQ(r.Messages().size(), 15u);
+    // One per late scene, and the default viewer's aims at the orchestra's groups (warnings) and
+    // strings (errors), which are not there yet when the script reaches them.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u + 4u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 4u);
+    EXPECT_EQ(r.Messages().size(), 15u + 4u + 4u);
     EXPECT_EQ(r.Messages()[0].text, "Scene loaded after the signal");
 
     const Testing::TraceFile trace = Testing::TraceFile::Load(out.trace);

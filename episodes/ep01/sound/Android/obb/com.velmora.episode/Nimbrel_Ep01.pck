@@ -336,6 +336,55 @@
         {
           "name": "SC_160_VO_Conductor",
           "duration": 3.5
+        },
+        {
+          "name": "SC_160_Orchestra_Layer1_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer2_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer3_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer4_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Strings_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Strings_Volume"
+          ]
+        }
+      ],
+      "parameters": [
+        {
+          "name": "SC_160_Orchestra_Layer_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
+        },
+        {
+          "name": "SC_160_Strings_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
         }
       ]
     },
@@ -371,9 +420,58 @@
         {
           "name": "SC_160_VO_Conductor",
           "duration": 3.9
+        },
+        {
+          "name": "SC_160_Orchestra_Layer1_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer2_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer3_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Orchestra_Layer4_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Orchestra_Layer_Volume"
+          ]
+        },
+        {
+          "name": "SC_160_Strings_Play",
+          "loop": true,
+          "parameters": [
+            "SC_160_Strings_Volume"
+          ]
         }
       ],
-      "language": "Spanish"
+      "language": "Spanish",
+      "parameters": [
+        {
+          "name": "SC_160_Orchestra_Layer_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
+        },
+        {
+          "name": "SC_160_Strings_Volume",
+          "min": 0,
+          "max": 1,
+          "default": 0
+        }
+      ]
     },
     {
       "name": "SC_170_Epilogue",
