@@ -1,7 +1,7 @@
 #include "interactivity/constellations/ConstellationAttractionInteraction.h"
 
-#include "core/MaterialPropertyBlockDictionary.h"
 #include "camera/RigReferenceManager.h"
+#include "core/MaterialPropertyBlockDictionary.h"
 #include "interactivity/InteractivityManager.h"
 #include "platform/base/Log.h"
 #include "platform/math/Mathf.h"
@@ -41,9 +41,9 @@ void ParticleAnimation::UpdateParticleBehavior(float interactionIntensity, float
         if (Engine::ParticleSystemRenderer* renderer = particleRenderer.Get()) {
             Engine::MaterialPropertyBlock& block = MaterialPropertyBlockDictionary::GetProp(rendererId);
             previousIntensity = currentIntensity;
-            currentIntensity =
-                Mathf::Lerp(currentIntensity, initialColorIntensity * (1.0f + colorIntensityMultiplier * interactionIntensity),
-                            modulationIntensitySpeed);
+            currentIntensity = Mathf::Lerp(
+                currentIntensity, initialColorIntensity * (1.0f + colorIntensityMultiplier * interactionIntensity),
+                modulationIntensitySpeed);
             block.SetFloat(colorIntensityId, currentIntensity);
             renderer->SetPropertyBlock(block);
         }
@@ -142,16 +142,18 @@ void ConstellationAttractionInteraction::NoteLight(float leftValue, float rightV
     const float best = leftValue >= rightValue ? leftValue : rightValue;
     if (!lit_ && best >= LIT_VALUE) {
         lit_ = true;
-        Engine::Journal::Note(*this, "Constellation", "Lit",
-                              {{"constellation", constelationTransform ? constelationTransform->GetGameObject()->GetName()
-                                                                       : GetGameObject()->GetName()},
-                               {"hand", leftValue >= rightValue ? "left" : "right"},
-                               {"value", best}});
+        Engine::Journal::Note(
+            *this, "Constellation", "Lit",
+            {{"constellation",
+              constelationTransform ? constelationTransform->GetGameObject()->GetName() : GetGameObject()->GetName()},
+             {"hand", leftValue >= rightValue ? "left" : "right"},
+             {"value", best}});
     } else if (lit_ && best < DIMMED_VALUE) {
         lit_ = false;
-        Engine::Journal::Note(*this, "Constellation", "Dimmed",
-                              {{"constellation", constelationTransform ? constelationTransform->GetGameObject()->GetName()
-                                                                       : GetGameObject()->GetName()}});
+        Engine::Journal::Note(
+            *this, "Constellation", "Dimmed",
+            {{"constellation",
+              constelationTransform ? constelationTransform->GetGameObject()->GetName() : GetGameObject()->GetName()}});
     }
 }
 

@@ -126,8 +126,9 @@ public:
     }
 
 private:
-    void MoveHandParticles(const HandController* hand, const std::vector<Engine::Ref<Engine::ParticleSystem>>& particles,
-                           Engine::Vector3& previous, Engine::Vector3& current, Engine::Vector3& directionFromCamera);
+    void MoveHandParticles(const HandController* hand,
+                           const std::vector<Engine::Ref<Engine::ParticleSystem>>& particles, Engine::Vector3& previous,
+                           Engine::Vector3& current, Engine::Vector3& directionFromCamera);
     float DriveConstellation(const HandController* hand, const Engine::Vector3& shoulderOffset,
                              std::vector<ConstellationParticleAnimation>& parts);
     float InteractionValue(const HandController* hand, const Engine::Vector3& shoulderOffset) const;

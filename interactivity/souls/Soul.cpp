@@ -13,8 +13,7 @@ void Soul::Awake() {
     if (!seek)
         Engine::Log::Error(GetGameObject(), "Soul on {0}: there is no SeekLogic on its object; the soul cannot fly",
                            GetGameObject()->GetName());
-    else
-        seek->OnSeekEnded.Subscribe(this, &Soul::Arrived);
+    else seek->OnSeekEnded.Subscribe(this, &Soul::Arrived);
     fader.Initialize(fadeDuration, colorName);
     fader.OnFadeOut.Subscribe(this, &Soul::FadedOut);
 }

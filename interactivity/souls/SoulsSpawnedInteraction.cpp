@@ -66,9 +66,9 @@ void SoulsSpawnedInteraction::EndSoulsBehaviour() {
             soul->SetTarget(leftPalm, Hand::Left, SoulPalm::ViewerHand);
         }
     }
-    Engine::Journal::Note(*this, "Souls", "SentToHands",
-                          {{"left", static_cast<int32_t>(leftHandSouls.size())},
-                           {"right", static_cast<int32_t>(rightHandSouls.size())}});
+    Engine::Journal::Note(
+        *this, "Souls", "SentToHands",
+        {{"left", static_cast<int32_t>(leftHandSouls.size())}, {"right", static_cast<int32_t>(rightHandSouls.size())}});
 }
 
 void SoulsSpawnedInteraction::ChangeLeftSoulTarget(ControllerType) { Retarget(leftHandSouls, Hand::Left); }

@@ -60,7 +60,8 @@ struct ConstellationTest : ::testing::Test, MomentTesting::MomentRig {
         starRenderer->SetSharedMaterial(starMaterial.get());
         rightCloud = world.CreateGameObject("RightCloud", scene)->AddComponent<Engine::ParticleSystem>();
 
-        interaction = world.CreateGameObject("Constellation", scene)->AddComponent<ConstellationAttractionInteraction>();
+        interaction =
+            world.CreateGameObject("Constellation", scene)->AddComponent<ConstellationAttractionInteraction>();
         interaction->constelationTransform = constellation->GetTransform();
         interaction->rightHandParticles = {rightCloud};
         Part glow;
@@ -171,7 +172,8 @@ TEST_F(ConstellationTest, TheCloudFollowsTheHandSmoothlyAndHoversAtItsOffsetFrom
     RightAt({3.0f, 0.5f, -2.0f});  // wherever the lost hand went
     Steps(1500);
     ASSERT_FALSE(Right().controller->IsTracked());
-    EXPECT_LT(Vector3::Distance(rightCloud->GetTransform()->Position(), EYE + Vector3(1.0f, 0.0f, 0.0f) + offset), 2e-3f);
+    EXPECT_LT(Vector3::Distance(rightCloud->GetTransform()->Position(), EYE + Vector3(1.0f, 0.0f, 0.0f) + offset),
+              2e-3f);
 
     // Paused, nothing moves.
     PauseManager::OnApplicationPause.Raise(PauseReason::UserInput);

@@ -88,7 +88,8 @@ TEST_F(FanOutTest, EveryReceiverHearsEachPassOnceInTheOrderAdded) {
     EXPECT_FALSE(listener->checkOutside || listener->checkExit);
 
     std::vector<std::string> particles;
-    proxy->OnParticleTrigger.Subscribe([&](const Engine::Particle& p) { particles.push_back(std::to_string(p.randomSeed)); });
+    proxy->OnParticleTrigger.Subscribe(
+        [&](const Engine::Particle& p) { particles.push_back(std::to_string(p.randomSeed)); });
     ParticlesInside(3);
     // The first pass: three inside and three entering; the proxy raises inside first, then enter.
     ASSERT_EQ(calls, (std::vector<std::string>{"First:3/0/3/0", "Last:3/0/3/0"}));
