@@ -146,7 +146,7 @@ void ConstellationAttractionInteraction::NoteLight(float leftValue, float rightV
             *this, "Constellation", "Lit",
             {{"constellation",
               constelationTransform ? constelationTransform->GetGameObject()->GetName() : GetGameObject()->GetName()},
-             {"hand", leftValue >= rightValue ? "left" : "right"},
+             {"hand", ToString(leftValue >= rightValue ? Hand::Left : Hand::Right)},
              {"value", best}});
     } else if (lit_ && best < DIMMED_VALUE) {
         lit_ = false;

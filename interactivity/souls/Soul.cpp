@@ -32,7 +32,7 @@ void Soul::SetTarget(Engine::Transform* target, Hand hand, SoulPalm palm) {
 void Soul::Arrived() {
     Engine::Journal::Note(*this, "Souls", "Arrived",
                           {{"soul", GetGameObject()->GetName()},
-                           {"hand", hand_ == Hand::Left ? "left" : "right"},
+                           {"hand", ToString(hand_)},
                            {"palm", palm_ == SoulPalm::FakeHand ? "fake" : "viewer"}});
 }
 

@@ -84,8 +84,7 @@ void SoulsSpawnedInteraction::Retarget(std::vector<Engine::Ref<Soul>>& souls, Ha
             ++retargeted;
         }
     if (retargeted > 0)
-        Engine::Journal::Note(*this, "Souls", "Retargeted",
-                              {{"hand", hand == Hand::Left ? "left" : "right"}, {"souls", retargeted}});
+        Engine::Journal::Note(*this, "Souls", "Retargeted", {{"hand", ToString(hand)}, {"souls", retargeted}});
 }
 
 void SoulsSpawnedInteraction::RemoveSoulFromList(Soul* soul) {

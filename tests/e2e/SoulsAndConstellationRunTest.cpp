@@ -50,13 +50,13 @@ TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsT
     const std::vector<std::string> expectedSouls = {"Spawned",
                                                     "Spawned",
                                                     "SentToHands",
-                                                    "Arrived left viewer",
+                                                    "Arrived Left viewer",
                                                     "FadingOut",
-                                                    "Arrived right viewer",
-                                                    "Arrived left viewer",
-                                                    "Arrived right viewer",
+                                                    "Arrived Right viewer",
+                                                    "Arrived Left viewer",
+                                                    "Arrived Right viewer",
                                                     "FadedOut"};
     EXPECT_EQ(souls, expectedSouls);
-    const std::vector<std::string> expectedSky = {"Lit right", "Dimmed ", "Lit left", "Dimmed "};
+    const std::vector<std::string> expectedSky = {"Lit Right", "Dimmed ", "Lit Left", "Dimmed "};
     EXPECT_EQ(sky, expectedSky);
 }
