@@ -26,11 +26,12 @@ struct Note {
 // Every note of the run's record, with the story's time of the frame in which it was made.
 struct Notes {
     std::vector<Note> notes;
-    // The notes of that name (of one scene only, when given).
-    std::vector<const Note*> Of(const char* what, const char* scene = nullptr) const {
+    // The notes of a kind made in one scene (the jazz club unless said: later scenes have moments
+    // of their own).
+    std::vector<const Note*> Of(const char* what, const char* scene = JAZZ_CLUB) const {
         std::vector<const Note*> out;
         for (const Note& n : notes)
-            if (n.what == what && (!scene || n.scene == scene)) out.push_back(&n);
+            if (n.what == what && n.scene == scene) out.push_back(&n);
         return out;
     }
 };
