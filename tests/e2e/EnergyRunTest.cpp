@@ -20,14 +20,14 @@ namespace {
 
 constexpr const char* TOTO_SHADOW = "Story_100_TotoShadow";
 
-struct Run {
+struct EnergyNotes {
     std::map<std::string, int> counts;  // "Subsystem What" of the scene's energy notes
     std::map<std::string, int> elsewhere;
     size_t warnings = 0, errors = 0;
     std::string firstProblem;
 };
 
-Run Play(const std::string& viewer) {
+EnergyNotes Play(const std::string& viewer) {
     Engine::CaptureSink log;
     PlayOptions o;
     o.console = false;
@@ -36,7 +36,7 @@ Run Play(const std::string& viewer) {
     if (!viewer.empty()) o.viewer = BundledEpisode() / "viewers" / viewer;
     Player player(o);
     EXPECT_EQ(player.Run(), 0);
-    Run run;
+    EnergyNotes run;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
         if (n.subsystem != "Vortex" && n.subsystem != "EnergyBall" && n.subsystem != "PlasmaRay") continue;
         (n.scene == TOTO_SHADOW ? run.counts : run.elsewhere)[n.subsystem + " " + n.what]++;
@@ -51,14 +51,14 @@ Run Play(const std::string& viewer) {
 }  // namespace
 
 TEST(EnergyRun, TheDefaultViewerDrawsFeedsAndThrowsAndTheClumsyOneShowsFewerOfEachWithNoError) {
-    const Run good = Play("");
-    const Run clumsy = Play("energy-clumsy.viewer.json");
-    for (const Run* r : {&good, &clumsy}) {
+    const EnergyNotes good = Play("");
+    const EnergyNotes clumsy = Play("energy-clumsy.viewer.json");
+    for (const EnergyNotes* r : {&good, &clumsy}) {
         EXPECT_EQ(r->warnings, 0u) << r->firstProblem;
         EXPECT_EQ(r->errors, 0u) << r->firstProblem;
         EXPECT_TRUE(r->elsewhere.empty()) << "the energy moment belongs to its scene";
     }
-    const auto count = [](const Run& r, const char* what) {
+    const auto count = [](const EnergyNotes& r, const char* what) {
         const auto it = r.counts.find(what);
         return it == r.counts.end() ? 0 : it->second;
     };

@@ -481,7 +481,7 @@ TEST(ViewerScriptTest, TheDocumentedExampleReads) {
     const ViewerScript s = ParseOk(md.substr(begin + 8, end - begin - 8));
     EXPECT_EQ(s.name, "controllers, then hands");
     EXPECT_EQ(s.events.size(), 8u);
-    EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 3u);
+    EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 4u) << "a circle, a strike, a hold and a shake";
 
     // So must the example of aimed gestures.
     const size_t drummer = md.find("{\n  \"name\": \"drummer\"");
