@@ -15,8 +15,8 @@ void EnergyBall::SetUpEnergyLaunch(const Vector3& direction, const Vector3& offs
     particlesVelocity = direction.Normalized() * speed;
     directionOffset = offset.Normalized();
     if (ps) {
-        ps->main.maxParticles = static_cast<int>(
-            Engine::Mathf::Lerp(0.0f, static_cast<float>(maxParticlesToEmitt), static_cast<float>(initialEnergy) / 100.0f));
+        ps->main.maxParticles = static_cast<int>(Engine::Mathf::Lerp(0.0f, static_cast<float>(maxParticlesToEmitt),
+                                                                     static_cast<float>(initialEnergy) / 100.0f));
         ps->Play();
     }
 }

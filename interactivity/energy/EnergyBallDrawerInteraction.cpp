@@ -1,7 +1,7 @@
 #include "interactivity/energy/EnergyBallDrawerInteraction.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <iterator>
 
 #include "interactivity/energy/HandDrawing.h"
@@ -34,7 +34,8 @@ void EnergyBallDrawerInteraction::Play() {
     energyCoolDownTimer = activationCoolDown;
     Unsubscribe();
     controller = HandDrawing::DrawingHand(controllerType);
-    if (HandController* c = controller.Get()) c->OnControllerTypeChange().Subscribe(this, &EnergyBallDrawerInteraction::Reparent);
+    if (HandController* c = controller.Get())
+        c->OnControllerTypeChange().Subscribe(this, &EnergyBallDrawerInteraction::Reparent);
     trackEnergy = true;
     palm = controller ? controller->Palm() : nullptr;
     FollowPalm();
@@ -50,16 +51,12 @@ void EnergyBallDrawerInteraction::ShutDown() {
     charged = false;
 }
 
-void EnergyBallDrawerInteraction::Reparent(ControllerType) {
-    palm = controller ? controller->Palm() : nullptr;
-}
+void EnergyBallDrawerInteraction::Reparent(ControllerType) { palm = controller ? controller->Palm() : nullptr; }
 
 // Stands where a child of the palm at local position zero would.
 void EnergyBallDrawerInteraction::FollowPalm() {
-    if (const Engine::Transform* p = palm.Get())
-        GetTransform()->SetPosition(p->Position());
-    else if (const HandController* c = controller.Get())
-        GetTransform()->SetPosition(c->HandPosition());
+    if (const Engine::Transform* p = palm.Get()) GetTransform()->SetPosition(p->Position());
+    else if (const HandController* c = controller.Get()) GetTransform()->SetPosition(c->HandPosition());
 }
 
 void EnergyBallDrawerInteraction::Update() {
@@ -79,8 +76,8 @@ void EnergyBallDrawerInteraction::UpdateEnergy() {
     const HandController* c = controller.Get();
     if (c && c->IsTracked()) {
         currentSpeed = c->CurrentFrameSpeed();
-        currentEnergy += currentSpeed > minimumSpeedToAddEnergy ? currentSpeed * energyIncreaseModifier
-                                                                 : -energyDecreaseRatio;
+        currentEnergy +=
+            currentSpeed > minimumSpeedToAddEnergy ? currentSpeed * energyIncreaseModifier : -energyDecreaseRatio;
         currentEnergy = Engine::Mathf::Clamp(currentEnergy, 0.0f, 100.0f);
     } else {
         currentEnergy = 0.0f;
@@ -114,7 +111,8 @@ void EnergyBallDrawerInteraction::Throw() {
     const double now = Engine::Time::GameTime();
     const float window = std::min(maxTimeToleranceForAveragePosition, static_cast<float>(now - lastEnergyReleaseTime));
     const Vector3 direction = c ? c->GetAverageDirection(window) : Vector3();
-    const Vector3 offset = c ? c->GetPreviousHandPosition(OffsetTimeTolerance) - c->GetPreviousHandPosition() : Vector3();
+    const Vector3 offset =
+        c ? c->GetPreviousHandPosition(OffsetTimeTolerance) - c->GetPreviousHandPosition() : Vector3();
     const float speed = Engine::Mathf::Clamp(c ? c->HandPositionsSpeed() : 0.0f, 0.75f, 1.5f);
     const int energy = static_cast<int>(currentEnergy);
     EnergyBall* ball = nullptr;

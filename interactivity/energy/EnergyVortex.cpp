@@ -139,7 +139,8 @@ void EnergyVortex::ApplyEnergy() {
         for (size_t i = 0; i < renderers.size(); ++i) {
             propertyBlock.Clear();
             propertyBlock.SetFloat(intensityPropertyId, value * (i == 0 ? 1.0f : intensityChildFall));
-            if (Engine::ParticleSystemRenderer* renderer = renderers[i].Get()) renderer->SetPropertyBlock(propertyBlock);
+            if (Engine::ParticleSystemRenderer* renderer = renderers[i].Get())
+                renderer->SetPropertyBlock(propertyBlock);
         }
     }
 }

@@ -26,9 +26,9 @@ void PlasmaRay::SetPlasmaRay(Engine::ParticleSystem* particleSystem, Engine::Tra
 void PlasmaRay::Show(bool state, int distance) {
     if (Engine::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(state);
     if (state && !shown)
-        Engine::Journal::Note(*this, "PlasmaRay", "Fired",
-                              {{"ray", std::string_view(GetGameObject()->GetName())},
-                               {"distance", static_cast<int32_t>(distance)}});
+        Engine::Journal::Note(
+            *this, "PlasmaRay", "Fired",
+            {{"ray", std::string_view(GetGameObject()->GetName())}, {"distance", static_cast<int32_t>(distance)}});
     shown = state;
 }
 

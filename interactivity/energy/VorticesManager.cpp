@@ -1,7 +1,7 @@
 #include "interactivity/energy/VorticesManager.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/assets/Instantiate.h"
 #include "platform/reflect/Registry.h"
@@ -25,7 +25,8 @@ void VorticesManager::Awake() {
 }
 
 void VorticesManager::OnDestroy() {
-    for (EnergyVortex* v : energyVortices) v->OnVortexDestroy.Unsubscribe(this, &VorticesManager::RemoveVortexFromTheList);
+    for (EnergyVortex* v : energyVortices)
+        v->OnVortexDestroy.Unsubscribe(this, &VorticesManager::RemoveVortexFromTheList);
     energyVortices.clear();
 }
 
@@ -81,8 +82,8 @@ void VorticesManager::Update() {
     int active = 0;
     for (const EnergyVortex* v : energyVortices) active += v->GetCurrentEnergyT() > energyRequiredToBeConsideredActive;
     const float dt = Engine::Time::DeltaTime();
-    directorTimeOffset = std::max(0.0f, directorTimeOffset + additionTimeSpeed * dt * static_cast<float>(active) -
-                                            substractionTimeSpeed * dt);
+    directorTimeOffset = std::max(
+        0.0f, directorTimeOffset + additionTimeSpeed * dt * static_cast<float>(active) - substractionTimeSpeed * dt);
 }
 
 void VorticesManager::ClearVortices() {

@@ -66,7 +66,7 @@ TEST(EnergyRun, TheDefaultViewerDrawsFeedsAndThrowsAndTheClumsyOneShowsFewerOfEa
     // first starves once left alone, the second fades out when the moment ends; two shakes, each
     // ending in a push and a stop; three rays reach the palm held by the string.
     const std::map<std::string, int> expected = {
-        {"Vortex Drawn", 2},        {"Vortex Fed", 2},       {"Vortex Starved", 1}, {"Vortex FadedOut", 1},
+        {"Vortex Drawn", 2},       {"Vortex Fed", 2},        {"Vortex Starved", 1}, {"Vortex FadedOut", 1},
         {"EnergyBall Charged", 2}, {"EnergyBall Thrown", 2}, {"PlasmaRay Fired", 3}};
     EXPECT_EQ(good.counts, expected);
     for (const auto& [what, n] : expected) {

@@ -19,9 +19,9 @@
 #include "interactivity/energy/VortexDrawerInteraction.h"
 #include "interactivity/energy/VorticesManager.h"
 #include "platform/assets/Instantiate.h"
+#include "platform/headset/Controller.h"
 #include "platform/math/Mathf.h"
 #include "platform/particles/ParticleSystemRenderer.h"
-#include "platform/headset/Controller.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/Journal.h"
 #include "tests/input/HandRig.h"
@@ -45,7 +45,9 @@ struct Notes final : Engine::IJournalSink {
         all.push_back(std::string(n.subsystem) + " " + std::string(n.what));
         scenes.emplace_back(n.scene);
     }
-    size_t Count(const std::string& what) const { return static_cast<size_t>(std::count(all.begin(), all.end(), what)); }
+    size_t Count(const std::string& what) const {
+        return static_cast<size_t>(std::count(all.begin(), all.end(), what));
+    }
 };
 
 struct EnergyWorld : InputTesting::HandRig {
@@ -76,8 +78,8 @@ struct EnergyWorld : InputTesting::HandRig {
         }
         GameObject* b = world.CreateGameObject("EnergyBall", nullptr, shelf->GetTransform());
         ballPrototype = b->AddComponent<EnergyBall>();
-        auto* ballParticles = world.CreateGameObject("Particles", nullptr, b->GetTransform())
-                                  ->AddComponent<Engine::ParticleSystem>();
+        auto* ballParticles =
+            world.CreateGameObject("Particles", nullptr, b->GetTransform())->AddComponent<Engine::ParticleSystem>();
         ballParticles->main.playOnAwake = false;
         ballParticles->main.startLifetime = 2.0f;
         ballPrototype->energyParticle = ballParticles;
@@ -103,9 +105,9 @@ struct EnergyWorld : InputTesting::HandRig {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             const auto in = [&](int h, Engine::Controller c) { return tracked[h] ? c : Engine::Controller::None; };
-            const auto both = static_cast<Engine::Controller>(
-                static_cast<uint32_t>(in(LEFT, Engine::Controller::LeftController)) |
-                static_cast<uint32_t>(in(RIGHT, Engine::Controller::RightController)));
+            const auto both =
+                static_cast<Engine::Controller>(static_cast<uint32_t>(in(LEFT, Engine::Controller::LeftController)) |
+                                                static_cast<uint32_t>(in(RIGHT, Engine::Controller::RightController)));
             rt.SetControllers(both, both);
             rt.SetNodePose(TrackedNode::LeftHand, {at[LEFT], {}});
             rt.SetNodePose(TrackedNode::RightHand, {at[RIGHT], {}});
@@ -249,8 +251,7 @@ TEST(EnergyCases, CirclingInsideAVortexTheWayItWasDrawnFeedsItAndNothingElseDoes
             t.at[LEFT] = centre + Vector3(0.05f, 0, 0);
             t.Seconds(1.0);
             // One frame with a new position, then it only loses: 100 / 6 per second.
-            EXPECT_NEAR(v->currentEnergy, before - 100.0f / 6.0f * (1.0f - FRAME) + 100.0f / 6.0f * 4.0f * FRAME,
-                        0.5f);
+            EXPECT_NEAR(v->currentEnergy, before - 100.0f / 6.0f * (1.0f - FRAME) + 100.0f / 6.0f * 4.0f * FRAME, 0.5f);
         } else {
             // Fast, as feeding needs: a new position every three frames or so.
             t.CircleAbout(LEFT, centre, 0.12f, 0.25, 1.0, c.sense);
