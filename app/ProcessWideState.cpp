@@ -29,6 +29,7 @@
 #include "interactivity/InteractivityManager.h"
 #include "interactivity/birds/BoidBirdsManager.h"
 #include "interactivity/drums/DrumsManager.h"
+#include "interactivity/energy/VorticesManager.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
 #include "platform/math/Random.h"
@@ -114,6 +115,7 @@ constexpr ProcessWidePiece PIECES[] = {
     // The last manager made stays Instance after it is destroyed (reading null), so nothing of a
     // finished run clears it.
     {"InteractivityManager", &InteractivityManager::ResetInstance},
+    {"VorticesManager", &VorticesManager::ResetInstance},
 
     // ---- ui
     {"PauseMenu", &PauseMenu::ResetInstance},

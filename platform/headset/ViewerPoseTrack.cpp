@@ -23,6 +23,8 @@ const char* ToString(ViewerGesture::Kind kind) {
             return "raise";
         case ViewerGesture::Kind::Lower:
             return "lower";
+        case ViewerGesture::Kind::Shake:
+            return "shake";
     }
     return "gesture";
 }
@@ -142,6 +144,7 @@ void ViewerPoseTrack::PrepareFrom(size_t first) {
             case ViewerGesture::Kind::Raise:
             case ViewerGesture::Kind::Lower:
             case ViewerGesture::Kind::Hold:
+            case ViewerGesture::Kind::Shake:
                 break;
         }
         p.final = GesturePose(i, g.End());
@@ -183,6 +186,10 @@ Pose ViewerPoseTrack::GesturePose(size_t index, double time) const {
         case ViewerGesture::Kind::Reach:
         case ViewerGesture::Kind::Touch:
             return tracing(Vector3::Lerp(p.start, p.goal, Ease(elapsed / g.duration)));
+        case ViewerGesture::Kind::Shake: {
+            const double swing = std::sin(TWO_PI * elapsed / g.period);
+            return tracing(p.start + g.direction * static_cast<float>(g.amplitude * swing));
+        }
         case ViewerGesture::Kind::Raise:
         case ViewerGesture::Kind::Lower: {
             const float s = Ease(elapsed / g.duration);

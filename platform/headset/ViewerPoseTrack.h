@@ -25,6 +25,9 @@
 //  - Raise, Lower: the node moves to the aimed pose (before the head, or down at the side) over
 //    `duration`, turning to its rotation.
 //  - Hold: still for `duration`.
+//  - Shake: the traced point swings back and forth along `direction`, `amplitude` metres to
+//    either side of where it starts, one swing (there and back) per `period`, `count` times,
+//    starting towards +direction; after whole swings it ends where it began.
 // Reach, Touch and Raise / Lower ease in and out with a "smooth" track, move at a steady rate with a
 // "linear" one (as the travel to a key after a gesture does); so does a strike's wind-up.
 //
@@ -64,14 +67,14 @@ struct RotationKey {
 };
 
 struct ViewerGesture {
-    enum class Kind : int32_t { Circle, Strike, Hold, Reach, Touch, Raise, Lower };
+    enum class Kind : int32_t { Circle, Strike, Hold, Reach, Touch, Raise, Lower, Shake };
     // Where a touch meets its object: the first point of its colliders on the way to the object's
     // centre, or the centre itself.
     enum class Contact : int32_t { Surface, Centre };
 
     Kind kind = Kind::Hold;
     double at = 0.0;
-    double duration = 0.0;  // Circle: period × count; Strike: distance / speed (aimed: windUp + (distance +
+    double duration = 0.0;  // Circle, Shake: period × count; Strike: distance / speed (aimed: windUp + (distance +
                             // through) / speed); Reach, Touch, Raise, Lower, Hold: as given
     std::string pointer;    // where it stands in its file ("/poses/rightHand/gestures/2"; a raise: its event's)
 
@@ -100,6 +103,9 @@ struct ViewerGesture {
     float distance = 0.0f;  // aimed: the run-up before the aimed point
     float through = 0.0f;   // aimed: how far past the aimed point the run goes
     double windUp = 0.0;    // aimed: seconds to the start of the run-up
+
+    // Shake (with direction, period and count)
+    float amplitude = 0.0f;
 
     double End() const { return at + duration; }
     // Gets its point only when it starts (see Resolve).

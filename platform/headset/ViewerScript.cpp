@@ -387,11 +387,39 @@ constexpr JsonField<GestureDraft> TOUCH[] = {
     GESTURE_DURATION,
     GESTURE_ANCHOR,
 };
+constexpr JsonField<GestureDraft> SHAKE[] = {
+    GESTURE_AT,
+    GESTURE_KIND,
+    GESTURE_COMMENT,
+    {"direction", ReadDirection},
+    {"amplitude",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto a = Positive(v)) d.g.amplitude = static_cast<float>(*a);
+     },
+     "metres"},
+    {"period",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto p = Positive(v)) d.g.period = *p;
+     },
+     "seconds per swing"},
+    {"count",
+     [](const JsonValue& v, GestureDraft& d) {
+         if (auto c = Positive(v)) d.g.count = *c;
+     }},
+    GESTURE_ANCHOR,
+};
 constexpr JsonField<GestureDraft> HOLD[] = {GESTURE_AT, GESTURE_KIND, GESTURE_COMMENT, GESTURE_DURATION};
 
 void FinishCircle(const JsonValue& v, GestureDraft& d) {
     d.g.duration = d.g.period * d.g.count;
     OnlyAimed(v, d, "offset", v.Has("centre") && v.Get()["centre"].is_string(), "centre");
+}
+
+void FinishShake(const JsonValue& v, GestureDraft& d) {
+    if (!v.Has("direction")) Missing(v, "direction", "[x, y, z]");
+    if (!v.Has("amplitude")) Missing(v, "amplitude", "metres");
+    if (!v.Has("period")) Missing(v, "period", "seconds per swing");
+    d.g.duration = d.g.period * d.g.count;
 }
 
 void FinishStrike(const JsonValue& v, GestureDraft& d) {
@@ -433,6 +461,7 @@ constexpr GestureKind GESTURES[] = {
     {"reach", ViewerGesture::Kind::Reach, REACH, FinishReach},
     {"touch", ViewerGesture::Kind::Touch, TOUCH, [](const JsonValue&, GestureDraft&) {}},
     {"hold", ViewerGesture::Kind::Hold, HOLD, [](const JsonValue&, GestureDraft&) {}},
+    {"shake", ViewerGesture::Kind::Shake, SHAKE, FinishShake},
 };
 
 constexpr JsonField<GestureDraft> GESTURE_HEAD[] = {
@@ -441,7 +470,7 @@ constexpr JsonField<GestureDraft> GESTURE_HEAD[] = {
      [](const JsonValue& v, GestureDraft& d) {
          d.kind = v.OneOf("gesture kind", std::span<const GestureKind>(GESTURES));
      },
-     "circle, strike, reach, touch or hold"},
+     "circle, strike, reach, touch, hold or shake"},
 };
 
 void ReadGestures(const JsonValue& gestures, TrackedNode node, ViewerPoseTrack& track) {

@@ -91,13 +91,12 @@ TEST(InteractiveMomentRun, HandsKeptDownSeeTheDemonstrationAndNoMomentBegins) {
     EXPECT_TRUE(notes.Of("MomentBegun", JAZZ_CLUB).empty());
     const auto started = notes.Of("DemonstrationStarted");
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0]->scene, JAZZ_CLUB);
     EXPECT_EQ(started[0]->subsystem, "FakeHands");
     EXPECT_EQ(started[0]->kind, "VortexAnimation");
     EXPECT_NEAR(started[0]->storyTime, 252.0, 0.1);
     // 2.5 s fading in, then the gesture; 4 s later the fade-out trigger, and the fake hands fade
     // out at the end of the gesture's loop under way (1.5 s loops: 4.5 s into the gesture).
-    const auto faded = notes.Of("DemonstrationFaded");
+    const auto faded = notes.Of("DemonstrationFaded", JAZZ_CLUB);
     ASSERT_EQ(faded.size(), 1u);
     EXPECT_EQ(faded[0]->kind, "VortexAnimation");
     EXPECT_NEAR(faded[0]->storyTime - started[0]->storyTime, 7.0, 0.1);

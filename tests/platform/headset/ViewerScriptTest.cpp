@@ -90,6 +90,27 @@ TEST(ViewerPoseTrackTest, CircleTracesItsRadiusInItsPlaneAndCoversEveryAngle) {
     EXPECT_EQ(t.Evaluate(5.0).position, centre + Vector3(-0.1f, 0, 0));
 }
 
+TEST(ViewerPoseTrackTest, ShakeSwingsBothWaysAlongItsDirectionAndEndsWhereItBegan) {
+    const ViewerScript s = ParseOk(R"({"poses": {"rightHand": {"keys": [{"at": 0, "position": [0.2, 1.3, 0.4]}],
+        "gestures": [{"at": 1, "kind": "shake", "direction": [0, 2, 0], "amplitude": 0.05, "period": 0.2, "count": 3}]}}})");
+    const ViewerPoseTrack& t = Track(s, TrackedNode::RightHand);
+    ASSERT_EQ(t.gestures.size(), 1u);
+    EXPECT_NEAR(t.gestures[0].duration, 0.6, 1e-9);
+    const Vector3 start(0.2f, 1.3f, 0.4f);
+    struct Case {
+        double t;
+        float dy;
+    };
+    // A quarter swing up, half-way back, a quarter down, and after three swings at rest where it began.
+    for (const Case c : {Case{1.05, 0.05f}, Case{1.1, 0.0f}, Case{1.15, -0.05f}, Case{1.25, 0.05f}, Case{2.0, 0.0f}}) {
+        const Vector3 p = t.Evaluate(c.t).position;
+        EXPECT_NEAR(p.y - start.y, c.dy, 1e-4) << c.t;
+        EXPECT_NEAR(p.x, start.x, 1e-5);
+        EXPECT_NEAR(p.z, start.z, 1e-5);
+    }
+    EXPECT_STREQ(ToString(ViewerGesture::Kind::Shake), "shake");
+}
+
 TEST(ViewerPoseTrackTest, AnchoredCircleWithoutCentreStartsWhereTheBoneIs) {
     // The index tip draws the circle in a plane given by its normal; the hand keeps its rotation.
     const ViewerScript s =
@@ -326,6 +347,9 @@ TEST(ViewerScriptErrorTest, EachBadScriptGivesItsMessage) {
          "in use"},
         {"focus without a value", R"({"events": [{"at": 0, "kind": "focus", "duration": 1}]})",
          "viewers/bad.viewer.json: /events/0: missing \"focused\" (or \"input\" and / or \"display\"): true or false"},
+        {"shake without amplitude",
+         R"({"poses": {"rightHand": {"gestures": [{"at": 0, "kind": "shake", "direction": [1, 0, 0], "period": 0.2}]}}})",
+         "viewers/bad.viewer.json: /poses/rightHand/gestures/0: missing \"amplitude\" (metres)"},
         {"strike without direction",
          R"({"poses": {"head": {"gestures": [{"at": 0, "kind": "strike", "speed": 1, "distance": 1}]}}})",
          "viewers/bad.viewer.json: /poses/head/gestures/0: missing \"direction\" ([x, y, z])"},
@@ -457,7 +481,7 @@ TEST(ViewerScriptTest, TheDocumentedExampleReads) {
     const ViewerScript s = ParseOk(md.substr(begin + 8, end - begin - 8));
     EXPECT_EQ(s.name, "controllers, then hands");
     EXPECT_EQ(s.events.size(), 8u);
-    EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 3u);
+    EXPECT_EQ(Track(s, TrackedNode::RightHand).gestures.size(), 4u) << "a circle, a strike, a hold and a shake";
 
     // So must the example of aimed gestures.
     const size_t drummer = md.find("{\n  \"name\": \"drummer\"");
