@@ -8,6 +8,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Journal.h"
 
 namespace Velmora {
 
@@ -46,30 +47,51 @@ void ShaderGlobalLightRevealFeeder::Awake() {
     range_ = Shader::PropertyToID(LIGHT_REVEAL_RANGE);
     light = GetComponent<Engine::Light>();
     if (Engine::Light* l = light.Get()) l->SetEnabled(false);
+    revealed_.assign(revealTargets.size(), false);
+}
+
+void ShaderGlobalLightRevealFeeder::NoteRevealed(const Vector3& origin, const Vector3& direction, float cosHalf,
+                                                 float range) {
+    for (size_t i = 0; i < revealTargets.size(); ++i) {
+        const Engine::GameObject* target = revealTargets[i].Get();
+        if (!target || revealed_[i]) continue;
+        const Vector3 to = target->GetTransform()->Position() - origin;
+        const float distance = to.Magnitude();
+        if (distance > range || Vector3::Dot(direction, to.Normalized()) < cosHalf) continue;
+        revealed_[i] = true;
+        Engine::Journal::Note(*this, "Flashlight", "Revealed", {{"object", std::string_view(target->GetName())}});
+    }
 }
 
 void ShaderGlobalLightRevealFeeder::Feed() {
     const Vector3 forward(0.0f, 0.0f, 1.0f);
+    const Engine::Light* l = light.Get();
+    const float cosHalf = l ? std::cos(l->spotAngle * 0.017453292f * 0.5f) : 1.0f;
+    const float range = l ? l->range : 0.0f;
+    const bool noting = !revealTargets.empty() && range > 0.0f;
     if (revealSource == RevealSource::Hands) {
         // A missing hand leaves its side's values as they were.
-        if (const HandController* left = HandController::Left()) {
-            Shader::SetGlobalVector(originL_, Vector4(left->HandPosition(), 0.0f));
-            Shader::SetGlobalVector(dirL_, Vector4(left->HandPalmRotation() * forward, 0.0f));
-        }
-        if (const HandController* right = HandController::Right()) {
-            Shader::SetGlobalVector(originR_, Vector4(right->HandPosition(), 0.0f));
-            Shader::SetGlobalVector(dirR_, Vector4(right->HandPalmRotation() * forward, 0.0f));
+        for (const HandController* hand : {HandController::Left(), HandController::Right()}) {
+            if (!hand) continue;
+            const bool isLeft = hand == HandController::Left();
+            const Vector3 origin = hand->HandPosition();
+            const Vector3 direction = hand->HandPalmRotation() * forward;
+            Shader::SetGlobalVector(isLeft ? originL_ : originR_, Vector4(origin, 0.0f));
+            Shader::SetGlobalVector(isLeft ? dirL_ : dirR_, Vector4(direction, 0.0f));
+            if (noting && hand->IsTracked()) NoteRevealed(origin, direction, cosHalf, range);
         }
     } else {
         const Engine::Transform* t = GetTransform();
+        const Vector3 direction = t->Rotation() * forward;
         Shader::SetGlobalVector(originL_, Vector4(t->Position(), 0.0f));
-        Shader::SetGlobalVector(dirL_, Vector4(t->Rotation() * forward, 0.0f));
+        Shader::SetGlobalVector(dirL_, Vector4(direction, 0.0f));
         Shader::SetGlobalVector(originR_, Vector4());
         Shader::SetGlobalVector(dirR_, Vector4());
+        if (noting) NoteRevealed(t->Position(), direction, cosHalf, range);
     }
-    if (const Engine::Light* l = light.Get()) {
-        Shader::SetGlobalFloat(angle_, std::cos(l->spotAngle * 0.017453292f * 0.5f));
-        Shader::SetGlobalFloat(range_, l->range);
+    if (l) {
+        Shader::SetGlobalFloat(angle_, cosHalf);
+        Shader::SetGlobalFloat(range_, range);
     }
 }
 

@@ -12,7 +12,9 @@
 //   at creation). Every frame: origins and directions of the two reveal sources (the hands' palms,
 //   or this transform on the left and zero vectors on the right), "_LightRevealAngle" =
 //   cos(half the spot angle) and "_LightRevealRange" = the light's range, read each frame so an
-//   animated light animates the reveal.
+//   animated light animates the reveal. The objects of revealTargets (the hidden things the
+//   content names) are noted once each, "Flashlight" "Revealed", the first frame one stands inside
+//   a cone (within its range, and within its half angle of its direction).
 // GlobalShaderEyePortal — every frame while enabled: "_EyePortalMatrix" = world-to-local of its
 //   object, "_EyeOcclusionFade" = fade, "_EyeOcclusionIntensity" = intensity. The intensity reads
 //   0 on its first frame, and again after StopFeeding, disabling or destruction.
@@ -83,6 +85,7 @@ public:
     static constexpr const char* LIGHT_REVEAL_RANGE = "_LightRevealRange";
 
     RevealSource revealSource = RevealSource::Hands;
+    std::vector<Engine::Ref<Engine::GameObject>> revealTargets;
     Engine::Ref<Engine::Light> light;
 
     void Awake() override;
@@ -92,9 +95,12 @@ public:
     template <class V>
     void Visit(V& v) {
         v("revealSource", revealSource);
+        v("revealTargets", revealTargets);
     }
 
 private:
+    void NoteRevealed(const Engine::Vector3& origin, const Engine::Vector3& direction, float cosHalf, float range);
+    std::vector<bool> revealed_;
     int originL_ = -1, originR_ = -1, dirL_ = -1, dirR_ = -1, angle_ = -1, range_ = -1;
 };
 

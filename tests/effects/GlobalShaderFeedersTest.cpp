@@ -8,6 +8,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
+#include "platform/scene/Journal.h"
 #include "tests/input/HandRig.h"
 
 using namespace Velmora;
@@ -205,4 +206,52 @@ TEST_F(FeedersTest, CenterPointGoesOnTheSharedMaterialOnlyWithBothEnds) {
     const auto seen = second->GetEffectiveVector(ShaderPositionFeeder::CENTER_POINT);
     ASSERT_TRUE(seen.has_value()) << "every renderer sharing the material sees it";
     ExpectVector(*seen, {3, 1, 4, 0}, "centre point");
+}
+
+namespace {
+struct RevealedNames : Engine::IJournalSink {
+    std::vector<std::string> names;
+    void OnNote(const Engine::JournalNote& n) override {
+        if (n.what != "Revealed") return;
+        for (const Engine::JournalValue& v : n.values)
+            if (v.name == "object") names.emplace_back(v.text);
+    }
+};
+}  // namespace
+
+TEST_F(FeedersTest, HiddenObjectsAreRevealedOnceEachWhenInsideTheConeUpToItsEdge) {
+    RevealedNames revealed;
+    Engine::JournalSinkScope journal{&revealed};
+    // The cone stands at (1, 2, 3) looking along +x, 60 degrees wide (30 each side), 3.5 m long.
+    struct Case {
+        const char* name;
+        Vector3 offset;
+    };
+    const float inside = 29.5f * 0.017453292f, outside = 30.5f * 0.017453292f;
+    const Case cases[] = {
+        {"Ahead", {2, 0, 0}},
+        {"JustInsideTheEdge", {2 * std::cos(inside), 0, 2 * std::sin(inside)}},
+        {"JustOutsideTheEdge", {2 * std::cos(outside), 0, 2 * std::sin(outside)}},
+        {"AtTheRange", {3.49f, 0, 0}},
+        {"BeyondTheRange", {3.51f, 0, 0}},
+        {"Behind", {-1, 0, 0}},
+    };
+    Engine::GameObject* o = Inactive("Reveal", {1, 2, 3});
+    o->GetTransform()->SetRotation(Engine::Quaternion::Euler(0, 90, 0));
+    Engine::Light* light = o->AddComponent<Engine::Light>();
+    light->spotAngle = 60.0f;
+    light->range = 0.0f;  // faded out: reveals nothing yet
+    auto* feeder = o->AddComponent<ShaderGlobalLightRevealFeeder>();
+    feeder->revealSource = RevealSource::Transform;
+    for (const Case& c : cases) {
+        Engine::GameObject* target = world.CreateGameObject(c.name);
+        target->GetTransform()->SetPosition(Vector3(1, 2, 3) + c.offset);
+        feeder->revealTargets.emplace_back(target);
+    }
+    o->SetActive(true);
+    Steps(2);
+    EXPECT_TRUE(revealed.names.empty()) << "a cone of no range reveals nothing";
+    light->range = 3.5f;
+    Steps(3);
+    EXPECT_EQ(revealed.names, (std::vector<std::string>{"Ahead", "JustInsideTheEdge", "AtTheRange"}));
 }
