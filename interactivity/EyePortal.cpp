@@ -93,7 +93,11 @@ Engine::Routine EyeDrawerInteraction::StartWhenHandsReady() {
     if (EyePortal* portal = eyePortal.Get()) {
         portal->GetGameObject()->SetActive(true);
         portal->Play();
-        Engine::Sound::PostEvent(OPENS_EVENT, portal->GetGameObject());
+        // A bank without the event only counts it (for the report) rather than logging a failure.
+        Engine::Sound::SoundEngine* engine = Engine::Sound::SoundEngine::Current();
+        if (engine && !engine->FindEvent(OPENS_EVENT))
+            engine->PostEvent(OPENS_EVENT, Engine::Sound::ToGameObjectId(portal->GetGameObject()->GetInstanceID()));
+        else Engine::Sound::PostEvent(OPENS_EVENT, portal->GetGameObject());
     }
     opened_ = true;
     Engine::Journal::Note(*this, "EyePortal", "Opened");
