@@ -144,7 +144,8 @@ void ShaderPositionFeeder::Update() {
     const Engine::Renderer* r = renderer.Get();
     const Engine::Transform* reference = positionRefenrece.Get();
     if (!r || !reference) return;
-    if (Engine::Material* material = r->GetSharedMaterial()) material->SetVector(id_, Vector4(reference->Position(), 0.0f));
+    if (Engine::Material* material = r->GetSharedMaterial())
+        material->SetVector(id_, Vector4(reference->Position(), 0.0f));
 }
 
 }  // namespace Velmora

@@ -69,7 +69,8 @@ void GlobalShaderPositionFeederArray::Awake() {
 void GlobalShaderPositionFeederArray::Start() {
     InteractivityManager* manager = InteractivityManager::Instance();
     if (!manager) return;
-    manager->OnInvisibleWorldCollision.Subscribe(this, &GlobalShaderPositionFeederArray::ActivateHandHitShaderExpansion);
+    manager->OnInvisibleWorldCollision.Subscribe(this,
+                                                 &GlobalShaderPositionFeederArray::ActivateHandHitShaderExpansion);
     subscribed_ = manager;
     const auto lastKey = [](const Engine::AnimationCurve& c) { return c.length() ? c.keys().back().time : 0.0f; };
     maxTimer = std::max(lastKey(incrementCurve), lastKey(intensityCurve));
@@ -77,7 +78,8 @@ void GlobalShaderPositionFeederArray::Start() {
 
 void GlobalShaderPositionFeederArray::OnDestroy() {
     if (InteractivityManager* manager = subscribed_.Get())
-        manager->OnInvisibleWorldCollision.Unsubscribe(this, &GlobalShaderPositionFeederArray::ActivateHandHitShaderExpansion);
+        manager->OnInvisibleWorldCollision.Unsubscribe(
+            this, &GlobalShaderPositionFeederArray::ActivateHandHitShaderExpansion);
     subscribed_ = nullptr;
 }
 

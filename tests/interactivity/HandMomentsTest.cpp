@@ -114,7 +114,9 @@ TEST_F(HandMomentsTest, TouchesTakeTheSlotsInTurnAfterTheDelayAndExpandForTheCur
     Steps(1);
     EXPECT_FLOAT_EQ(array->maxTimer, 1.0f);
     const auto touch = [&](Vector3 at) { manager->OnInvisibleWorldCollision.Raise(at); };
-    const auto slotAt = [&](int slot) { return Vector3(array->positions[slot].x, array->positions[slot].y, array->positions[slot].z); };
+    const auto slotAt = [&](int slot) {
+        return Vector3(array->positions[slot].x, array->positions[slot].y, array->positions[slot].z);
+    };
 
     touch({1, 1, 1});
     EXPECT_TRUE(slotAt(0) == Vector3()) << "a touch in the first two seconds is dropped";
@@ -178,7 +180,8 @@ TEST_F(HandMomentsTest, RevealLightsFadeOnRealTimeAndOverlappingFadesBothWrite) 
     auto* reveal = Make<LightRevealInteraction>("Reveal", false);
     std::vector<Engine::Light*> lights;
     for (int i = 0; i < 2; ++i) {
-        Engine::Light* l = world.CreateGameObject("Light", nullptr, reveal->GetTransform())->AddComponent<Engine::Light>();
+        Engine::Light* l =
+            world.CreateGameObject("Light", nullptr, reveal->GetTransform())->AddComponent<Engine::Light>();
         l->range = 6.0f - static_cast<float>(i);  // only the first light's values count
         l->spotAngle = 40.0f;
         lights.push_back(l);
@@ -238,7 +241,8 @@ TEST_F(HandMomentsTest, CollidersChangeOnlyWithAChangeOfTrackingAfterPlay) {
 TEST_F(HandMomentsTest, HandParticlesRestartAtTheHandAfterTrackingIsRegainedAndDriftWhilePaused) {
     Engine::GameObject* parent = world.CreateGameObject("ParticlesParent");
     parent->SetActive(false);
-    auto* ps = world.CreateGameObject("Sparks", nullptr, parent->GetTransform())->AddComponent<Engine::ParticleSystem>();
+    auto* ps =
+        world.CreateGameObject("Sparks", nullptr, parent->GetTransform())->AddComponent<Engine::ParticleSystem>();
     ps->main.playOnAwake = false;
     auto* seek = world.CreateGameObject("Follower")->AddComponent<Seek>();
     auto* particles = parent->AddComponent<HandParticlesInteraction>();
@@ -262,7 +266,8 @@ TEST_F(HandMomentsTest, HandParticlesRestartAtTheHandAfterTrackingIsRegainedAndD
     rt.SetControllers(Controller::BothControllers, Controller::BothControllers);
     Steps(2);
     EXPECT_TRUE(ps->IsEmitting());
-    EXPECT_TRUE(parent->GetTransform()->Position() == Left().controller->HandPosition()) << "restarted where the hand is now";
+    EXPECT_TRUE(parent->GetTransform()->Position() == Left().controller->HandPosition())
+        << "restarted where the hand is now";
 
     PauseManager::OnApplicationPause.Raise(PauseReason::UserInput);
     Steps(1);
@@ -407,8 +412,8 @@ TEST_F(EyePortalTest, ShutDownClosesThePortalWithBothHandsTrackedAndNotesItOnce)
     End();
     EXPECT_TRUE(drawer->fadeOutEye);
     Steps(1);
-    EXPECT_LT(drawer->handsDistance, Vector3::Distance(Left().controller->HandPosition(),
-                                                       Right().controller->HandPosition()))
+    EXPECT_LT(drawer->handsDistance,
+              Vector3::Distance(Left().controller->HandPosition(), Right().controller->HandPosition()))
         << "the points start converging at once";
     Seconds(30.0);
     EXPECT_LT(drawer->handsDistance, 1e-3f);
@@ -430,7 +435,8 @@ TEST_F(EyePortalTest, FrozenWhilePausedAndDisableRewindsAndStopsTheParticles) {
     Seconds(1.0);
     EXPECT_GT(Scale(), scale);
 
-    auto* sparks = world.CreateGameObject("Sparks", nullptr, portal->GetTransform())->AddComponent<Engine::ParticleSystem>();
+    auto* sparks =
+        world.CreateGameObject("Sparks", nullptr, portal->GetTransform())->AddComponent<Engine::ParticleSystem>();
     sparks->Play();
     portal->particles.emplace_back(sparks);
     portal->Disable();  // no timeline player: nothing to rewind, the particles stop at once
