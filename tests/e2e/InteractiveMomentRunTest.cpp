@@ -26,10 +26,11 @@ struct Note {
 // Every note of the run's record, with the story's time of the frame in which it was made.
 struct Notes {
     std::vector<Note> notes;
-    std::vector<const Note*> Of(const char* what) const {
+    // scene null: of every scene.
+    std::vector<const Note*> Of(const char* what, const char* scene = nullptr) const {
         std::vector<const Note*> out;
         for (const Note& n : notes)
-            if (n.what == what) out.push_back(&n);
+            if (n.what == what && (!scene || n.scene == scene)) out.push_back(&n);
         return out;
     }
 };
@@ -65,14 +66,15 @@ TEST(InteractiveMomentRun, TheDefaultViewerBeginsTheJazzClubsMomentAndItsSignalE
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 
-    const auto begun = notes.Of("MomentBegun");
+    // Other scenes have moments of their own; this one is the jazz club's.
+    const auto begun = notes.Of("MomentBegun", JAZZ_CLUB);
     ASSERT_EQ(begun.size(), 1u);
     EXPECT_EQ(begun[0]->scene, JAZZ_CLUB);
     EXPECT_EQ(begun[0]->subsystem, "Interactivity");
     // The scene's timeline wakes the moment 2 s in (the scene plays from 250 s of the story).
     EXPECT_GE(begun[0]->storyTime, 252.0);
     EXPECT_LT(begun[0]->storyTime, 285.0);
-    const auto ended = notes.Of("MomentEnded");
+    const auto ended = notes.Of("MomentEnded", JAZZ_CLUB);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0]->scene, JAZZ_CLUB);
     EXPECT_NEAR(ended[0]->storyTime, 282.0, 0.1) << "the StopInteractivity signal, 32 s in";
@@ -87,7 +89,7 @@ TEST(InteractiveMomentRun, HandsKeptDownSeeTheDemonstrationAndNoMomentBegins) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
 
     EXPECT_TRUE(notes.Of("MomentBegun").empty());
-    const auto started = notes.Of("DemonstrationStarted");
+    const auto started = notes.Of("DemonstrationStarted", JAZZ_CLUB);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0]->scene, JAZZ_CLUB);
     EXPECT_EQ(started[0]->subsystem, "FakeHands");
@@ -95,10 +97,10 @@ TEST(InteractiveMomentRun, HandsKeptDownSeeTheDemonstrationAndNoMomentBegins) {
     EXPECT_NEAR(started[0]->storyTime, 252.0, 0.1);
     // 2.5 s fading in, then the gesture; 4 s later the fade-out trigger, and the fake hands fade
     // out at the end of the gesture's loop under way (1.5 s loops: 4.5 s into the gesture).
-    const auto faded = notes.Of("DemonstrationFaded");
+    const auto faded = notes.Of("DemonstrationFaded", JAZZ_CLUB);
     ASSERT_EQ(faded.size(), 1u);
     EXPECT_EQ(faded[0]->kind, "VortexAnimation");
     EXPECT_NEAR(faded[0]->storyTime - started[0]->storyTime, 7.0, 0.1);
     // The end signal still shuts the interactions down (an end may come without a begin).
-    EXPECT_EQ(notes.Of("MomentEnded").size(), 1u);
+    EXPECT_EQ(notes.Of("MomentEnded", JAZZ_CLUB).size(), 1u);
 }
