@@ -25,6 +25,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
+#include "platform/sequencer/TimelinePlayer.h"
 #include "tracks/ScriptValueReceiver.h"
 #include "tracks/WindowsManager.h"
 
@@ -36,7 +37,7 @@ using Holder = WatchTarget::Holder;
 namespace {
 
 // The component of an object that gives a value.
-enum class Part : uint8_t { None, Light, Probe, Transform, Particles, Windows, ScriptValue, Renderer };
+enum class Part : uint8_t { None, Light, Probe, Transform, Particles, Windows, ScriptValue, Timeline, Renderer };
 
 const char* PartName(Part part) {
     switch (part) {
@@ -52,6 +53,8 @@ const char* PartName(Part part) {
             return "WindowsManager";
         case Part::ScriptValue:
             return "ScriptValueReceiver";
+        case Part::Timeline:
+            return "TimelinePlayer";
         case Part::Renderer:
             return "Renderer";
         case Part::None:
@@ -87,6 +90,8 @@ Part PartOf(Value value) {
             return Part::Windows;
         case Value::ScriptValue:
             return Part::ScriptValue;
+        case Value::TimelineTime:
+            return Part::Timeline;
         case Value::RendererFloat:
         case Value::RendererChannel:
         case Value::RendererArrayEntry:
@@ -130,6 +135,7 @@ const std::vector<Fixed>& FixedProperties() {
         add(Holder::Object, "ParticleSystem.particleCount", Value::ParticleCount);
         add(Holder::Object, "ParticleSystem.isEmitting", Value::ParticleEmitting);
         add(Holder::Object, "ScriptValueReceiver.Value", Value::ScriptValue);
+        add(Holder::Object, "TimelinePlayer.time", Value::TimelineTime);
         add(Holder::Headset, "eyeTextureScale", Value::EyeTextureScale);
         add(Holder::Headset, "foveationLevel", Value::FoveationLevel);
         add(Holder::Quality, "pixelLightCount", Value::PixelLightCount);
@@ -241,7 +247,7 @@ std::optional<std::string> ParseObjectProperty(const std::string& text, WatchTar
         return std::nullopt;
     }
     const std::vector<std::string> names = NamesOf(Holder::Object);
-    for (Part part : {Part::Light, Part::Probe, Part::Transform, Part::Particles, Part::ScriptValue})
+    for (Part part : {Part::Light, Part::Probe, Part::Transform, Part::Particles, Part::ScriptValue, Part::Timeline})
         if (word == PartName(part)) {
             std::vector<std::string> own;
             for (const std::string& n : names)
@@ -277,6 +283,9 @@ std::optional<std::string> CheckComponent(Engine::GameObject* go, const WatchTar
             break;
         case Part::ScriptValue:
             has = go->GetComponent<Tracks::ScriptValueReceiver>() != nullptr;
+            break;
+        case Part::Timeline:
+            has = go->GetComponent<Engine::TimelinePlayer>() != nullptr;
             break;
         case Part::Renderer:
             has = go->GetComponent<Engine::Renderer>() != nullptr;
@@ -408,6 +417,7 @@ std::vector<std::string> WatchablePropertyLines() {
         ".localScale, .lossyScale (each .x/y/z), Transform.rotation, .localRotation (.x/y/z/w)",
         "its ParticleSystem: ParticleSystem.particleCount, ParticleSystem.isEmitting (0 or 1)",
         "its ScriptValueReceiver: ScriptValueReceiver.Value",
+        "its TimelinePlayer: TimelinePlayer.time (its playhead, seconds)",
         "its WindowsManager: Windows[N], window N (0-255) of its table",
         "its renderer: NAME (a float), NAME.r/g/b/a or NAME.x/y/z/w (a channel of a colour or\n"
         "a vector), NAME[N] (an entry of a float array): the shader value it draws with",
@@ -536,6 +546,9 @@ bool WatchRecord::Find(const Engine::World& world, size_t i) {
         case Part::ScriptValue:
             c = go->GetComponent<Tracks::ScriptValueReceiver>();
             break;
+        case Part::Timeline:
+            c = go->GetComponent<Engine::TimelinePlayer>();
+            break;
         case Part::Renderer:
             c = go->GetComponent<Engine::Renderer>();
             break;
@@ -603,6 +616,8 @@ std::optional<double> WatchRecord::Read(size_t i) const {
             return static_cast<Tracks::WindowsManager*>(c)->GetWindowVisibility(t.index);
         case Value::ScriptValue:
             return static_cast<Tracks::ScriptValueReceiver*>(c)->Value;
+        case Value::TimelineTime:
+            return static_cast<Engine::TimelinePlayer*>(c)->GetTime();
         case Value::RendererFloat: {
             const auto v = static_cast<Engine::Renderer*>(c)->GetEffectiveFloat(t.shaderId);
             return v ? std::optional<double>(*v) : std::nullopt;

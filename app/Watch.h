@@ -61,6 +61,7 @@ struct WatchTarget {
         ParticleEmitting,
         Window,  // index
         ScriptValue,
+        TimelineTime,
         RendererFloat,       // shaderId
         RendererChannel,     // shaderId, channel of a colour or a vector
         RendererArrayEntry,  // shaderId, index

@@ -58,6 +58,8 @@ TEST(Watch, PathsAndPropertiesResolveAgainstTheEpisodesContent) {
         {"CameraRig/Rig:Transform.localRotation.z", "Boot", "CameraRig/Rig", Value::LocalRotation, 2, 0},
         {"Story_090_Crime/Lamp/Sparks:ParticleSystem.particleCount", "Story_090_Crime", "Story_090_Crime/Lamp/Sparks",
          Value::ParticleCount, 0, 0},
+        {"Story_140_GrandMaCave/EyePortalMoment/EyePortal:TimelinePlayer.time", "Story_140_GrandMaCave",
+         "EyePortalMoment/EyePortal", Value::TimelineTime, 0, 0},
         {"XR:eyeTextureScale", "", "", Value::EyeTextureScale, 0, 0},
         {"XR:foveationLevel", "", "", Value::FoveationLevel, 0, 0},
         {"Quality:pixelLightCount", "", "", Value::PixelLightCount, 0, 0},

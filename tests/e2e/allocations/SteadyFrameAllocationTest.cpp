@@ -111,7 +111,8 @@ TEST(SteadyFrameAllocation, BundledEpisodeSteadyFramesAllocateNothing) {
         if (f.allocations > 0)
             allocating.push_back("frame " + std::to_string(i) + ": " + std::to_string(f.allocations));
     }
-    EXPECT_GT(steady, 20000u) << "the run should be mostly steady frames";
+    // Moments, notes and loads make frames unsteady; the rest must still be most of the run.
+    EXPECT_GT(steady, frames.size() / 2) << "the run should be mostly steady frames";
     EXPECT_TRUE(allocating.empty()) << allocating.size() << " of " << steady << " steady frames allocate, first "
                                     << allocating.front();
 }
