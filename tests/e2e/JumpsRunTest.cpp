@@ -96,13 +96,15 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
               std::string::npos)
         << printed;
 
-    // Every press was the viewer's own: the pointer reached each button it pressed.
+    // Every press was the viewer's own: the pointer reached each button it pressed. The pause menu
+    // stays across scenes, so its presses are noted under the scene the story was in.
     Strings pressed;
     for (const auto& note : r.Notes())
         if (note.subsystem == "Pointer" && note.what == "Press")
             for (const auto& [name, value] : note.values)
-                if (name == "element") pressed.push_back(std::get<std::string>(value));
-    EXPECT_EQ(pressed, (Strings{"Button_Story_080_JazzClub_30", "Button_Story_090_Crime", "Button_Story_090_Crime",
-                                "Button_Menu"}))
+                if (name == "element") pressed.push_back(note.scene + " " + std::get<std::string>(value));
+    EXPECT_EQ(pressed,
+              (Strings{"Story_080_JazzClub Button_Story_080_JazzClub_30", "Story_080_JazzClub Button_Story_090_Crime",
+                       "Story_090_Crime Button_Story_090_Crime", "Story_090_Crime Button_Menu"}))
         << "the jumps' buttons, the row's drag (pressed on the highlighted button) and the menu entry";
 }
