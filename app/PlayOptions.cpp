@@ -191,6 +191,11 @@ constexpr Option OPTIONS[] = {
      Watch},
     {"--start", "SCENE[@S]",
      "start the episode at a story scene (and S seconds into it) instead of the\nsettings' start scene", Start},
+    {"--menu", nullptr, "start in the main menu, as with the settings' startInMenu on",
+     [](const std::string*, PlayOptions& out) -> Error {
+         out.startInMenu = true;
+         return std::nullopt;
+     }},
     {"--open", "SCENES",
      "authoring builds: story scenes open before play starts, as in the authoring\ntool (all, or names separated "
      "by commas); the editor pipeline plays them",

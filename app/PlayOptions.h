@@ -35,6 +35,7 @@ struct PlayOptions {
     bool progress = true;          // progress bar (only ever on a terminal)
     std::string startScene;        // play from this story scene instead of the settings' start scene
     double startOffset = 0.0;      // seconds into it
+    bool startInMenu = false;      // --menu: the application starts in the main menu
     // Story scenes open beside the boot scene before the first frame, as an authoring tool has them
     // open when play starts (the editor pipeline plays those); "all" opens every story scene.
     std::vector<std::string> openScenes;

@@ -306,6 +306,7 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
+        if (options_.startInMenu && world.GetClock().FrameCount() == 1) ApplyStartInMenu();
         std::optional<float> frameMicros;
         if (options_.timing)
             frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
@@ -408,6 +409,12 @@ bool Player::StoryPlayedToItsEnd() {
     return director && director->GetDuration() > 0.0 && director->GetTime() >= director->GetDuration();
 }
 
+// The first frame has read the settings; initialisation ends seconds later, and goes to the menu.
+void Player::ApplyStartInMenu() const {
+    if (ApplicationManager* application = ApplicationManager::Instance()) application->Settings().startInMenu = true;
+    else Engine::Log::Error("--menu: there is no ApplicationManager whose settings could start in the menu");
+}
+
 // The first frame has read the settings; the episode starts seconds later, after initialisation.
 void Player::ApplyStart() const {
     ApplicationManager* application = ApplicationManager::Instance();
@@ -488,6 +495,17 @@ void Player::PrintSummary() const {
     }
     fmt::print(out, "  most story scenes resident at once: {}\n", r.MaxStoryScenesResident());
     fmt::print(out, "  packs loaded: {}, unloaded: {}\n", r.PacksLoaded(), r.PacksUnloaded());
+    {
+        // What the run leaves in the world: after jumps and returns to the menu, only what the end needs.
+        std::string scenes, packs;
+        for (const auto& scene : r.Scenes())
+            if (scene.loaded != RunRecorder::NONE && scene.unloaded == RunRecorder::NONE)
+                scenes += (scenes.empty() ? "" : ", ") + scene.name;
+        for (const auto& pack : r.Packs())
+            if (pack.unloaded == RunRecorder::NONE && !pack.interrupted) packs += (packs.empty() ? "" : ", ") + pack.id;
+        fmt::print(out, "  resident at the end: scenes {}; packs {}\n", scenes.empty() ? "none" : scenes,
+                   packs.empty() ? "none" : packs);
+    }
     if (watches_) PrintWatches(out, *watches_);
     fmt::print(out, "  log: {} warnings, {} errors\n", s.warnings, s.errors);
     if (!s.timed) return;

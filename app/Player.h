@@ -81,6 +81,7 @@ private:
     // Writes the trace and the report (files opened before the run) and settles the exit code.
     void WriteOutputs(OutputFile& trace, OutputFile& report);
     void PrintSummary() const;
+    void ApplyStartInMenu() const;
     void ApplyStart() const;
     static bool StoryPlayedToItsEnd();
 

@@ -22,12 +22,14 @@
 #include "platform/reflect/AuthoredEvent.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "ui/ISelectableButton.h"
 
 namespace Velmora {
 
 class CustomGUIButton final : public Engine::Component,
                               public IHoverable,
                               public IInteractable,
+                              public ISelectableButton,
                               public Engine::IPointerEnterHandler,
                               public Engine::IPointerExitHandler,
                               public Engine::IPointerClickHandler {
@@ -47,7 +49,7 @@ public:
     bool CanBeInteracted() const { return canBeInteracted; }
 
     void Interact() override;
-    void ChangeState(bool state);
+    void ChangeState(bool state) override;
     void OnHover() override;
     void OnUnhover() override;
     void ChangeColor(const Engine::Color& color);

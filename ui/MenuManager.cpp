@@ -16,6 +16,7 @@ namespace Velmora {
 
 void MenuManager::Awake() {
     instance = this;
+    SetCurrent(this);
     canvasMenuButtons.clear();
     if (Engine::World* world = GetGameObject()->GetWorld())
         for (Engine::Scene* scene : world->LoadedScenes())
@@ -30,6 +31,7 @@ void MenuManager::Awake() {
 
 void MenuManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    ClearCurrent(this);
 }
 
 std::vector<CustomGUIButton*> MenuManager::CanvasMenuButtons() const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IMainMenu.h"
 #include "core/SceneNames.h"
 #include "platform/base/Event.h"
 #include "platform/routines/Routine.h"
@@ -26,7 +27,7 @@
 
 namespace Velmora {
 
-class MenuManager final : public Engine::Component {
+class MenuManager final : public Engine::Component, public IMainMenu {
 public:
     static MenuManager* Instance() { return instance; }
 
@@ -38,6 +39,8 @@ public:
 
     // Raised when the menu ends (a start scene was chosen).
     Engine::Event<> OnMenuResume;
+    Engine::Event<>& MenuResumed() override { return OnMenuResume; }
+    Engine::Component& MenuComponent() override { return *this; }
 
     // The buttons gathered at creation that still exist.
     std::vector<CustomGUIButton*> CanvasMenuButtons() const;

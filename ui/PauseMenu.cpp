@@ -319,7 +319,7 @@ void PauseMenu::GoToScene(const JumpToSceneData* sceneData) {
             episode->OverrideStartingScene(sceneData->SceneName());
         if (ApplicationManager* manager = ApplicationManager::Instance())
             manager->Settings().startOffset = sceneData->TimeOffSet();
-        Engine::Journal::Note(StoryScene(), "PauseMenu", "SceneChosen",
+        Engine::Journal::Note(*this, "PauseMenu", "SceneChosen",
                               {{"scene", ToString(sceneData->SceneName())}, {"offset", sceneData->TimeOffSet()}});
         if (MenuManager* menu = MenuManager::Instance()) menu->EndMainMenu();
         SetEnabled(false);

@@ -13,6 +13,20 @@ void LightIntensityOverTime::Awake() {
     if (!light) light = GetComponent<Engine::Light>();
 }
 
+void LightIntensityOverTime::Start() {
+    if (IMainMenu* current = IMainMenu::Current()) {
+        menu = &current->MenuComponent();
+        menuEvents = current;
+        current->MenuResumed().Subscribe(this, &LightIntensityOverTime::FadeOut);
+    }
+}
+
+void LightIntensityOverTime::OnDestroy() {
+    if (menu.Get() && menuEvents) menuEvents->MenuResumed().Unsubscribe(this, &LightIntensityOverTime::FadeOut);
+    menu = nullptr;
+    menuEvents = nullptr;
+}
+
 void LightIntensityOverTime::Update() {
     Engine::Light* l = light.Get();
     if (fading || !l) return;

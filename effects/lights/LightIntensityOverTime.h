@@ -6,10 +6,13 @@
 //   long back.
 // FadeOut stops the pulse for good and takes the light from its intensity then to 0 over
 // fadeDuration seconds of real time (the pause does not hold it); the light stays at 0. The main
-// menu's end calls it on every subscribed light (authored reactions may call it too).
+// menu's end calls it: on its first frame the light subscribes FadeOut to the main menu's
+// OnMenuResume when a menu is up, and drops that subscription when it goes (authored reactions may
+// call FadeOut too).
 // The light is the one on the same object when none is set.
 #pragma once
 
+#include "core/IMainMenu.h"
 #include "platform/render/Light.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
@@ -37,7 +40,9 @@ public:
     void FadeOut();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     template <class V>
     void Visit(V& v) {
@@ -54,6 +59,10 @@ public:
 
 private:
     Engine::Routine Fade();
+
+    // The menu whose end fades this light, while it exists.
+    Engine::Ref<Engine::Component> menu;
+    IMainMenu* menuEvents = nullptr;
 };
 
 }  // namespace Velmora

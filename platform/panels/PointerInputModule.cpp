@@ -9,7 +9,9 @@
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
 
 namespace Engine {
 
@@ -155,8 +157,18 @@ void PointerInputModule::RaycastPanels(const World* world, const Ray& ray, float
         for (size_t j = i; j > 0 && Before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
+// The scene of the element pointed at; none (so the story's current scene) for an element that
+// stays across scenes (kept alive, or in the module's own scene) or for no element.
+std::string_view PointerInputModule::NoteScene(const GameObject* element) const {
+    const Scene* scene = element ? element->GetScene() : nullptr;
+    const World* world = GetGameObject()->GetWorld();
+    if (!scene || scene == GetGameObject()->GetScene() || (world && scene == world->ExistingKeepAliveScene()))
+        return {};
+    return scene->GetName();
+}
+
 void PointerInputModule::Note(std::string_view what, const GameObject* element) {
-    Journal::Note(*this, "Pointer", what,
+    Journal::Note(NoteScene(element), "Pointer", what,
                   {{"element", element ? std::string_view(element->GetName()) : std::string_view()},
                    {"hand", std::string_view(dominantName_)}});
 }
@@ -267,7 +279,7 @@ void PointerInputModule::Release(const PointerEventData& data, bool mayClick) {
     if (dragging_) {
         if (auto* h = dynamic_cast<IEndDragHandler*>(dragHandler_.Get())) h->OnEndDrag(data);
         const Vector2 total = lastPosition_ - pressPosition_;
-        Journal::Note(*this, "Pointer", "Drag",
+        Journal::Note(NoteScene(pressed), "Pointer", "Drag",
                       {{"element", pressed ? std::string_view(pressed->GetName()) : std::string_view()},
                        {"hand", std::string_view(dominantName_)},
                        {"deltaX", total.x},

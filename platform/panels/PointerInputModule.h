@@ -95,6 +95,7 @@ private:
     void Press(GameObject* target, const PointerEventData& data);
     // mayClick false: the press is called off (the pointer changed), so there is no click.
     void Release(const PointerEventData& data, bool mayClick);
+    std::string_view NoteScene(const GameObject* element) const;
     void Note(std::string_view what, const GameObject* element);
 
     int dominant_ = NO_POINTER;

@@ -1,6 +1,7 @@
 #include "platform/panels/ScrollRect.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/panels/Canvas.h"
 #include "platform/reflect/Registry.h"
@@ -24,13 +25,15 @@ float AxisNormalized(float viewMin, float viewSize, float contentMin, float cont
     const float hidden = contentSize - viewSize;
     return hidden > 0.0f ? (viewMin - contentMin) / hidden : 0.0f;
 }
-float AxisClamp(float viewMin, float viewSize, float contentMin, float contentSize) {
-    const float hidden = contentSize - viewSize;
-    const float offset = viewMin - contentMin;  // how far the content's start is left of the view's
-    if (hidden <= 0.0f) return offset;          // pinned at its start
-    if (offset < 0.0f) return offset;
-    if (offset > hidden) return offset - hidden;
-    return 0.0f;
+// Where the pivot must go along one axis for the content to cover the view (its edges lo..hi from
+// the pivot): its start at the view's start when it is no larger than the view or starts inside
+// it, its end at the view's end when it ends inside it; nothing when it is within its limits.
+std::optional<float> AxisPivot(float viewMin, float viewSize, float pivot, float lo, float hi) {
+    const float hidden = (hi - lo) - viewSize;
+    const float offset = viewMin - (pivot + lo);  // how far the content's start is left of the view's
+    if (hidden <= 0.0f || offset < 0.0f) return offset == 0.0f ? std::nullopt : std::optional<float>(viewMin - lo);
+    if (offset > hidden) return viewMin + viewSize - hi;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -76,10 +79,32 @@ void ScrollRect::MoveContent(const Vector2& offset) {
     c->SetLocalPositionXY({now.x + local.x, now.y + local.y});
 }
 
-Vector2 ScrollRect::ClampOffset() const {
-    const Rect v = ViewBounds(), c = ContentBounds();
-    return {horizontal ? AxisClamp(v.XMin(), v.width, c.XMin(), c.width) : 0.0f,
-            vertical ? AxisClamp(v.YMin(), v.height, c.YMin(), c.height) : 0.0f};
+void ScrollRect::ClampContent(bool& backX, bool& backY) {
+    RectTransform* c = content.Get();
+    const RectTransform* view = View();
+    if (!c || !view) return;
+    const Transform& space = *view->GetTransform();
+    const Transform* ct = c->GetTransform();
+    const Rect v = view->GetRect();
+    const Rect r = c->GetRect();
+    // The pivot and, apart from it, the rectangle's edges: the edges stay exact however far out the
+    // pivot is, and the content is put where it belongs rather than moved by a difference of large
+    // numbers (a row parked 2^31 units out would come back anywhere within a few hundred units).
+    const Vector3 pivot = space.InverseTransformPoint(ct->Position());
+    const Vector3 a = space.InverseTransformVector(ct->TransformVector({r.XMin(), r.YMin(), 0.0f}));
+    const Vector3 b = space.InverseTransformVector(ct->TransformVector({r.XMax(), r.YMax(), 0.0f}));
+    const std::optional<float> x =
+        horizontal ? AxisPivot(v.XMin(), v.width, pivot.x, std::fmin(a.x, b.x), std::fmax(a.x, b.x)) : std::nullopt;
+    const std::optional<float> y =
+        vertical ? AxisPivot(v.YMin(), v.height, pivot.y, std::fmin(a.y, b.y), std::fmax(a.y, b.y)) : std::nullopt;
+    if (!x && !y) return;
+    backX = x.has_value();
+    backY = y.has_value();
+    const Vector3 world = space.TransformPoint({x.value_or(pivot.x), y.value_or(pivot.y), pivot.z});
+    const Transform* parent = ct->Parent();
+    const Vector3 local = parent ? parent->InverseTransformPoint(world) : world;
+    const Vector3 now = ct->LocalPosition();
+    c->SetLocalPositionXY({x ? local.x : now.x, y ? local.y : now.y});
 }
 
 void ScrollRect::LateUpdate() { Step(Time::UnscaledDeltaTime()); }
@@ -101,12 +126,10 @@ void ScrollRect::Step(float dt) {
         velocity = Vector2::Zero();
     }
     if (movementType == ScrollMovement::Clamped) {
-        const Vector2 back = ClampOffset();
-        if (back.x != 0.0f || back.y != 0.0f) {
-            MoveContent(back);
-            if (back.x != 0.0f) velocity.x = 0.0f;
-            if (back.y != 0.0f) velocity.y = 0.0f;
-        }
+        bool backX = false, backY = false;
+        ClampContent(backX, backY);
+        if (backX) velocity.x = 0.0f;
+        if (backY) velocity.y = 0.0f;
     }
 }
 

@@ -9,7 +9,8 @@
 //    inertia, the content moves by velocity and velocity decays to decelerationRate of itself per
 //    second (and to zero below one unit per second); without inertia velocity is zero.
 //  - Clamped movement keeps the content covering the viewport (normalised 0..1), and an axis that
-//    meets a limit loses its velocity; Unrestricted lets it go anywhere.
+//    meets a limit loses its velocity; Unrestricted lets it go anywhere. Content moved however far
+//    out (2^31 units, say) is back at its limit within the same step.
 // The content may be moved from outside through its Transform: the scroll view takes its position
 // from there every frame.
 #pragma once
@@ -73,8 +74,8 @@ public:
 
 private:
     const RectTransform* View() const;
-    // The offset that brings the content back within its limits (zero when it is within).
-    Vector2 ClampOffset() const;
+    // Puts the content back within its limits, and says along which axes it had to.
+    void ClampContent(bool& backX, bool& backY);
 
     bool dragging_ = false;
     Vector2 dragMoved_;  // moved by the drag since the last step

@@ -1,15 +1,11 @@
-// The bundled episode started in the main menu, with jumps and a return to the menu along the way.
-// The test presses the menu's scene selector and the pause menu's buttons as the viewer would (the
-// jump 30 s into the playing scene, which the pause menu has no button for, is raised as the pause
-// menu raises it) and reads the run's own record: the states passed, the journal's notes, and what
-// is left in the world at the end.
+// The bundled episode started in the main menu and played by viewers/jumps.viewer.json: the viewer
+// points at the menu's scene selector and presses, pauses and jumps twice through the pause menu's
+// buttons (once 30 s into the scene playing), drags the pause menu's row to its menu entry and
+// returns to the menu, and starts again from the first scene. The test reads the run's own record:
+// the states passed, the journal's notes, and what is left in the world at the end.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -17,145 +13,30 @@
 
 #include "app/PlayOptions.h"
 #include "app/Player.h"
-#include "content/catalogue/SceneDataDrawer.h"
-#include "core/ApplicationEvents.h"
-#include "core/ApplicationManager.h"
-#include "core/JumpToSceneData.h"
-#include "core/pause/PauseManager.h"
 #include "platform/base/Log.h"
-#include "ui/CustomGUIButton.h"
-#include "ui/MenuManager.h"
-#include "ui/PauseMenu.h"
-#include "ui/PauseMenuButton.h"
 
-using namespace Velmora;
 using namespace Velmora::App;
 using Strings = std::vector<std::string>;
 
-namespace {
-
-constexpr SceneNames JAZZ_CLUB = SceneNames::Story_080_JazzClub;  // 35 s long
-constexpr SceneNames GRANDMA_TOWN = SceneNames::Story_130_GrandMaTown;
-
-// A copy of the bundled episode whose settings start in the menu.
-struct MenuEpisode {
-    std::filesystem::path root;
-    MenuEpisode() {
-        root = std::filesystem::temp_directory_path() /
-               ("velmora-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::copy(BundledEpisode(), root, std::filesystem::copy_options::recursive);
-        const std::filesystem::path settings = root / "resources" / "SettingsHolder.asset.json";
-        std::ifstream in(settings);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string off = "\"startInMenu\": false";
-        const size_t at = text.find(off);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) text.replace(at, off.size(), "\"startInMenu\": true");
-        std::ofstream(settings) << text;
-    }
-    ~MenuEpisode() { std::filesystem::remove_all(root); }
-};
-
-double SceneStart(SceneNames scene) {
-    const auto times = SceneDataDrawer::Instance()->GetSceneTimes(scene);
-    return times ? times->startTime : 0.0;
-}
-
-int NotesOf(const RunRecorder& r, const std::string& what) {
-    int count = 0;
-    for (const auto& note : r.Notes()) count += note.what == what;
-    return count;
-}
-
-// The menu waits for a choice once its timeline has paused after the introduction.
-bool MenuWaitsForAChoice() {
-    const MenuManager* menu = MenuManager::Instance();
-    return menu && menu->director && menu->director->GetState() == Engine::PlayState::Paused;
-}
-
-// The viewer presses the button of the pause menu that matches: the menu entry, or a scene's.
-bool PressPauseMenuButton(bool menuEntry, SceneNames scene = SceneNames::Story_010_TownSchool) {
-    for (const Engine::Ref<PauseMenuButton>& button : PauseMenu::Instance()->SceneButtons()) {
-        const JumpToSceneData* entry = button ? button->SceneData() : nullptr;
-        if (!entry || entry->IsMenu() != menuEntry || (!menuEntry && entry->SceneName() != scene)) continue;
-        button->GetGameObject()->GetComponent<CustomGUIButton>()->Interact();
-        return true;
-    }
-    ADD_FAILURE() << "the pause menu has no such button";
-    return false;
-}
-
-// The viewer presses the scene selector's button of the scene.
-bool PressSelectorButton(SceneNames scene) {
-    for (PauseMenuButton* button : MenuManager::Instance()->GetGameObject()->GetComponentsInChildren<PauseMenuButton>())
-        if (button->SceneData() && button->SceneData()->SceneName() == scene) {
-            button->GetGameObject()->GetComponent<CustomGUIButton>()->Interact();
-            return true;
-        }
-    ADD_FAILURE() << "the selector has no button for " << ToString(scene);
-    return false;
-}
-
-}  // namespace
-
 TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind) {
-    MenuEpisode episode;
     PlayOptions options;
-    options.episode = episode.root;
+    options.startInMenu = true;
+    options.viewer = BundledEpisode() / "viewers" / "jumps.viewer.json";
     options.console = false;
     options.progress = false;
-    options.printSummary = false;
-
-    JumpToSceneData sameScene;
-    sameScene.sceneName = JAZZ_CLUB;
-    sameScene.timeOffSet = 30.f;
-
-    int step = 0;
-    double landed = 0.0;
+    options.timing = false;
+    char* summary = nullptr;
+    size_t summarySize = 0;
+    std::FILE* summaryStream = open_memstream(&summary, &summarySize);
+    ASSERT_NE(summaryStream, nullptr);
+    options.summaryStream = summaryStream;
     Player player(options);
-    player.SetFrameObserver([&](const Engine::World&, const RunRecorder& r) {
-        switch (step) {
-            case 0:  // the menu: a later scene
-                if (MenuWaitsForAChoice()) PressSelectorButton(JAZZ_CLUB), ++step;
-                return;
-            case 1:  // 5 s into it, paused: the scene playing, 30 s in
-                if (NotesOf(r, "Ended") == 1 && r.StoryTime() >= SceneStart(JAZZ_CLUB) + 5.0) {
-                    PauseManager::Instance()->ApplicationPause(PauseReason::UserInput);
-                    ApplicationEvents::GoToScene.Raise(&sameScene);
-                    ++step;
-                }
-                return;
-            case 2:  // landed; 3 s later another scene, on its pause-menu button
-                if (NotesOf(r, "Jumped") == 1) {
-                    if (landed == 0.0) landed = r.StoryTime();
-                    if (r.StoryTime() >= landed + 3.0) {
-                        PauseManager::Instance()->ApplicationPause(PauseReason::UserInput);
-                        PressPauseMenuButton(false, GRANDMA_TOWN);
-                        ++step;
-                    }
-                }
-                return;
-            case 3:  // 5 s into it, back to the menu with the pause menu's menu entry
-                if (NotesOf(r, "Jumped") == 2 && r.StoryTime() >= SceneStart(GRANDMA_TOWN) + 5.0) {
-                    PauseManager::Instance()->ApplicationPause(PauseReason::UserInput);
-                    PressPauseMenuButton(true);
-                    ++step;
-                }
-                return;
-            case 4:  // the menu again, ended without a pick: the episode starts from its first scene
-                if (NotesOf(r, "ReturnedToMenu") == 1 && MenuWaitsForAChoice())
-                    MenuManager::Instance()->EndMainMenu(), ++step;
-                return;
-            default:
-                return;
-        }
-    });
 
     Engine::CaptureSink log;
     ASSERT_EQ(player.Run(), 0);
-    ASSERT_EQ(step, 5) << "every step of the viewer's way was taken";
+    std::fclose(summaryStream);
+    const std::string printed(summary, summarySize);
+    std::free(summary);
     const RunRecorder& r = *player.Record();
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
         << ::testing::PrintToString(log.Messages(Engine::LogLevel::Error));
@@ -194,9 +75,9 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
         notes.push_back(text.str());
     }
     EXPECT_EQ(notes,
-              (Strings{"Menu Started", "Menu Chose scene=Story_080_JazzClub offset=0", "Menu Ended",
+              (Strings{"Menu Started", "Menu Chose scene=Story_015_SchoolTransition offset=0", "Menu Ended",
                        "Jumps Jumped from=Story_080_JazzClub to=Story_080_JazzClub offset=30",
-                       "Jumps Jumped from=Story_080_JazzClub to=Story_130_GrandMaTown offset=0", "Jumps ReturnedToMenu",
+                       "Jumps Jumped from=Story_080_JazzClub to=Story_090_Crime offset=0", "Jumps ReturnedToMenu",
                        "Menu Started", "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
 
     // Nothing left behind: every story scene's stay ended but the last one's, and every pack went
@@ -211,4 +92,19 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
         if (pack.unloaded == RunRecorder::NONE && !pack.interrupted) resident.push_back(pack.id);
     EXPECT_EQ(resident, (Strings{"GlobalAssets", "Pack_170_Epilogue"}));
     EXPECT_EQ(r.MaxStoryScenesResident(), 2);
+    EXPECT_NE(printed.find("  resident at the end: scenes Story_170_Epilogue; packs GlobalAssets, Pack_170_Epilogue\n"),
+              std::string::npos)
+        << printed;
+
+    // Every press was the viewer's own: the pointer reached each button it pressed. The pause menu
+    // stays across scenes, so its presses are noted under the scene the story was in.
+    Strings pressed;
+    for (const auto& note : r.Notes())
+        if (note.subsystem == "Pointer" && note.what == "Press")
+            for (const auto& [name, value] : note.values)
+                if (name == "element") pressed.push_back(note.scene + " " + std::get<std::string>(value));
+    EXPECT_EQ(pressed,
+              (Strings{"Story_080_JazzClub Button_Story_080_JazzClub_30", "Story_080_JazzClub Button_Story_090_Crime",
+                       "Story_090_Crime Button_Story_090_Crime", "Story_090_Crime Button_Menu"}))
+        << "the jumps' buttons, the row's drag (pressed on the highlighted button) and the menu entry";
 }

@@ -77,7 +77,7 @@ TEST(PauseMenuRun, APauseInTheJazzClubOpensTheMenuOnItsButtonAndTheStoryResumesW
     ASSERT_EQ(player.Run(), 0);
     EXPECT_TRUE(player.Summary().chapterFinished);
 
-    EXPECT_EQ(buttons, 17u) << "sixteen story scenes and the menu entry";
+    EXPECT_EQ(buttons, 18u) << "sixteen story scenes, a second jazz-club entry 30 s in, and the menu entry";
     EXPECT_EQ(highlighted, "Button_Story_080_JazzClub");
     EXPECT_TRUE(shownWhilePaused);
     EXPECT_EQ(underTheGaze, highlighted);

@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "app/RunSession.h"
+#include "audio/SubtitleLanguageSetter.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
 #include "core/ConfigurationLoader.h"
+#include "effects/lights/LightIntensityOverTime.h"
 #include "interactivity/InteractivityManager.h"
 #include "platform/base/Log.h"
 #include "platform/headset/CompositorLayer.h"
 #include "platform/panels/Image.h"
 #include "platform/panels/RectTransform.h"
+#include "platform/render/Light.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/World.h"
 #include "platform/sequencer/TimelinePlayer.h"
@@ -156,6 +159,48 @@ TEST_F(MainMenuFixture, EndingTheMenuStopsTheMusicEndsTheMomentAndResumesTheTime
     EXPECT_EQ(trace, (Strings{"interaction end (buttons on on, 1 posted)", "menu resume (buttons off off, 1 posted)"}))
         << "the music stops first, then the moment ends, then the buttons go off and the end is told";
     EXPECT_EQ(director->GetState(), Engine::PlayState::Playing);
+}
+
+// A subtitle language button shows, on its first frame, whether its language is the stored one.
+TEST_F(MainMenuFixture, ASubtitleLanguageButtonShowsWhetherItsLanguageIsTheStoredOne) {
+    ApplicationManager::Instance()->Settings().subtitleLanguage = SubtitleLanguage::Spanish;
+    auto languageButton = [this](SubtitleLanguage language) {
+        CustomGUIButton* button = Button("Subtitles");
+        button->staysPressed = true;
+        button->GetGameObject()->AddComponent<SubtitleLanguageSetter>()->subtitleLanguage = language;
+        return button;
+    };
+    CustomGUIButton* spanish = languageButton(SubtitleLanguage::Spanish);
+    CustomGUIButton* english = languageButton(SubtitleLanguage::English);
+    english->ChangeState(true);
+    world.Step();
+    EXPECT_TRUE(spanish->CurrentState());
+    EXPECT_FALSE(english->CurrentState()) << "shown as not selected, whatever it showed before";
+    english->GetGameObject()->GetComponent<SubtitleLanguageSetter>()->SetSubtitleLanguage();
+    EXPECT_EQ(ApplicationManager::Instance()->Settings().subtitleLanguage, SubtitleLanguage::English);
+}
+
+// The menu's pulsing lights fade out when the menu ends: each subscribed on its first frame while
+// a menu was up; a light that went first is no longer told, and one made without a menu never is.
+TEST_F(MainMenuFixture, TheMenusPulsingLightsFadeOutWhenItEnds) {
+    auto pulsing = [this](const std::string& name) {
+        Engine::GameObject* object = world.CreateGameObject(name);
+        object->AddComponent<Engine::Light>()->intensity = 1.0f;
+        return object->AddComponent<LightIntensityOverTime>();
+    };
+    LightIntensityOverTime* early = pulsing("Early");  // before the menu: nothing to follow
+    world.Step();
+    MenuManager* menu = CreateMenu();
+    LightIntensityOverTime* glow = pulsing("Glow");
+    LightIntensityOverTime* gone = pulsing("Gone");
+    world.Step();
+    world.Destroy(gone->GetGameObject());
+    world.Step();
+    menu->EndMainMenu();
+    EXPECT_TRUE(glow->fading);
+    EXPECT_FALSE(early->fading);
+    for (int frame = 0; frame < 200 && glow->light->intensity > 0.0f; ++frame) world.Step();
+    EXPECT_EQ(glow->light->intensity, 0.0f) << "faded out in real time";
 }
 
 // The unload announcement comes delayBeforeMenuIsUnloaded seconds of real time later, also with

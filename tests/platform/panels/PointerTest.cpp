@@ -332,6 +332,14 @@ TEST_F(PointerTest, AScrollViewCoastsWithInertiaAndStopsAtItsLimitsWhenClamped) 
     content->GetTransform()->SetLocalPosition({1000, 0, 0});
     scroll->Step(0.0f);
     EXPECT_NEAR(scroll->GetNormalizedPosition().x, 0.0f, 1e-4);
+    // Moved out so far that a float holds its offset only to within hundreds of units: it still
+    // lands on its limit in one step, the start for a far right, the end for a far left.
+    for (const float far : {-2147483648.0f, 1e30f, 2147483648.0f}) {
+        content->GetTransform()->SetLocalPosition({far, 0, 0});
+        scroll->Step(0.0f);
+        EXPECT_NEAR(scroll->GetNormalizedPosition().x, far > 0 ? 0.0f : 1.0f, 1e-4) << far;
+        EXPECT_NEAR(scroll->ContentBounds().XMin(), far > 0 ? -50.0f : -250.0f, 1e-3) << far;
+    }
     // Unrestricted and without inertia: set velocity moves nothing and is dropped.
     scroll->movementType = ScrollMovement::Unrestricted;
     scroll->inertia = false;
