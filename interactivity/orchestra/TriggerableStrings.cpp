@@ -120,10 +120,20 @@ void TriggerableStrings::ColorRenderers(float level) {
     }
 }
 
-Engine::EventToken TriggerableStrings::SubscribeToActivation(float activationPercentage,
+Engine::EventToken TriggerableStrings::AddActivationListener(float activationPercentage,
                                                              std::function<void(Engine::Vector3)> onActivation) {
     activationPercentageThreshold = activationPercentage;
     return onActivation ? OnStringActivation.Subscribe(std::move(onActivation)) : Engine::EventToken{};
+}
+
+void TriggerableStrings::SubscribeToActivation(float activationPercentage,
+                                               std::function<void(const Engine::Vector3&)> onActivation) {
+    if (!onActivation) {
+        activationPercentageThreshold = activationPercentage;
+        return;
+    }
+    AddActivationListener(activationPercentage,
+                          [f = std::move(onActivation)](Engine::Vector3 position) { f(position); });
 }
 
 float TriggerableStrings::GetAudioVolume(size_t stringIndex) const {
@@ -171,7 +181,7 @@ void TriggerableStringsManager::Update() {
 
 void StringExplosion::Start() {
     if (TriggerableStrings* s = strings.Get())
-        subscription_ = s->SubscribeToActivation(activationPercentage, [this](Vector3 position) { Explode(position); });
+        subscription_ = s->AddActivationListener(activationPercentage, [this](Vector3 position) { Explode(position); });
 }
 
 void StringExplosion::OnDestroy() {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "interactivity/IActivatableString.h"
 #include "interactivity/Triggerable.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/Gradient.h"
@@ -38,7 +39,7 @@
 
 namespace Velmora {
 
-class TriggerableStrings final : public Triggerable {
+class TriggerableStrings final : public Triggerable, public IActivatableString {
 public:
     static constexpr const char* COLOR_NAME = "_Color";
 
@@ -65,7 +66,7 @@ public:
     // One weight per string sound; written each frame by the strings track (shared with its mixer).
     std::shared_ptr<std::vector<float>> InfluenceOverStrings;
 
-    float StringPercentage() const { return t; }
+    float StringPercentage() const override { return t; }
     const std::vector<Engine::Ref<Engine::Renderer>>& Renderers() const { return renderers; }
 
     void Play() override { canTrigger = true; }
@@ -74,9 +75,13 @@ public:
     void Resume() override { SetEnabled(true); }
 
     void ReceiveOnParticleTrigger(Engine::ParticleSystem* system);
-    // Sets the threshold (one per string: the last subscriber's counts) and subscribes.
-    Engine::EventToken SubscribeToActivation(float activationPercentage,
+    // Sets the threshold (one per string: the last subscriber's counts) and subscribes; the token
+    // unsubscribes.
+    Engine::EventToken AddActivationListener(float activationPercentage,
                                              std::function<void(Engine::Vector3)> onActivation);
+    // The interactive sound's subscription: for as long as the string lives.
+    void SubscribeToActivation(float activationPercentage,
+                               std::function<void(const Engine::Vector3&)> onActivation) override;
     float GetAudioVolume(size_t stringIndex) const;
 
     void Awake() override;

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The sound side of the bundled run: the settings' audio language reaches the sound engine before
 // the banks load and is confirmed at the episode start, and the interactive sound is set up in the
 // sections scene and the strings scene.
@@ -29,8 +30,10 @@ TEST(InteractiveAudioRun, TheLanguageIsInForceBeforeTheBanksAndEachStringsSceneS
             if (k == key) return std::get<std::string>(value);
         return std::string();
     };
-    std::vector<std::string> languageSet, ready;
+    std::vector<std::string> languageSet, ready, touchSounds;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
+        if (n.subsystem == "Sound" && n.what == "EventPosted" && text(n, "event") == "SC_160_Line_Touch")
+            touchSounds.push_back(text(n, "emitter"));
         if (n.subsystem != "Audio") continue;
         if (n.what == "LanguageSet") {
             EXPECT_EQ(n.scene, "Boot");
@@ -42,6 +45,9 @@ TEST(InteractiveAudioRun, TheLanguageIsInForceBeforeTheBanksAndEachStringsSceneS
     EXPECT_EQ(languageSet, (std::vector<std::string>{"English Success English", "English Success English"}))
         << "on the boot scene's first frame, then at the episode start";
     EXPECT_EQ(ready, (std::vector<std::string>{"Story_040_HillDrive", "Story_160_Orchestra"}));
+    // Each string the viewer touches sounds once, on the hand sound nearer to it.
+    EXPECT_EQ(touchSounds.size(), 4u);
+    EXPECT_EQ(std::count(touchSounds.begin(), touchSounds.end(), "LeftHandSound"), 2);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u)
         << (log.Messages(Engine::LogLevel::Error).empty() ? "" : log.Messages(Engine::LogLevel::Error).front());
 }

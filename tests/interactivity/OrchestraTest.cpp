@@ -322,7 +322,7 @@ struct StringsTest : Fixture {
         strings->deactivationSpeed = 2.0f;
         strings->interactionPercentage = 1.0f;
         s->SetActive(true);
-        strings->SubscribeToActivation(threshold, [this](Vector3 p) { activations.push_back(p); });
+        strings->AddActivationListener(threshold, [this](Vector3 p) { activations.push_back(p); });
     }
     // Frames in which the string is touched (a particle report before each).
     void Touched(int n) {
