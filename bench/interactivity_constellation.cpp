@@ -6,6 +6,7 @@
 // allocates nothing, and the benchmark reports an error when one does.
 #include <benchmark/benchmark.h>
 
+#include "BenchHands.h"
 #include "CountingAllocator.h"
 
 #include <cmath>
@@ -52,15 +53,14 @@ struct CaveWorld {
         world.CreateScene("Story_140_GrandMaCave");
         headset.Runtime().SetControllers(Controller::BothControllers, Controller::BothControllers);
         headset.Runtime().SetNodePose(TrackedNode::Head, {EYE, Quaternion::Identity()});
-        GameObject* rig = world.CreateGameObject("Rig");
-        GameObject* input = world.CreateGameObject("XRInput", nullptr, rig->GetTransform());
-        input->AddComponent<Velmora::XRInput::HeadsetInputUpdater>();
-        input->AddComponent<Velmora::XRInput::TemporalXRInputUpdater>();
+        GameObject* rig = BenchHands::MakeInputRig(world);
         GameObject* eye = world.CreateGameObject("CenterEye", nullptr, rig->GetTransform());
         eye->AddComponent<TrackedPoseDriver>()->node = TrackedNode::Head;
         rig->AddComponent<Velmora::RigReferenceManager>()->centerEye = eye->GetTransform();
-        MakeHand(rig, Hand::Left);
-        MakeHand(rig, Hand::Right);
+        BenchHands::MakeHand(world, rig, Hand::Left,
+                             BenchHands::HandParts{.touchCapsule = false, .controllerPalm = true});
+        BenchHands::MakeHand(world, rig, Hand::Right,
+                             BenchHands::HandParts{.touchCapsule = false, .controllerPalm = true});
         stars->SetFloat("_ColorIntensity", 1.2f);
 
         GameObject* orion = world.CreateGameObject("Orion");
@@ -106,32 +106,6 @@ struct CaveWorld {
         ps->noise.enabled = true;
         ps->noise.strength = 0.05f;
         return ps;
-    }
-
-    void MakeHand(GameObject* rig, Hand hand) {
-        const Handedness side = Velmora::ToHandedness(hand);
-        GameObject* go =
-            world.CreateGameObject(hand == Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
-        go->SetActive(false);
-        go->AddComponent<TrackedPoseDriver>()->node = NodeOf(side);
-        auto* tracked = go->AddComponent<TrackedHand>();
-        tracked->hand = side;
-        go->AddComponent<HandSkeleton>()->hand = side;
-        go->AddComponent<HandMesh>()->hand = side;
-        go->AddComponent<HandMeshDrawing>();
-        go->AddComponent<SkinnedMeshRenderer>()->SetEnabled(false);
-        auto* movement = go->AddComponent<Velmora::HandMovementController>();
-        auto* controller = go->AddComponent<Velmora::HandController>();
-        GameObject* model = world.CreateGameObject("ControllerModel", nullptr, go->GetTransform());
-        auto* touch = model->AddComponent<SkinnedMeshRenderer>();
-        touch->SetEnabled(false);
-        GameObject* palm = world.CreateGameObject("ControllerPalm", nullptr, model->GetTransform());
-        controller->handType = hand;
-        controller->touchMesh = touch;
-        controller->controllerPalm = palm->GetTransform();
-        movement->runtimeHand = tracked;
-        movement->handController = controller;
-        go->SetActive(true);
     }
 
     // Each arm stretches up at the constellation and comes back down, every 3 s, the two in turn.

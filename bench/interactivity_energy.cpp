@@ -9,6 +9,7 @@
 // a new vortex or throwing a ball makes an object: those are events, not frames.)
 #include <benchmark/benchmark.h>
 
+#include "BenchHands.h"
 #include "CountingAllocator.h"
 
 #include <cmath>
@@ -63,43 +64,10 @@ struct EnergyWorld {
         Velmora::XRInput::MyXRInput::Reset();
         world.CreateScene("Story_100_TotoShadow");
         headset.Runtime().SetControllers(Controller::BothHands, Controller::BothHands);
-        GameObject* rig = world.CreateGameObject("Rig");
-        GameObject* input = world.CreateGameObject("XRInput", nullptr, rig->GetTransform());
-        input->AddComponent<Velmora::XRInput::HeadsetInputUpdater>();
-        input->AddComponent<Velmora::XRInput::TemporalXRInputUpdater>();
-        MakeHand(rig, Hand::Left);
-        MakeHand(rig, Hand::Right);
+        GameObject* rig = BenchHands::MakeInputRig(world);
+        BenchHands::MakeHand(world, rig, Hand::Left);
+        BenchHands::MakeHand(world, rig, Hand::Right);
         if (withMoment) MakeMoment();
-    }
-
-    void MakeHand(GameObject* rig, Hand hand) {
-        const Handedness side = Velmora::ToHandedness(hand);
-        GameObject* go =
-            world.CreateGameObject(hand == Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
-        go->SetActive(false);
-        go->AddComponent<TrackedPoseDriver>()->node = NodeOf(side);
-        auto* tracked = go->AddComponent<TrackedHand>();
-        tracked->hand = side;
-        go->AddComponent<HandSkeleton>()->hand = side;
-        go->AddComponent<HandMesh>()->hand = side;
-        go->AddComponent<HandMeshDrawing>();
-        go->AddComponent<SkinnedMeshRenderer>()->SetEnabled(false);
-        auto* movement = go->AddComponent<Velmora::HandMovementController>();
-        auto* controller = go->AddComponent<Velmora::HandController>();
-        GameObject* model = world.CreateGameObject("ControllerModel", nullptr, go->GetTransform());
-        auto* touch = model->AddComponent<SkinnedMeshRenderer>();
-        touch->SetEnabled(false);
-        GameObject* colliders = world.CreateGameObject("Colliders", nullptr, model->GetTransform());
-        auto* capsule = colliders->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.035f;
-        capsule->height = 0.14f;
-        capsule->direction = CapsuleCollider::Z_AXIS;
-        controller->handType = hand;
-        controller->touchMesh = touch;
-        controller->touchCapsulesParent = colliders->GetTransform();
-        movement->runtimeHand = tracked;
-        movement->handController = controller;
-        go->SetActive(true);
     }
 
     static ParticleSystem* Particles(GameObject* go, float rate, int max, float lifetime, float speed) {

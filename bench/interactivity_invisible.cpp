@@ -8,6 +8,7 @@
 // warm a frame allocates nothing, and the benchmark reports an error when one does.
 #include <benchmark/benchmark.h>
 
+#include "BenchHands.h"
 #include "CountingAllocator.h"
 
 #include <unistd.h>
@@ -82,45 +83,11 @@ struct InvisibleWorld {
         sound.LoadInitBank();
         Scene* scene = world.CreateScene("Story_060_InvisibleWorld");
         headset.Runtime().SetControllers(Controller::BothControllers, Controller::BothControllers);
-        GameObject* rig = world.CreateGameObject("Rig");
-        GameObject* input = world.CreateGameObject("XRInput", nullptr, rig->GetTransform());
-        input->AddComponent<Velmora::XRInput::HeadsetInputUpdater>();
-        input->AddComponent<Velmora::XRInput::TemporalXRInputUpdater>();
-        MakeHand(rig, Hand::Left);
-        MakeHand(rig, Hand::Right);
+        GameObject* rig = BenchHands::MakeInputRig(world);
+        BenchHands::MakeHand(world, rig, Hand::Left, BenchHands::HandParts{.speedProxy = true});
+        BenchHands::MakeHand(world, rig, Hand::Right, BenchHands::HandParts{.speedProxy = true});
         for (int i = 0; i < 4; ++i) Frame();  // the hands start up
         if (withWorld) MakeWorld(scene);
-    }
-
-    void MakeHand(GameObject* rig, Hand hand) {
-        const Handedness side = Velmora::ToHandedness(hand);
-        GameObject* go =
-            world.CreateGameObject(hand == Hand::Left ? "LeftHand" : "RightHand", nullptr, rig->GetTransform());
-        go->SetActive(false);
-        go->AddComponent<TrackedPoseDriver>()->node = NodeOf(side);
-        auto* tracked = go->AddComponent<TrackedHand>();
-        tracked->hand = side;
-        go->AddComponent<HandSkeleton>()->hand = side;
-        go->AddComponent<HandMesh>()->hand = side;
-        go->AddComponent<HandMeshDrawing>();
-        go->AddComponent<SkinnedMeshRenderer>()->SetEnabled(false);
-        auto* movement = go->AddComponent<Velmora::HandMovementController>();
-        auto* controller = go->AddComponent<Velmora::HandController>();
-        GameObject* model = world.CreateGameObject("ControllerModel", nullptr, go->GetTransform());
-        auto* touch = model->AddComponent<SkinnedMeshRenderer>();
-        touch->SetEnabled(false);
-        GameObject* colliders = world.CreateGameObject("Colliders", nullptr, model->GetTransform());
-        auto* capsule = colliders->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.035f;
-        capsule->height = 0.14f;
-        capsule->direction = CapsuleCollider::Z_AXIS;
-        colliders->AddComponent<Velmora::HandSpeedProxy>()->handType = hand;
-        controller->handType = hand;
-        controller->touchMesh = touch;
-        controller->touchCapsulesParent = colliders->GetTransform();
-        movement->runtimeHand = tracked;
-        movement->handController = controller;
-        go->SetActive(true);
     }
 
     void MakeWorld(Scene* scene) {
