@@ -5,7 +5,6 @@
 #include "platform/reflect/Registry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Journal.h"
-#include "ui/CustomGUIButton.h"
 #include "ui/ISelectableButton.h"
 
 VELMORA_COMPONENT(Velmora::AudioLanguageSetter);
@@ -17,9 +16,7 @@ void AudioLanguageSetter::Start() {
     const ApplicationManager* application = ApplicationManager::Instance();
     if (!application) return;
     const bool selected = audioLanguage == application->Settings().audioLanguage;
-    // The menus' button first; any other selectable button (one that is both is told once).
-    if (auto* button = GetGameObject()->GetComponent<CustomGUIButton>()) button->ChangeState(selected);
-    else if (auto* other = GetGameObject()->GetComponent<ISelectableButton>()) other->ChangeState(selected);
+    if (auto* button = GetGameObject()->GetComponent<ISelectableButton>()) button->ChangeState(selected);
 }
 
 void AudioLanguageSetter::SetAudioLanguage() {
