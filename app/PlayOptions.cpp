@@ -190,10 +190,20 @@ constexpr Option OPTIONS[] = {
      "Quality or Shader; the properties are listed below and in docs/watch.md",
      Watch},
     {"--start", "SCENE[@S]",
-     "start the episode at a story scene (and S seconds into it) instead of the\nsettings' start scene", Start},
-    {"--menu", nullptr, "start in the main menu, as with the settings' startInMenu on",
+     "start the episode at a story scene (and S seconds into it) instead of the\nsettings' start scene, without "
+     "the main menu",
+     Start},
+    {"--menu", nullptr,
+     "start in the main menu (the bundled episode's settings do: startInMenu), also\nwhen the settings say not to",
      [](const std::string*, PlayOptions& out) -> Error {
          out.startInMenu = true;
+         return std::nullopt;
+     }},
+    {"--no-menu", nullptr,
+     "go straight to the episode's start scene, without the main menu (a viewer\nscript's menu steps then find no "
+     "menu, and say so)",
+     [](const std::string*, PlayOptions& out) -> Error {
+         out.startInMenu = false;
          return std::nullopt;
      }},
     {"--open", "SCENES",
@@ -317,6 +327,8 @@ std::optional<std::string> ParsePlayOptions(const std::vector<std::string>& args
                 value = args[++i];
             }
             if (Error error = option->apply(value ? &*value : nullptr, out)) return error;
+            if (out.startInMenu.value_or(false) && !out.startScene.empty())
+                return "--start and --menu contradict each other: the main menu chooses where the episode starts";
         } else if (out.episode.empty()) {
             out.episode = a;
         } else {

@@ -35,7 +35,10 @@ struct PlayOptions {
     bool progress = true;          // progress bar (only ever on a terminal)
     std::string startScene;        // play from this story scene instead of the settings' start scene
     double startOffset = 0.0;      // seconds into it
-    bool startInMenu = false;      // --menu: the application starts in the main menu
+    // --menu (true) / --no-menu (false): the application starts in the main menu or goes straight
+    // to the episode, whatever the settings' startInMenu says; nothing: as the settings say.
+    // --start goes straight to the episode too.
+    std::optional<bool> startInMenu;
     // Story scenes open beside the boot scene before the first frame, as an authoring tool has them
     // open when play starts (the editor pipeline plays those); "all" opens every story scene.
     std::vector<std::string> openScenes;

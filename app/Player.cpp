@@ -306,7 +306,8 @@ Player::Played Player::PlayFrames(RunSession& session, const Plan& plan, Progres
         const auto frameStart = SteadyClock::now();
         world.Step();
         if (!options_.startScene.empty() && world.GetClock().FrameCount() == 1) ApplyStart();
-        if (options_.startInMenu && world.GetClock().FrameCount() == 1) ApplyStartInMenu();
+        if ((options_.startInMenu || !options_.startScene.empty()) && world.GetClock().FrameCount() == 1)
+            ApplyStartInMenu();
         std::optional<float> frameMicros;
         if (options_.timing)
             frameMicros = std::chrono::duration<float, std::micro>(SteadyClock::now() - frameStart).count();
@@ -409,10 +410,14 @@ bool Player::StoryPlayedToItsEnd() {
     return director && director->GetDuration() > 0.0 && director->GetTime() >= director->GetDuration();
 }
 
-// The first frame has read the settings; initialisation ends seconds later, and goes to the menu.
+// The first frame has read the settings; initialisation ends seconds later, and goes to the menu or
+// straight to the episode (--start names where).
 void Player::ApplyStartInMenu() const {
-    if (ApplicationManager* application = ApplicationManager::Instance()) application->Settings().startInMenu = true;
-    else Engine::Log::Error("--menu: there is no ApplicationManager whose settings could start in the menu");
+    const bool menu = options_.startInMenu.value_or(false);
+    if (ApplicationManager* application = ApplicationManager::Instance()) application->Settings().startInMenu = menu;
+    else
+        Engine::Log::Error("{0}: there is no ApplicationManager whose settings could say where the run starts",
+                           menu ? "--menu" : options_.startScene.empty() ? "--no-menu" : "--start");
 }
 
 // The first frame has read the settings; the episode starts seconds later, after initialisation.

@@ -23,6 +23,10 @@ double StoryTime() {
 
 void ConnectViewerToStory(Engine::ViewerScriptDriver& viewer) {
     viewer.SetStoryClock(&StoryTime);
+    viewer.SetStoryLeaps([]() -> uint64_t {
+        const MasterTimeline* master = MasterTimeline::Instance();
+        return master ? master->JumpCount() : 0;
+    });
     viewer.SetTrackingSpace([]() -> const Engine::Transform* { return XRInput::MyXRInput::cameraRig(); });
 }
 

@@ -3,6 +3,8 @@
 //  - the story's clock: the master timeline's time while the story plays (also while it is frozen
 //    by a pause); no time (NaN) before the story has started or while the master timeline is
 //    stopped, so story-keyed events wait for the story instead of firing during start-up;
+//  - the story's leaps: the master timeline's jumps (the start at the start scene and offset, the
+//    pause menu's jumps), so what a jump carries the story past is passed over, not fired at once;
 //  - the tracking space: the camera rig that the scenes place and turn (the main camera's parent,
 //    as the input reads it), so a `point` aims at the object where the viewer sees it.
 #pragma once

@@ -134,7 +134,9 @@ void MasterTimeline::JumpToScene(Velmora::SceneNames sceneName, double offset) {
     if (!times) return;
     const double target = times->startTime + offset;
     Engine::Log::Info("Time jump to {0}", target);
-    if (controller) controller->JumpTo(target);
+    if (!controller) return;
+    controller->JumpTo(target);
+    ++jumps;
 }
 
 void MasterTimeline::MultiplyTime(float multiplier) {

@@ -18,6 +18,7 @@
 // the catalogue caches; scene time ranges come back through ISceneRegistry for JumpToScene.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,8 @@ public:
     // Jumps to the scene's start + offset (clamped to the timeline); logs "Time jump to {0}" with
     // the unclamped target. Nothing when the registry has no times for the scene.
     void JumpToScene(Velmora::SceneNames sceneName, double offset);
+    // The jumps made so far: the story set to a time (a start, a jump) rather than played there.
+    uint64_t JumpCount() const { return jumps; }
     void MultiplyTime(float multiplier);
     void Play();
     void Stop();
@@ -119,6 +122,7 @@ private:
     Engine::Ref<Engine::TimelinePlayer> _masterDirector;
     Engine::Ref<Engine::SignalReceiver> _signalReceiver;
     std::shared_ptr<TimelineController> controller;
+    uint64_t jumps = 0;
 };
 
 }  // namespace Velmora

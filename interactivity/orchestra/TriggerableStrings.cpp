@@ -92,7 +92,14 @@ void TriggerableStrings::NoteTouch() {
 
 void TriggerableStrings::Update() {
     const float dt = Engine::Time::DeltaTime();
-    if (canTrigger && triggered) triggeredTimer += dt * activationSpeed;
+    const double pass = Engine::Time::FixedTime();
+    if (pass != lastPassTime_) {
+        touchedAtLastPass_ = triggered;
+        lastPassTime_ = pass;
+    } else if (triggered) {
+        touchedAtLastPass_ = true;
+    }
+    if (canTrigger && touchedAtLastPass_) triggeredTimer += dt * activationSpeed;
     else triggeredTimer -= dt * deactivationSpeed;
     const auto& keys = activationCurve.keys();
     const float top = keys.size() >= 2 ? keys[1].time : (keys.empty() ? 0.0f : keys[0].time);

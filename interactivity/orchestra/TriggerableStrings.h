@@ -108,6 +108,10 @@ private:
     std::vector<Engine::MaterialPropertyBlock*> props;
     int colorID = 0;
     double lastTriggerTime_ = -1.0e9;
+    // The particles' trigger pass runs once per fixed step, not every frame: a frame without a
+    // step still has the string touched as the last pass found it.
+    double lastPassTime_ = -1.0;
+    bool touchedAtLastPass_ = false;
     bool subscribed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/Log.h"
 #include "platform/devices/InputDevices.h"
@@ -69,6 +70,7 @@ void ViewerScriptDriver::BuildActions() {
     const auto& events = script_.events;
     saved_.assign(events.size(), Saved{});
     warned_.assign(events.size(), false);
+    passedOver_.assign(events.size(), false);
     pointTargets_.assign(events.size(), nullptr);
     // Room for the actions of a busy frame before the first one comes.
     const size_t busy = std::min<size_t>(events.size() * 2, 32);
@@ -170,9 +172,22 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     Start();
     HeadsetRuntime& rt = HeadsetRuntime::Current();
 
+    // Where a leap landed this frame: what begins on the story clock before it is passed over.
+    double landing = -std::numeric_limits<double>::infinity();
+    storyNow_ = false;
     if (storyClock_) {
         const double story = storyClock_();
-        if (std::isfinite(story)) storyTime_ = story;
+        if (storyLeaps_) {
+            const uint64_t leaps = storyLeaps_();
+            if (leaps != leaps_) leapPending_ = true;
+            leaps_ = leaps;
+        }
+        if (std::isfinite(story)) {
+            storyTime_ = story;
+            storyNow_ = true;
+            if (leapPending_) landing = std::round(story * 1e6) / 1e6;  // as the action times are
+            leapPending_ = false;
+        }
     } else if (!warnedStoryClock_ && script_.UsesStoryClock()) {
         warnedStoryClock_ = true;
         Log::Warning(
@@ -186,6 +201,7 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
         const auto& track = script_.poses[static_cast<size_t>(n)];
         if (!track) continue;
         const double t = track->clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+        if (track->clock == ViewerClock::Story) PassOverGestures(static_cast<TrackedNode>(n), landing);
         if (track->clock == ViewerClock::Run || storyTime_) AimDueGestures(static_cast<TrackedNode>(n), t);
         roomPose_[static_cast<size_t>(n)] = track->Evaluate(t);
     }
@@ -194,14 +210,19 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     std::vector<Action>& due = due_;
     due.clear();
     due.swap(deferred_);
-    auto collect = [&](ViewerClock clock, double time) {
+    auto collect = [&](ViewerClock clock, double time, double passOverBefore) {
         const double now = std::round(time * 1e6) / 1e6;  // as the action times are
         auto& list = actions_[static_cast<size_t>(clock)];
         size_t& next = next_[static_cast<size_t>(clock)];
-        while (next < list.size() && list[next].time <= now) due.push_back(list[next++]);
+        for (; next < list.size() && list[next].time <= now; ++next) {
+            const Action& a = list[next];
+            if (a.time < passOverBefore && a.begin) passedOver_[a.event] = true;
+            if (passedOver_[a.event]) continue;
+            due.push_back(a);
+        }
     };
-    collect(ViewerClock::Run, runTime);
-    if (storyTime_ && storyClock_) collect(ViewerClock::Story, *storyTime_);
+    collect(ViewerClock::Run, runTime, -std::numeric_limits<double>::infinity());
+    if (storyTime_ && storyClock_) collect(ViewerClock::Story, *storyTime_, landing);
 
     std::vector<int>& changed = changedInputs_;  // a frame changes few inputs: a list is enough
     changed.clear();
@@ -397,6 +418,8 @@ void ViewerScriptDriver::Move(double runTime) {
 void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
     const size_t index = *pointing_[NodeIndex(node)];
     const ViewerEvent& e = script_.events[index];
+    // While the story has no time (a jump under way, the menu), what it aims at may be gone: it rests.
+    if (e.clock == ViewerClock::Story && !storyNow_) return;
     // Found by its path once (and again while it is missing or after it is gone), not every frame.
     GameObject* target = pointTargets_[index].Get();
     if (!target && world_) {
@@ -462,6 +485,12 @@ Vector3 ViewerScriptDriver::RoomToWorld(const Vector3& room) const {
 
 Vector3 ViewerScriptDriver::WorldToRoom(const Vector3& world) const {
     return origin_.TransformPoint(TrackingSpacePose().InverseTransformPoint(world));
+}
+
+void ViewerScriptDriver::PassOverGestures(TrackedNode node, double before) {
+    const ViewerPoseTrack& track = *script_.poses[NodeIndex(node)];
+    size_t& next = nextAim_[NodeIndex(node)];
+    while (next < track.gestures.size() && track.gestures[next].at < before) ++next;
 }
 
 void ViewerScriptDriver::AimDueGestures(TrackedNode node, double time) {

@@ -11,7 +11,13 @@
 //  - An event fires in the first frame whose clock reads at least its time; each fires once per run
 //    (a story clock going back does not fire it again). Run time is the world's unscaled time since
 //    start; story time comes from SetStoryClock's callback each frame, where a non-finite value
-//    means "no story time now" (story-keyed events wait, story-keyed tracks keep their last time).
+//    means "no story time now" (story-keyed events wait, story-keyed tracks keep their last time,
+//    story-keyed points and drags rest).
+//  - A leap of the story (SetStoryLeaps' count changes: the story was set to a time, at a start at
+//    an offset or a jump, rather than played there) passes over what it skipped: at the first story
+//    time after it, story-keyed events and aimed gestures that begin before that time do not fire
+//    and are not aimed (nor do the ends of those events), while the ends of events begun before the
+//    leap still come, so what they changed goes back. A story played there (also fast) fires all.
 //  - Events with a duration end the same way at time + duration, restoring what they changed
 //    (a press releases; focus, presence, tracking, confidence, pointer validity, stick and pinch
 //    strength go back to their value from before the event).
@@ -82,6 +88,8 @@ public:
     void Detach();
 
     void SetStoryClock(std::function<double()> storyTime) { storyClock_ = std::move(storyTime); }
+    // How many times the story has been set to a time so far (see the top); read every frame.
+    void SetStoryLeaps(std::function<uint64_t()> leaps) { storyLeaps_ = std::move(leaps); }
     void SetTrackingSpace(std::function<const Transform*()> trackingSpace) {
         trackingSpace_ = std::move(trackingSpace);
     }
@@ -133,6 +141,8 @@ private:
     Vector3 RoomToWorld(const Vector3& room) const;
     Vector3 WorldToRoom(const Vector3& world) const;
     void AimDueGestures(TrackedNode node, double time);
+    // Leaves the node's gestures that begin before `before` unaimed for good (a leap passed them).
+    void PassOverGestures(TrackedNode node, double before);
     void Aim(TrackedNode node, size_t gesture);
     // Where a point or drag aims at an object (see the top), moved `across` metres over its panel.
     static Vector3 AimPoint(const GameObject& target, const Vector2& across = {}, DragAnchor* anchor = nullptr);
@@ -144,6 +154,10 @@ private:
     World* world_ = nullptr;
     EventToken token_ = 0;
     std::function<double()> storyClock_;
+    std::function<uint64_t()> storyLeaps_;
+    uint64_t leaps_ = 0;        // the count last read
+    bool leapPending_ = false;  // a leap whose landing (the next story time) has not come yet
+    bool storyNow_ = false;     // the story clock has a value this frame
     std::function<const Transform*()> trackingSpace_;
     bool started_ = false;
     bool warnedStoryClock_ = false;
@@ -156,6 +170,7 @@ private:
     std::vector<int> changedInputs_;             // the inputs this frame's actions changed (likewise)
     std::vector<Saved> saved_;                   // by event
     std::vector<bool> warned_;                   // by event: a missing point target was reported
+    std::vector<bool> passedOver_;               // by event: a leap skipped its beginning
     std::vector<Ref<GameObject>> pointTargets_;  // by event: the object found for its path
 
     std::optional<double> storyTime_;

@@ -13,5 +13,6 @@ int64_t Time::FrameCount() { return World::Current().GetClock().FrameCount(); }
 float Time::TimeScale() { return World::Current().GetClock().TimeScale(); }
 void Time::SetTimeScale(float scale) { World::Current().GetClock().SetTimeScale(scale); }
 float Time::FixedDeltaTime() { return World::Current().GetClock().FixedDeltaTime(); }
+double Time::FixedTime() { return World::Current().GetClock().FixedTime(); }
 
 }  // namespace Engine

@@ -16,6 +16,8 @@ public:
     static float TimeScale();
     static void SetTimeScale(float scale);
     static float FixedDeltaTime();
+    // The game time of the last fixed step taken.
+    static double FixedTime();
 };
 
 }  // namespace Engine
