@@ -417,7 +417,9 @@ void Player::ApplyStartInMenu() const {
     if (ApplicationManager* application = ApplicationManager::Instance()) application->Settings().startInMenu = menu;
     else
         Engine::Log::Error("{0}: there is no ApplicationManager whose settings could say where the run starts",
-                           menu ? "--menu" : options_.startScene.empty() ? "--no-menu" : "--start");
+                           menu                          ? "--menu"
+                           : options_.startScene.empty() ? "--no-menu"
+                                                         : "--start");
 }
 
 // The first frame has read the settings; the episode starts seconds later, after initialisation.

@@ -23,9 +23,10 @@ double StoryTime() {
 
 void ConnectViewerToStory(Engine::ViewerScriptDriver& viewer) {
     viewer.SetStoryClock(&StoryTime);
-    viewer.SetStoryLeaps([]() -> uint64_t {
+    viewer.SetStoryLeaps([]() -> Engine::ViewerScriptDriver::StoryLeaps {
         const MasterTimeline* master = MasterTimeline::Instance();
-        return master ? master->JumpCount() : 0;
+        if (!master) return {};
+        return {master->JumpCount(), master->LastJumpTime()};
     });
     viewer.SetTrackingSpace([]() -> const Engine::Transform* { return XRInput::MyXRInput::cameraRig(); });
 }

@@ -137,6 +137,7 @@ void MasterTimeline::JumpToScene(Velmora::SceneNames sceneName, double offset) {
     if (!controller) return;
     controller->JumpTo(target);
     ++jumps;
+    lastJumpTime = controller->CurrentTime();
 }
 
 void MasterTimeline::MultiplyTime(float multiplier) {

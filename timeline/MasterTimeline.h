@@ -74,8 +74,10 @@ public:
     // Jumps to the scene's start + offset (clamped to the timeline); logs "Time jump to {0}" with
     // the unclamped target. Nothing when the registry has no times for the scene.
     void JumpToScene(Velmora::SceneNames sceneName, double offset);
-    // The jumps made so far: the story set to a time (a start, a jump) rather than played there.
+    // The jumps made so far: the story set to a time (a start, a jump) rather than played there;
+    // and the time the last one set (clamped to the timeline).
     uint64_t JumpCount() const { return jumps; }
+    double LastJumpTime() const { return lastJumpTime; }
     void MultiplyTime(float multiplier);
     void Play();
     void Stop();
@@ -123,6 +125,7 @@ private:
     Engine::Ref<Engine::SignalReceiver> _signalReceiver;
     std::shared_ptr<TimelineController> controller;
     uint64_t jumps = 0;
+    double lastJumpTime = 0.0;
 };
 
 }  // namespace Velmora

@@ -178,14 +178,18 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     if (storyClock_) {
         const double story = storyClock_();
         if (storyLeaps_) {
-            const uint64_t leaps = storyLeaps_();
-            if (leaps != leaps_) leapPending_ = true;
-            leaps_ = leaps;
+            const StoryLeaps leaps = storyLeaps_();
+            if (leaps.count != leaps_) {
+                leapPending_ = true;
+                leapTo_ = leaps.to;
+            }
+            leaps_ = leaps.count;
         }
         if (std::isfinite(story)) {
             storyTime_ = story;
             storyNow_ = true;
-            if (leapPending_) landing = std::round(story * 1e6) / 1e6;  // as the action times are
+            // The story may have played on a little from where the leap set it before it is read.
+            if (leapPending_ && std::isfinite(leapTo_)) landing = std::round(leapTo_ * 1e6) / 1e6;
             leapPending_ = false;
         }
     } else if (!warnedStoryClock_ && script_.UsesStoryClock()) {

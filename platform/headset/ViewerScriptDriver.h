@@ -15,9 +15,10 @@
 //    story-keyed points and drags rest).
 //  - A leap of the story (SetStoryLeaps' count changes: the story was set to a time, at a start at
 //    an offset or a jump, rather than played there) passes over what it skipped: at the first story
-//    time after it, story-keyed events and aimed gestures that begin before that time do not fire
-//    and are not aimed (nor do the ends of those events), while the ends of events begun before the
-//    leap still come, so what they changed goes back. A story played there (also fast) fires all.
+//    time after it, story-keyed events and aimed gestures that begin before the time it set do not
+//    fire and are not aimed (nor do the ends of those events), while the ends of events begun
+//    before the leap still come, so what they changed goes back. A story played there (also fast)
+//    fires all.
 //  - Events with a duration end the same way at time + duration, restoring what they changed
 //    (a press releases; focus, presence, tracking, confidence, pointer validity, stick and pinch
 //    strength go back to their value from before the event).
@@ -88,8 +89,13 @@ public:
     void Detach();
 
     void SetStoryClock(std::function<double()> storyTime) { storyClock_ = std::move(storyTime); }
-    // How many times the story has been set to a time so far (see the top); read every frame.
-    void SetStoryLeaps(std::function<uint64_t()> leaps) { storyLeaps_ = std::move(leaps); }
+    // The story's leaps so far (see the top): how many, and the story time the last one set. Read
+    // every frame.
+    struct StoryLeaps {
+        uint64_t count = 0;
+        double to = 0.0;
+    };
+    void SetStoryLeaps(std::function<StoryLeaps()> leaps) { storyLeaps_ = std::move(leaps); }
     void SetTrackingSpace(std::function<const Transform*()> trackingSpace) {
         trackingSpace_ = std::move(trackingSpace);
     }
@@ -154,9 +160,10 @@ private:
     World* world_ = nullptr;
     EventToken token_ = 0;
     std::function<double()> storyClock_;
-    std::function<uint64_t()> storyLeaps_;
+    std::function<StoryLeaps()> storyLeaps_;
     uint64_t leaps_ = 0;        // the count last read
     bool leapPending_ = false;  // a leap whose landing (the next story time) has not come yet
+    double leapTo_ = 0.0;       // where the last leap set the story
     bool storyNow_ = false;     // the story clock has a value this frame
     std::function<const Transform*()> trackingSpace_;
     bool started_ = false;

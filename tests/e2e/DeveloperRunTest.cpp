@@ -63,7 +63,8 @@ struct DeveloperRun {
     }
 };
 
-DeveloperRun Play(const std::filesystem::path& viewer, bool developer) {
+// A script of a test's own knows no main menu: `menu` false starts the story at once.
+DeveloperRun Play(const std::filesystem::path& viewer, bool developer, bool menu = true) {
     Engine::CaptureSink log;
     PlayOptions options;
     options.console = false;
@@ -71,6 +72,7 @@ DeveloperRun Play(const std::filesystem::path& viewer, bool developer) {
     options.printSummary = false;
     options.viewer = viewer;
     options.developer = developer;
+    if (!menu) options.startInMenu = false;
     options.seconds = 120.0;
     Player player(options);
     DeveloperRun run;
@@ -107,6 +109,8 @@ std::string Shortcut(const RunRecorder::NoteRecord& n) {
 
 TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
     const DeveloperRun run = Play(VELMORA_SOURCE_DIR "/episodes/ep01/viewers/developer.viewer.json", true);
+    // Run seconds before the story starts: the main menu, where the viewer picks the first scene.
+    constexpr double M = 21.24;
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.errors, 0u);
 
@@ -115,20 +119,20 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
     for (const auto& n : run.notes)
         if (n.subsystem == "Shortcuts" && n.what == "Used") used[Shortcut(n)].push_back(n.time);
     const std::map<std::string, std::vector<double>> expected = {
-        {"cameraMoveForward", {66.22}},
-        {"cameraMoveBackward", {68.22}},
-        {"cameraMoveUp", {70.22}},
-        {"cameraMoveDown", {70.72}},
-        {"cameraMoveLeft", {71.22}},
-        {"cameraMoveRight", {71.72}},
-        {"cameraRotationWithMouse", {72.22}},
-        {"devPause", {75, 77}},
-        {"userPause", {79, 81}},
-        {"timelineForward", {84}},
-        {"timelineForwardFast", {88}},
-        {"timelineBackward", {90}},
-        {"timelineBackwardFast", {92}},
-        {"userExit", {95}},
+        {"cameraMoveForward", {M + 66.22}},
+        {"cameraMoveBackward", {M + 68.22}},
+        {"cameraMoveUp", {M + 70.22}},
+        {"cameraMoveDown", {M + 70.72}},
+        {"cameraMoveLeft", {M + 71.22}},
+        {"cameraMoveRight", {M + 71.72}},
+        {"cameraRotationWithMouse", {M + 72.22}},
+        {"devPause", {M + 75, M + 77}},
+        {"userPause", {M + 79, M + 81}},
+        {"timelineForward", {M + 84}},
+        {"timelineForwardFast", {M + 88}},
+        {"timelineBackward", {M + 90}},
+        {"timelineBackwardFast", {M + 92}},
+        {"userExit", {M + 95}},
     };
     ASSERT_EQ(used.size(), expected.size());
     for (const auto& [name, times] : expected) {
@@ -142,9 +146,9 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
         Engine::Vector3 direction;  // in the view's axes: x right, y up, z forward
         double distance;            // at least
     };
-    for (const Move& m :
-         {Move{66.2, 67.5, {0, 0, 1}, 2.5}, Move{68.2, 69.5, {0, 0, -1}, 2.5}, Move{70.2, 70.6, {0, 1, 0}, 0.5},
-          Move{70.7, 71.1, {0, -1, 0}, 0.5}, Move{71.2, 71.6, {-1, 0, 0}, 0.5}, Move{71.7, 72.1, {1, 0, 0}, 0.5}}) {
+    for (const Move& m : {Move{M + 66.2, M + 67.5, {0, 0, 1}, 2.5}, Move{M + 68.2, M + 69.5, {0, 0, -1}, 2.5},
+                          Move{M + 70.2, M + 70.6, {0, 1, 0}, 0.5}, Move{M + 70.7, M + 71.1, {0, -1, 0}, 0.5},
+                          Move{M + 71.2, M + 71.6, {-1, 0, 0}, 0.5}, Move{M + 71.7, M + 72.1, {1, 0, 0}, 0.5}}) {
         const Sample& a = run.At(m.from);
         const Sample& b = run.At(m.to);
         const Engine::Vector3 right = Engine::Vector3::Cross(Engine::Vector3::Up(), a.forward).Normalized();
@@ -155,7 +159,8 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
         EXPECT_GT(moved.Magnitude(), m.distance);
         EXPECT_LT(Engine::Vector3::Angle(moved, want), 2.0f);
     }
-    EXPECT_GT(Engine::Vector3::Angle(run.At(72.1).forward, run.At(73).forward), 5.0f) << "the mouse turned the view";
+    EXPECT_GT(Engine::Vector3::Angle(run.At(M + 72.1).forward, run.At(M + 73).forward), 5.0f)
+        << "the mouse turned the view";
     // Flying to the lake's hidden feather shows it; flying back hides it.
     std::vector<std::string> eggs;
     for (const auto& n : run.notes)
@@ -163,40 +168,41 @@ TEST(DeveloperRun, TheDeveloperViewerUsesEveryShortcutOnceAndEachActs) {
     EXPECT_EQ(eggs, (std::vector<std::string>{"EasterEggFound", "EasterEggLost"}));
 
     // ---- the pauses: the developer's holds the story only, the viewer's game time too
-    const Sample& devPaused = run.At(75.5);
+    const Sample& devPaused = run.At(M + 75.5);
     EXPECT_TRUE(devPaused.paused);
     EXPECT_EQ(devPaused.reason, Velmora::PauseReason::DevInput);
-    EXPECT_NEAR(run.At(76.9).story, run.At(75.1).story, 1e-9);
-    EXPECT_NEAR(run.At(76.9).game - run.At(75.1).game, 1.8, 0.03) << "game time runs on";
-    const Sample& userPaused = run.At(80);
+    EXPECT_NEAR(run.At(M + 76.9).story, run.At(M + 75.1).story, 1e-9);
+    EXPECT_NEAR(run.At(M + 76.9).game - run.At(M + 75.1).game, 1.8, 0.03) << "game time runs on";
+    const Sample& userPaused = run.At(M + 80);
     EXPECT_TRUE(userPaused.paused);
     EXPECT_EQ(userPaused.reason, Velmora::PauseReason::UserInput);
-    EXPECT_NEAR(run.At(80.9).game, run.At(79.1).game, 1e-9) << "game time stands";
-    EXPECT_NEAR(run.At(80.9).story, run.At(79.1).story, 1e-9);
-    EXPECT_FALSE(run.At(82).paused);
+    EXPECT_NEAR(run.At(M + 80.9).game, run.At(M + 79.1).game, 1e-9) << "game time stands";
+    EXPECT_NEAR(run.At(M + 80.9).story, run.At(M + 79.1).story, 1e-9);
+    EXPECT_FALSE(run.At(M + 82).paused);
 
     // ---- the story's speed: each frame moves it by the frame time × the held multiplier, in place of
     // its normal step
     struct Speed {
         double from, to, multiplier;
     };
-    for (const Speed& s : {Speed{84, 86, 10}, Speed{88, 88.2, 100}, Speed{90, 90.5, -10}, Speed{92, 92.1, -100}}) {
+    for (const Speed& s : {Speed{M + 84, M + 86, 10}, Speed{M + 88, M + 88.2, 100}, Speed{M + 90, M + 90.5, -10},
+                           Speed{M + 92, M + 92.1, -100}}) {
         const std::vector<double> steps = run.StorySteps(s.from, s.to);
         ASSERT_FALSE(steps.empty()) << s.from;
         for (double step : steps) EXPECT_NEAR(step, FRAME * s.multiplier, 1e-6) << "held from " << s.from;
     }
     // Fast-forward past the lake's end runs the scene cycle: the next scene loads, plays and the
     // lake is unloaded behind it, as at normal speed.
-    EXPECT_TRUE(run.At(84).lake);
-    EXPECT_FALSE(run.At(84).totoHouse);
-    EXPECT_LT(run.At(84).story, 95.0);
-    EXPECT_GT(run.At(86.2).story, 95.0);
-    EXPECT_FALSE(run.At(86.2).lake);
-    EXPECT_TRUE(run.At(86.2).totoHouse);
+    EXPECT_TRUE(run.At(M + 84).lake);
+    EXPECT_FALSE(run.At(M + 84).totoHouse);
+    EXPECT_LT(run.At(M + 84).story, 95.0);
+    EXPECT_GT(run.At(M + 86.2).story, 95.0);
+    EXPECT_FALSE(run.At(M + 86.2).lake);
+    EXPECT_TRUE(run.At(M + 86.2).totoHouse);
 
     // ---- Escape quits
     EXPECT_TRUE(run.summary.quitByApplication);
-    EXPECT_NEAR(run.samples.back().run, 95.0, 0.05);
+    EXPECT_NEAR(run.samples.back().run, M + 95.0, 0.05);
 }
 
 TEST(DeveloperRun, ShortcutsHeldTogetherAddUpAndNeedTheDeveloperOption) {
@@ -215,7 +221,7 @@ TEST(DeveloperRun, ShortcutsHeldTogetherAddUpAndNeedTheDeveloperOption) {
     };
     for (const Case c : {Case{true, -10.0 + 100.0, 3}, Case{false, 1.0, 1}}) {
         SCOPED_TRACE(c.developer ? "--developer" : "without --developer");
-        const DeveloperRun run = Play(folder.Path() / "arrows.viewer.json", c.developer);
+        const DeveloperRun run = Play(folder.Path() / "arrows.viewer.json", c.developer, false);
         ASSERT_EQ(run.exitCode, 0);
         const std::vector<double> steps = run.StorySteps(30, 30.5);
         ASSERT_FALSE(steps.empty());

@@ -143,6 +143,7 @@ TEST(Episode, TakingTheHeadsetOffFreezesTheStoryUntilItIsPutBack) {
     PlayOptions options = Quiet();
     options.episode = copy.root;
     options.viewer = copy.root / "viewers" / "off.viewer.json";
+    options.startInMenu = false;  // a script of the test's own, without menu steps
     Player player(options);
 
     struct Sample {
@@ -203,7 +204,7 @@ TEST(Episode, StartsAtALaterSceneAndOffsetWhenSetSo) {
 TEST(Episode, StoryScenesEffectClipsWriteTheirRenderersAlongTheStory) {
     PlayOptions options = Quiet();
     options.seed = 1234;
-    options.seconds = 130.0;
+    options.seconds = 155.0;  // the main menu, then the story to 130 s
     options.keepPlaying = true;
     Player player(options);
     struct Seen {

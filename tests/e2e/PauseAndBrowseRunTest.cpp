@@ -61,7 +61,7 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutPressingAndTheStoryRe
     int drags = 0, presses = 0;
     double dragged = 0.0;  // panel units the drags moved the pointer along the row
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
-        if (n.subsystem == "PauseMenu") {
+        if (n.subsystem == "PauseMenu" && n.scene != "MenuScene") {  // the main menu's selector is one too
             EXPECT_EQ(n.scene, "Story_050_GrandfatherHouse");
             menu.push_back(n.what);
             if (n.what == "Opened") {

@@ -86,7 +86,7 @@ TEST(PauseMenuRun, APauseInTheJazzClubOpensTheMenuOnItsButtonAndTheStoryResumesW
 
     std::vector<std::string> seen;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes())
-        if (n.subsystem == "PauseMenu") {
+        if (n.subsystem == "PauseMenu" && n.scene != "MenuScene") {  // the main menu's selector is one too
             EXPECT_EQ(n.scene, "Story_080_JazzClub");
             seen.push_back(n.what);
         }

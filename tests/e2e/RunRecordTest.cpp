@@ -92,12 +92,14 @@ TEST(RunRecord, TheTraceDrawsEveryTrackInOrderAndTheReportHoldsTheSameRecord) {
     EXPECT_EQ(std::set<std::string>(tracks.begin() + 4, tracks.begin() + 4 + static_cast<long>(subsystems.size())),
               subsystems);
     tracks.erase(tracks.begin() + 4, tracks.begin() + 4 + static_cast<long>(subsystems.size()));
-    ASSERT_EQ(tracks.size(), 4u + 16 + 17);
+    // The story scenes, then the packs: the global one, the main menu's and one per story scene.
+    ASSERT_EQ(tracks.size(), 4u + 16 + 18);
     EXPECT_EQ(std::vector<std::string>(tracks.begin(), tracks.begin() + 5),
               (std::vector<std::string>{"Application states", "Chapter states", "Signals", "Counters",
                                         "Story_010_TownSchool"}));
     EXPECT_EQ(tracks[19], "Story_170_Epilogue");
     EXPECT_EQ(tracks[20], "GlobalAssets") << "packs after the scenes, in the order they were first met";
+    EXPECT_EQ(tracks[21], "Pack_MenuScene");
     EXPECT_EQ(trace.CounterNames(),
               (std::set<std::string>{"frame cost (us)", "packs loading", "packs resident", "story scenes resident"}));
     EXPECT_EQ(trace.Instants("Signals").size(), 32u) << "15 LoadNextScene, 16 scene finishes and the chapter's finish";
@@ -125,7 +127,7 @@ TEST(RunRecord, TheTraceDrawsEveryTrackInOrderAndTheReportHoldsTheSameRecord) {
         // Loaded two frames after LoadNextScene, two seconds before the scene finish that starts it.
         EXPECT_NEAR(report["scenes"][i]["slack"].get<double>(), 2.0 - 2.0 / 72, 1e-6);
     }
-    EXPECT_EQ(report["packs"].size(), 17u);
+    EXPECT_EQ(report["packs"].size(), 18u);  // with the main menu's
     EXPECT_EQ(report["signals"].size(), 32u);
     EXPECT_TRUE(report["messages"].empty());
     EXPECT_TRUE(report["notes"].is_array());
@@ -182,6 +184,7 @@ TEST(RunRecord, LateScenesShowHowLateTheyWereAndTheScenesTheyReplacedAsUnloaded)
     Engine::CaptureSink log;
     PlayOptions options = out.Options(episode.Path());
     options.printSummary = false;
+    options.startInMenu = false;  // loads this slow would keep the main menu from the viewer's presses
     Player run(options);
     ASSERT_EQ(run.Run(), 0);
     const RunRecorder& r = *run.Record();
@@ -198,12 +201,13 @@ TEST(RunRecord, LateScenesShowHowLateTheyWereAndTheScenesTheyReplacedAsUnloaded)
         EXPECT_GE(s.unloaded, s.finished);
         EXPECT_DOUBLE_EQ(s.unloaded, r.Scenes()[i + 1].loaded);
     }
-    // One per late scene, and the default viewer's aims at the orchestra's groups (warnings) and
-    // strings (errors), which are not there yet when the script reaches them.
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u + 4u);
+    // One per late scene, the default viewer's two menu steps (there is no menu) and its aims at
+    // the orchestra's groups (warnings) and strings (errors), which are not there yet when the
+    // script reaches them.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u + 2u + 4u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 4u);
-    EXPECT_EQ(r.Messages().size(), 15u + 4u + 4u);
-    EXPECT_EQ(r.Messages()[0].text, "Scene loaded after the signal");
+    EXPECT_EQ(r.Messages().size(), 15u + 2u + 4u + 4u);
+    EXPECT_EQ(r.Messages()[2].text, "Scene loaded after the signal") << "after the two menu steps";
 
     const Testing::TraceFile trace = Testing::TraceFile::Load(out.trace);
     ASSERT_TRUE(trace.Problems().empty()) << trace.Problems().front();

@@ -2,6 +2,7 @@
 // viewer raises the controllers while the souls fly to the fake palms and the souls come to its
 // palms instead; in Story_140_GrandMaCave it stretches the right arm and then the left up at the
 // constellation, which lights for each.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,7 @@ TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsT
         if (n.subsystem == "Souls") {
             EXPECT_EQ(n.scene, "Story_130_GrandMaTown");
             std::string what = n.what;
-            if (n.what == "Arrived") what += " " + Text(n, "hand") + " " + Text(n, "palm");
+            if (n.what == "Arrived") what = fmt::format("{} {} {}", what, Text(n, "hand"), Text(n, "palm"));
             souls.push_back(what);
         } else if (n.subsystem == "Constellation") {
             EXPECT_EQ(n.scene, "Story_140_GrandMaCave");

@@ -78,6 +78,14 @@ struct EpisodeCopy {
         std::filesystem::copy(BundledEpisode(), root, std::filesystem::copy_options::recursive);
     }
     ~EpisodeCopy() { std::filesystem::remove_all(root); }
+    // Straight to the story, with a viewer that does nothing: the settings alone choose.
+    void WithoutTheMenu() const {
+        const std::filesystem::path settings = root / "resources" / "SettingsHolder.asset.json";
+        const std::string text =
+            std::regex_replace(ReadFile(settings), std::regex("\"startInMenu\": true"), "\"startInMenu\": false");
+        std::ofstream(settings, std::ios::binary) << text;
+        std::ofstream(root / "viewers" / "still.viewer.json", std::ios::binary) << "{}\n";
+    }
     void SetSubtitleLanguage(const std::string& language) const {
         const std::filesystem::path settings = root / "resources" / "SettingsHolder.asset.json";
         std::string text = ReadFile(settings);
@@ -89,7 +97,8 @@ struct EpisodeCopy {
 
 }  // namespace
 
-TEST(Subtitles, TheDefaultRunShowsEveryEnglishSubtitleOnceInStoryOrderAndPrintsIt) {
+// The default viewer chooses Spanish subtitles in the main menu (the settings say English).
+TEST(Subtitles, TheDefaultRunShowsEverySubtitleOfTheLanguageChosenInTheMenuOnceInStoryOrderAndPrintsIt) {
     Engine::CaptureSink log;
     std::FILE* printed = std::tmpfile();
     ASSERT_NE(printed, nullptr);
@@ -102,13 +111,21 @@ TEST(Subtitles, TheDefaultRunShowsEveryEnglishSubtitleOnceInStoryOrderAndPrintsI
 
     int cleared = 0;
     const std::vector<Shown> shown = ShownSubtitles(*player.Record(), &cleared);
-    const std::vector<Block> blocks = BundledBlocks("English");
+    const std::vector<Block> blocks = BundledBlocks("Spanish");
     ASSERT_EQ(shown.size(), blocks.size());
+    std::vector<std::string> chosen;
+    for (const RunRecorder::NoteRecord& n : player.Record()->Notes())
+        if (n.subsystem == "Subtitles" && n.what == "LanguageChosen") {
+            EXPECT_EQ(n.scene, "MenuScene");
+            for (const auto& [name, value] : n.values)
+                if (name == "language") chosen.push_back(std::get<std::string>(value));
+        }
+    EXPECT_EQ(chosen, std::vector<std::string>{"Spanish"});
     EXPECT_EQ(cleared, static_cast<int>(blocks.size())) << "every block has a gap after it";
     std::vector<std::string> scenes;
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i].language, "English");
+        EXPECT_EQ(shown[i].language, "Spanish");
         EXPECT_EQ(shown[i].text, blocks[i].Text());
         // Shown within a frame of its block's start (the printer reads the time before the frame's
         // evaluation moves it on).
@@ -125,20 +142,22 @@ TEST(Subtitles, TheDefaultRunShowsEveryEnglishSubtitleOnceInStoryOrderAndPrintsI
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, printed)) > 0;) out.append(buffer, n);
     std::fclose(printed);
     const std::string head =
-        "    3.000 s  English  The bell! The last bell of the year!\n"
-        "    8.000 s  English  Toto, wait. Your drawing of the lake\n"
-        "                      is still on my desk.\n";
+        "    3.000 s  Spanish  \u00a1La campana! \u00a1La \u00faltima campana del a\u00f1o!\n"
+        "    8.000 s  Spanish  Toto, espera. Tu dibujo del lago\n"
+        "                      sigue en mi mesa.\n";
     EXPECT_EQ(out.substr(0, head.size()), head);
     size_t heads = 0;
-    for (size_t at = 0; (at = out.find(" s  English  ", at)) != std::string::npos; ++at) ++heads;
+    for (size_t at = 0; (at = out.find(" s  Spanish  ", at)) != std::string::npos; ++at) ++heads;
     EXPECT_EQ(heads, blocks.size());
 }
 
 TEST(Subtitles, TheSettingsLanguageIsTheOneShownAndNoneShowsNothing) {
     EpisodeCopy copy;
+    copy.WithoutTheMenu();
     copy.SetSubtitleLanguage("Spanish");
     PlayOptions options = Quiet();
     options.episode = copy.root;
+    options.viewer = copy.root / "viewers" / "still.viewer.json";
     options.seconds = 70.0;
     {
         Engine::CaptureSink log;

@@ -55,6 +55,7 @@ TEST(ViewerScriptRun, StoryTimedPressAndPointLandInAPlacedScene) {
     options.progress = false;
     options.printSummary = false;
     options.viewer = folder.Path() / "story.viewer.json";
+    options.startInMenu = false;  // a script of the test's own, without menu steps
     options.seconds = 80.0;
     Player player(options);
 
@@ -137,6 +138,7 @@ TEST(ViewerScriptRun, StrikeAimedAtANamedObjectGoesThroughItInAPlacedScene) {
     options.progress = false;
     options.printSummary = false;
     options.viewer = folder.Path() / "strike.viewer.json";
+    options.startInMenu = false;  // a script of the test's own, without menu steps
     options.seconds = 75.0;
     Player player(options);
 

@@ -134,7 +134,7 @@ TEST(WatchRun, AWindowALampAndTheEyeTextureScaleFollowTheirTimelines) {
 
 TEST(WatchRun, TheSummarySaysSoWhenTheObjectNeverExisted) {
     PlayOptions options = Quiet();
-    options.seconds = 20.0;
+    options.seconds = 40.0;  // the main menu, then the first scene
     options.watches = {WINDOW, LAMP};
     options.printSummary = true;
     std::FILE* out = std::tmpfile();

@@ -393,6 +393,43 @@ TEST_F(StringsTest, AHandColliderAmongTheParticlesTouchesTheStringOnce) {
     EXPECT_FLOAT_EQ(strings->StringPercentage(), 0.0f);
 }
 
+// The particles' trigger pass runs once per fixed step (50 a second) and frames come 72 a second:
+// a hand held among the particles keeps the string touched through the frames without a pass, so
+// its level rises steadily and crosses the threshold once, whatever the phase of the two clocks.
+TEST_F(StringsTest, AHandHeldAmongTheParticlesRaisesTheLevelSteadilyBetweenTriggerPasses) {
+    world.GetClock().frameTime = 1.0 / 72.0;
+    GameObject* s = world.CreateGameObject("String3");
+    s->SetActive(false);
+    auto* host = s->AddComponent<ParticleSystem>();
+    host->main.startSpeed = 0.0f;
+    host->main.startLifetime = 100.0f;
+    host->shape.enabled = false;
+    host->emission.rateOverTime = 0.0f;
+    host->emission.bursts.push_back({});
+    auto* hand = world.CreateGameObject("Palm")->AddComponent<SphereCollider>();
+    hand->isTrigger = true;
+    host->trigger.enabled = true;
+    host->trigger.colliders.emplace_back(hand);
+    host->trigger.inside = ParticleSystemOverlapAction::Callback;
+    strings = s->AddComponent<TriggerableStrings>();
+    strings->onParticleListenerHost = host;
+    strings->activationCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    s->SetActive(true);
+    strings->AddActivationListener(0.5f, [this](Vector3 p) { activations.push_back(p); });
+    strings->Play();
+    float last = strings->StringPercentage();
+    for (int frame = 0; frame < 100; ++frame) {
+        Frames(1);
+        const float now = strings->StringPercentage();
+        if (frame > 2 && last < 1.0f) {
+            EXPECT_GT(now, last) << "frame " << frame;
+        }
+        last = now;
+    }
+    EXPECT_FLOAT_EQ(last, 1.0f);
+    EXPECT_EQ(activations.size(), 1u);
+}
+
 TEST_F(StringsTest, OverlappingClipsMixTheirInfluencesByWeightAndTheManagerTakesTheLoudestString) {
     Build(0.5f);
     auto timeline = std::make_shared<TimelineAsset>("Strings");

@@ -25,8 +25,8 @@ struct Notes final : Engine::IJournalSink {
         if (n.subsystem != "Pointer") return;
         std::string s(n.what);
         for (const Engine::JournalValue& v : n.values)
-            if (v.isText) s += " " + std::string(v.name) + "=" + std::string(v.text);
-            else s += " " + std::string(v.name) + (v.number < 0 ? "<0" : v.number > 0 ? ">0" : "=0");
+            if (v.isText) s += std::string(" ") + std::string(v.name) + "=" + std::string(v.text);
+            else s += std::string(" ") + std::string(v.name) + (v.number < 0 ? "<0" : v.number > 0 ? ">0" : "=0");
         lines.push_back(s);
     }
 };

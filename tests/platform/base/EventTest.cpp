@@ -1,5 +1,6 @@
 #include "platform/base/Event.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +15,12 @@ namespace {
 struct Listener {
     std::vector<std::string>* calls;
     std::string name;
-    void OnValue(int v) { calls->push_back(name + ":" + std::to_string(v)); }
-    void OnOther(int v) { calls->push_back(name + "-other:" + std::to_string(v)); }
+    void OnValue(int v) { calls->push_back(name + fmt::format(":{}", v)); }
+    void OnOther(int v) { calls->push_back(name + fmt::format("-other:{}", v)); }
 };
 
 std::vector<std::string>* gFreeCalls = nullptr;
-void FreeHandler(int v) { gFreeCalls->push_back("free:" + std::to_string(v)); }
+void FreeHandler(int v) { gFreeCalls->push_back(fmt::format("free:{}", v)); }
 
 }  // namespace
 
@@ -56,7 +57,7 @@ TEST(Event, RaiseUsesTheListOfWhenItBegan) {
     Event<int> e;
     // The first handler adds one and removes one; this raise still calls exactly the original set.
     e.Subscribe([&](int v) {
-        calls.push_back("first:" + std::to_string(v));
+        calls.push_back(fmt::format("first:{}", v));
         e.Subscribe(&late, &Listener::OnValue);
         e.Unsubscribe(&victim, &Listener::OnValue);
     });
@@ -87,8 +88,8 @@ TEST(Event, FreeFunctionsAndTokensAreIdentifiedSeparately) {
     gFreeCalls = &calls;
     Event<int> e;
     e.Subscribe(&FreeHandler);
-    auto t1 = e.Subscribe([&](int v) { calls.push_back("l1:" + std::to_string(v)); });
-    auto t2 = e.Subscribe([&](int v) { calls.push_back("l2:" + std::to_string(v)); });
+    auto t1 = e.Subscribe([&](int v) { calls.push_back(fmt::format("l1:{}", v)); });
+    auto t2 = e.Subscribe([&](int v) { calls.push_back(fmt::format("l2:{}", v)); });
     e.Unsubscribe(t1);
     e.Unsubscribe(t1);  // already gone
     e.Raise(3);
@@ -115,7 +116,7 @@ TEST(Event, ManySubscriptionsKeepOrderAndMostRecentRemovalLikeAPlainList) {
     std::vector<std::string> calls;
     gFreeCalls = &calls;
     std::vector<Listener> listeners;
-    for (int i = 0; i < 6; ++i) listeners.push_back({&calls, "m" + std::to_string(i)});
+    for (int i = 0; i < 6; ++i) listeners.push_back({&calls, fmt::format("m{}", i)});
     struct Entry {
         int kind;  // 0 OnValue, 1 OnOther, 2 free, 3 lambda
         int who;   // listener, or lambda token
@@ -150,7 +151,7 @@ TEST(Event, ManySubscriptionsKeepOrderAndMostRecentRemovalLikeAPlainList) {
                 break;
             case 4: {
                 const Engine::EventToken t = e.Subscribe([&calls, n = tokens.size()](int v) {
-                    calls.push_back("l" + std::to_string(n) + ":" + std::to_string(v));
+                    calls.push_back(fmt::format("l{}", n) + fmt::format(":{}", v));
                 });
                 model.push_back({3, static_cast<int>(tokens.size())});
                 tokens.push_back(t);
@@ -179,10 +180,10 @@ TEST(Event, ManySubscriptionsKeepOrderAndMostRecentRemovalLikeAPlainList) {
             std::vector<std::string> expected;
             for (const Entry& m : model) {
                 const std::string v = std::to_string(step);
-                if (m.kind == 0) expected.push_back("m" + std::to_string(m.who) + ":" + v);
-                if (m.kind == 1) expected.push_back("m" + std::to_string(m.who) + "-other:" + v);
-                if (m.kind == 2) expected.push_back("free:" + v);
-                if (m.kind == 3) expected.push_back("l" + std::to_string(m.who) + ":" + v);
+                if (m.kind == 0) expected.push_back(fmt::format("m{}", m.who) + ":" + v);
+                if (m.kind == 1) expected.push_back(fmt::format("m{}", m.who) + "-other:" + v);
+                if (m.kind == 2) expected.push_back(std::string("free:") + v);
+                if (m.kind == 3) expected.push_back(fmt::format("l{}", m.who) + ":" + v);
             }
             ASSERT_EQ(calls, expected) << "step " << step;
             ASSERT_EQ(e.Count(), model.size());
@@ -198,12 +199,12 @@ TEST(Event, ChangesDuringARaiseOfAnyKindWaitForTheNextOne) {
     // list), then raises again from inside: that raise sees the list as it is then.
     std::vector<std::string> calls;
     std::vector<Listener> old, fresh;
-    for (int i = 0; i < 40; ++i) old.push_back({&calls, "old" + std::to_string(i)});
-    for (int i = 0; i < 40; ++i) fresh.push_back({&calls, "new" + std::to_string(i)});
+    for (int i = 0; i < 40; ++i) old.push_back({&calls, fmt::format("old{}", i)});
+    for (int i = 0; i < 40; ++i) fresh.push_back({&calls, fmt::format("new{}", i)});
     Event<int> e;
     bool changed = false;
     e.Subscribe([&](int v) {
-        calls.push_back("changer:" + std::to_string(v));
+        calls.push_back(fmt::format("changer:{}", v));
         if (changed) return;
         changed = true;
         for (Listener& l : old) e.Unsubscribe(&l, &Listener::OnValue);
@@ -214,13 +215,13 @@ TEST(Event, ChangesDuringARaiseOfAnyKindWaitForTheNextOne) {
 
     e.Raise(1);
     std::vector<std::string> expected{"changer:1", "changer:101"};
-    for (int i = 0; i < 40; ++i) expected.push_back("new" + std::to_string(i) + ":101");
-    for (int i = 0; i < 40; ++i) expected.push_back("old" + std::to_string(i) + ":1");
+    for (int i = 0; i < 40; ++i) expected.push_back(fmt::format("new{}", i) + ":101");
+    for (int i = 0; i < 40; ++i) expected.push_back(fmt::format("old{}", i) + ":1");
     EXPECT_EQ(calls, expected);
     calls.clear();
     e.Raise(2);
     expected = {"changer:2"};
-    for (int i = 0; i < 40; ++i) expected.push_back("new" + std::to_string(i) + ":2");
+    for (int i = 0; i < 40; ++i) expected.push_back(fmt::format("new{}", i) + ":2");
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(e.Count(), 41u);
 }

@@ -218,6 +218,57 @@ TEST_F(DriverTest, StoryClockEventsFireWhenTheStoryPassesThemAndOnlyOnce) {
     }
 }
 
+// A leap (a start at an offset, a jump) passes over what it skips: nothing of it fires at the
+// landing, no gesture is aimed at what is gone, a point does not look for its object, and an event
+// begun before the leap still ends. A story played past events (also fast) fires them.
+TEST_F(DriverTest, ALeapOfTheStoryPassesOverWhatItSkipsAndStillEndsWhatHadBegun) {
+    CaptureSink log;
+    double story = std::numeric_limits<double>::quiet_NaN();
+    uint64_t leaps = 0;
+    double leapTo = 0.0;
+    Play(R"({"input": "hands",
+             "poses": {"rightHand": {"clock": "story", "gestures": [
+                 {"at": 3, "kind": "reach", "target": "Gone/Drum", "duration": 0.5}]}},
+             "events": [{"at": 1, "clock": "story", "kind": "pinch", "hand": "left", "finger": "index", "duration": 10},
+                        {"at": 2, "clock": "story", "kind": "pinch", "hand": "right", "finger": "middle", "duration": 1},
+                        {"at": 4, "clock": "story", "kind": "point", "node": "leftHand", "target": "Gone/Lamp", "duration": 20},
+                        {"at": 20, "clock": "story", "kind": "pinch", "hand": "right", "finger": "ring", "duration": 1},
+                        {"at": 30, "clock": "story", "kind": "pinch", "hand": "right", "finger": "pinky", "duration": 30}]})");
+    driver->SetStoryClock([&] { return story; });
+    driver->SetStoryLeaps([&] { return ViewerScriptDriver::StoryLeaps{leaps, leapTo}; });
+    struct Step {
+        double story;
+        uint64_t leaps;
+        double to;
+        bool leftIndex, rightMiddle, rightRing, rightPinky;
+    };
+    // Started at 1 (a leap there) and first read a little later: the long pinch at 1 begins. A
+    // jump to 25 (no story time for a frame, first read at 25.02): what lies between is passed
+    // over, the long pinch still ends at 11. A jump back to 0.5 fires nothing again; played on
+    // (fast) to 25 and 31, the pinky pinch fires.
+    const std::vector<Step> steps = {
+        {std::nan(""), 1, 1.0, false, false, false, false}, {1.02, 1, 1.0, true, false, false, false},
+        {std::nan(""), 2, 25.0, true, false, false, false}, {25.02, 2, 25.0, false, false, false, false},
+        {0.5, 3, 0.5, false, false, false, false},          {25.0, 3, 0.5, false, false, false, false},
+        {31.0, 3, 0.5, false, false, false, true}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        story = steps[i].story;
+        leaps = steps[i].leaps;
+        leapTo = steps[i].to;
+        world.Step();
+        HandState right, left;
+        ASSERT_TRUE(rt.GetHandState(Handedness::Right, right));
+        ASSERT_TRUE(rt.GetHandState(Handedness::Left, left));
+        EXPECT_EQ(left.IsPinching(HandFinger::Index), steps[i].leftIndex);
+        EXPECT_EQ(right.IsPinching(HandFinger::Middle), steps[i].rightMiddle);
+        EXPECT_EQ(right.IsPinching(HandFinger::Ring), steps[i].rightRing);
+        EXPECT_EQ(right.IsPinching(HandFinger::Pinky), steps[i].rightPinky);
+    }
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty()) << ::testing::PrintToString(log.Messages(LogLevel::Warning));
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << ::testing::PrintToString(log.Messages(LogLevel::Error));
+}
+
 TEST_F(DriverTest, WithoutAStoryClockStoryEventsWaitAndSaySoOnce) {
     CaptureSink log;
     Play(R"({"events": [{"at": 0, "clock": "story", "kind": "focus", "focused": false}]})");

@@ -48,7 +48,7 @@ struct Notes final : IJournalSink {
     void OnNote(const JournalNote& n) override {
         std::string s(n.what);
         for (const JournalValue& v : n.values)
-            s += " " + std::string(v.name) + "=" +
+            s += std::string(" ") + std::string(v.name) + "=" +
                  (v.isText ? std::string(v.text) : std::to_string(int(std::lround(v.number))));
         lines.push_back(s);
     }

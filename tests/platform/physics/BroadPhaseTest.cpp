@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/physics/BoundsTree.h"
@@ -100,7 +101,7 @@ void ExpectQueriesAsPlain(const PhysicsScene& scene, Rng& rng, const std::string
         const LayerMask mask =
             rng.Next() < 0.5f ? LayerMask::Everything() : LayerMask(static_cast<uint32_t>(rng.Index(8)));
         const auto qti = static_cast<QueryTriggerInteraction>(rng.Index(3));
-        const std::string what = when + ", query " + std::to_string(q);
+        const std::string what = when + fmt::format(", query {}", q);
 
         // The nearest hit and every hit, the plain way.
         const Collider* nearest = nullptr;
@@ -150,10 +151,10 @@ TEST(BroadPhase, TriggersAndQueriesAreThoseOfTestingEveryCollider) {
     world.GetClock().frameTime = Clock::FIXED_DELTA_TIME;
     Rng rng{7u};
     std::vector<Transform*> rigs;
-    for (int i = 0; i < 3; ++i) rigs.push_back(world.CreateGameObject("rig" + std::to_string(i))->GetTransform());
+    for (int i = 0; i < 3; ++i) rigs.push_back(world.CreateGameObject(fmt::format("rig{}", i))->GetTransform());
     std::vector<Collider*> colliders;
     for (int i = 0; i < 70; ++i) {
-        const std::string name = "c" + std::to_string(i);
+        const std::string name = fmt::format("c{}", i);
         const Pose pose(rng.Vec(-4, 4), rng.Vec(-90, 90), rng.Vec(0.6f, 1.5f));
         Collider* c = nullptr;
         switch (i % 3) {
@@ -179,7 +180,7 @@ TEST(BroadPhase, TriggersAndQueriesAreThoseOfTestingEveryCollider) {
 
     std::vector<Key> before;
     for (int step = 0; step < 250; ++step) {
-        const std::string when = "step " + std::to_string(step);
+        const std::string when = fmt::format("step {}", step);
         for (int change = 0; change < 4; ++change) {
             Collider* c = colliders[rng.Index(colliders.size())];
             switch (rng.Index(8)) {
@@ -284,7 +285,7 @@ TEST(BroadPhase, AColliderPlacedAtNotANumberTouchesNothingAndHidesNothing) {
         world.GetClock().frameTime = Clock::FIXED_DELTA_TIME;
         std::vector<SphereCollider*> row;
         for (int i = 0; i < 8; ++i) {
-            row.push_back(AddSphere(world, "s" + std::to_string(i), {{static_cast<float>(i) * 3.0f, 0, 0}}, 0.5f));
+            row.push_back(AddSphere(world, fmt::format("s{}", i), {{static_cast<float>(i) * 3.0f, 0, 0}}, 0.5f));
             row.back()->GetGameObject()->AddComponent<Ears>()->log = &log;
         }
         SphereCollider* zone = AddSphere(world, "zone", {{0, 10, 0}}, 0.7f);

@@ -74,7 +74,7 @@ TEST(TransformCache, EveryPoseChangeReachesTheWholeSubtree) {
     for (int i = 0; i < 14; ++i) {
         Transform* parent =
             all.empty() || rng.Next() < 0.2f ? nullptr : all[static_cast<size_t>(rng.Index(all.size()))];
-        Transform* t = world.CreateGameObject("t" + std::to_string(i), nullptr, parent)->GetTransform();
+        Transform* t = world.CreateGameObject(std::string("t") + std::to_string(i), nullptr, parent)->GetTransform();
         t->SetLocalPosition(rng.Vec(-2, 2));
         t->SetLocalRotation(Quaternion::Euler(rng.Range(-90, 90), rng.Range(-180, 180), rng.Range(-90, 90)));
         t->SetLocalScale(rng.Vec(0.7f, 1.4f));

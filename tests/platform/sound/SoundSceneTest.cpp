@@ -149,7 +149,8 @@ TEST_F(SoundSceneTest, EveryPostedEventIsNotedWithItsEmitterAndParameters) {
         void OnNote(const Engine::JournalNote& n) override {
             std::string line = std::string(n.subsystem) + " " + std::string(n.what);
             for (const Engine::JournalValue& v : n.values)
-                line += " " + std::string(v.name) + "=" + (v.isText ? std::string(v.text) : std::to_string(v.number));
+                line += std::string(" ") + std::string(v.name) + "=" +
+                        (v.isText ? std::string(v.text) : std::to_string(v.number));
             lines.push_back(line);
         }
     } posts;
