@@ -74,6 +74,20 @@ TEST(HandMomentsRun, TheDefaultViewerRevealsTheHiddenThingsAndOpensAndClosesTheE
     }
     EXPECT_GT(highest, 0.3) << "opened by the hands held apart and looked at";
     EXPECT_LT(scrub.samples.back().value, 0.01) << "closed";
+    // The viewer's cave (story seconds): the hands, held 0.24 m apart before the eyes at 385, open
+    // to 0.6 m by 389, and the portal's timeline follows them; the right controller is lost at
+    // 389.5, and two seconds later its point drifts to the other, so the portal closes before the
+    // moment ends at 394.
+    auto at = [&](double story) {
+        const WatchRecord::Point* last = nullptr;
+        for (const WatchRecord::Point& p : scrub.samples)
+            if (p.storyTime <= story) last = &p;
+        return last ? last->value : -1.0;
+    };
+    EXPECT_GT(at(389.5) - at(385.0), 0.3) << "opened across a real range with the hands";
+    for (double t = 385.5; t <= 389.0; t += 0.5) EXPECT_GT(at(t), at(t - 0.5)) << t;
+    EXPECT_NEAR(at(391.4), at(389.5), 0.02) << "a hand lost for less than the delay changes nothing";
+    EXPECT_LT(at(393.9), 0.3 * at(389.5)) << "then the portal closes";
     // The palm's position for the shaders follows the hand in the refuge (it moves by over 10 cm).
     const WatchRecord::Watch& palm = Named(*player.Watches(), LEFT_PALM);
     double low = 1e9, high = -1e9;
