@@ -29,7 +29,7 @@ std::string Text(const RunRecorder::NoteRecord& n, const char* key) {
 
 }  // namespace
 
-TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutPressingAndTheStoryResumesWhereItStood) {
+TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutJumpingChoosesTheNarrationAndTheStoryResumesWhereItStood) {
     Engine::CaptureSink log;
     PlayOptions options;
     options.console = false;
@@ -78,7 +78,17 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutPressingAndTheStoryRe
     }
     EXPECT_EQ(menu, (std::vector<std::string>{"Opened", "Closed"})) << "no jump and no menu request";
     EXPECT_GE(drags, 1);
-    EXPECT_EQ(presses, drags) << "the only press is the drag's";
+    EXPECT_EQ(presses, drags + 1) << "the drag's, and the narration's language below the row";
+    // The audio language buttons of the pause menu store the choice for the next start; the story
+    // plays on in the language it started with.
+    std::vector<std::string> chosen, set;
+    for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
+        if (n.subsystem != "Audio") continue;
+        if (n.what == "LanguageChosen") chosen.push_back(Text(n, "language"));
+        if (n.what == "LanguageSet") set.push_back(Text(n, "inForce"));
+    }
+    EXPECT_EQ(chosen, std::vector<std::string>{"Spanish"});
+    EXPECT_EQ(set, (std::vector<std::string>{"English", "English"})) << "at start-up and at the episode's start";
     EXPECT_NEAR(dragged, -260.0, 15.0) << "one button (240 and 20 apart) to the left";
     for (const char* button : {"Button_Story_050_GrandfatherHouse", "Button_Story_052_GrandfatherBasement",
                                "Button_Story_060_InvisibleWorld"})
