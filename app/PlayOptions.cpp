@@ -211,8 +211,8 @@ constexpr Option OPTIONS[] = {
      "by commas); the editor pipeline plays them",
      Open},
     {"--subtitles", nullptr,
-     "print each subtitle on standard output as it is shown, with its story time\n(the settings' language, "
-     "English in the bundled episode)",
+     "print each subtitle on standard output as it is shown, with its story time\n(the language chosen in the "
+     "main menu, else the settings')",
      [](const std::string*, PlayOptions& out) -> Error {
          out.printSubtitles = true;
          return std::nullopt;

@@ -91,6 +91,13 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
     PlayOptions all;
     EXPECT_FALSE(ParsePlayOptions({"--open", "all"}, all));
     EXPECT_TRUE(all.openAllScenes);
+    // Where the run starts: as the settings say unless told; the last of --menu and --no-menu wins.
+    for (const auto& [args, menu] : std::vector<std::pair<std::vector<std::string>, std::optional<bool>>>{
+             {{}, std::nullopt}, {{"--menu"}, true}, {{"--no-menu"}, false}, {{"--no-menu", "--menu"}, true}}) {
+        PlayOptions m;
+        EXPECT_FALSE(ParsePlayOptions(args, m));
+        EXPECT_EQ(m.startInMenu, menu) << ::testing::PrintToString(args);
+    }
 
     struct Bad {
         std::vector<std::string> args;
@@ -110,6 +117,8 @@ TEST(PlayOptions, ParsesEveryOptionAndRefusesBadValues) {
         {{"--trace"}, "--trace"},
         {{"--start", "Lake"}, "--start"},
         {{"--start", "Story_020_Lake@soon"}, "--start"},
+        {{"--menu", "--start", "Story_020_Lake"}, "--start and --menu"},
+        {{"--start", "Story_020_Lake", "--menu"}, "--start and --menu"},
         {{"--open"}, "--open"},
         {{"--open", "Story_020_Lake,"}, "--open"},
         {{"--open", "Story_020_Lake,Lake"}, "--open"},
