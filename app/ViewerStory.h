@@ -5,6 +5,8 @@
 //    stopped, so story-keyed events wait for the story instead of firing during start-up;
 //  - the story's leaps: the master timeline's jumps (the start at the start scene and offset, the
 //    pause menu's jumps), so what a jump carries the story past is passed over, not fired at once;
+//  - the menu's clock: seconds a main menu has been shown in the run (added up over returns to it),
+//    no time outside the menu, so menu steps wait for a menu and rest without one;
 //  - the tracking space: the camera rig that the scenes place and turn (the main camera's parent,
 //    as the input reads it), so a `point` aims at the object where the viewer sees it.
 #pragma once

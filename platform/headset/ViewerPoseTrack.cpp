@@ -5,7 +5,17 @@
 
 namespace Engine {
 
-const char* ToString(ViewerClock clock) { return clock == ViewerClock::Story ? "story" : "run"; }
+const char* ToString(ViewerClock clock) {
+    switch (clock) {
+        case ViewerClock::Story:
+            return "story";
+        case ViewerClock::Menu:
+            return "menu";
+        case ViewerClock::Run:
+            break;
+    }
+    return "run";
+}
 
 const char* ToString(ViewerGesture::Kind kind) {
     switch (kind) {

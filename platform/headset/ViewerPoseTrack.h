@@ -48,7 +48,9 @@ namespace Engine {
 enum class ViewerClock : int32_t {
     Run = 0,    // seconds since the run started (unscaled)
     Story = 1,  // seconds of the story's clock, supplied by the caller
+    Menu = 2,   // seconds the main menu has been shown in the run, supplied by the caller
 };
+constexpr size_t VIEWER_CLOCK_COUNT = 3;
 const char* ToString(ViewerClock clock);
 
 enum class PoseInterpolation : int32_t {

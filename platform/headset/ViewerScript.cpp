@@ -59,11 +59,11 @@ Pose ViewerScript::LoweredPose(Handedness hand, const Pose& head) {
             heading.rotation * Quaternion::Euler(80.0f, 0.0f, 0.0f)};
 }
 
-bool ViewerScript::UsesStoryClock() const {
+bool ViewerScript::UsesClock(ViewerClock clock) const {
     for (const auto& t : poses)
-        if (t && t->clock == ViewerClock::Story) return true;
+        if (t && t->clock == clock) return true;
     for (const ViewerEvent& e : events)
-        if (e.clock == ViewerClock::Story) return true;
+        if (e.clock == clock) return true;
     return false;
 }
 
@@ -98,7 +98,8 @@ constexpr JsonWording VIEWER_WORDING{&DescribeViewerValue, "unknown member \"{0}
 constexpr JsonName<Handedness> HANDS[] = {{"left", Handedness::Left}, {"right", Handedness::Right}};
 constexpr JsonName<TrackedNode> NODES[] = {
     {"head", TrackedNode::Head}, {"leftHand", TrackedNode::LeftHand}, {"rightHand", TrackedNode::RightHand}};
-constexpr JsonName<ViewerClock> CLOCKS[] = {{"run", ViewerClock::Run}, {"story", ViewerClock::Story}};
+constexpr JsonName<ViewerClock> CLOCKS[] = {
+    {"run", ViewerClock::Run}, {"story", ViewerClock::Story}, {"menu", ViewerClock::Menu}};
 constexpr JsonName<PoseInterpolation> INTERPOLATIONS[] = {{"linear", PoseInterpolation::Linear},
                                                           {"smooth", PoseInterpolation::Smooth}};
 constexpr JsonName<InputUse> USES[] = {
@@ -926,8 +927,8 @@ std::optional<ViewerEvent> ReadEvent(const JsonValue& v) {
 
 void ReadEvents(const JsonValue& events, ViewerScript& script) {
     if (!events.IsArray("an array of events")) return;
-    std::array<double, 2> last{-1.0, -1.0};
-    std::array<std::string, 2> lastPointer;
+    std::array<double, VIEWER_CLOCK_COUNT> last{-1.0, -1.0, -1.0};
+    std::array<std::string, VIEWER_CLOCK_COUNT> lastPointer;
     events.EachItem([&](const JsonValue& item, size_t) {
         std::optional<ViewerEvent> e = ReadEvent(item);
         if (!e) return;

@@ -177,8 +177,9 @@ public:
     static std::optional<ViewerScript> Load(const std::filesystem::path& path, std::vector<ViewerScriptError>& errors,
                                             const std::string& displayName = "");
 
-    // True when some track or event runs on the story clock.
-    bool UsesStoryClock() const;
+    // True when some track or event runs on the clock.
+    bool UsesClock(ViewerClock clock) const;
+    bool UsesStoryClock() const { return UsesClock(ViewerClock::Story); }
 };
 
 }  // namespace Engine

@@ -199,14 +199,29 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
             script_.file);
     }
 
+    menuNow_ = false;
+    if (menuClock_) {
+        const double menu = menuClock_();
+        if (std::isfinite(menu)) {
+            menuTime_ = menu;
+            menuNow_ = true;
+        }
+    } else if (!warnedMenuClock_ && script_.UsesClock(ViewerClock::Menu)) {
+        warnedMenuClock_ = true;
+        Log::Warning(
+            "{0}: parts of this viewer script are keyed to the menu clock, but no menu clock is set; they wait",
+            script_.file);
+    }
+
     runTime_ = runTime;
     // Head first: a raise in this frame goes before the head as it is now.
     for (int n = 0; n < TRACKED_NODE_COUNT; ++n) {
         const auto& track = script_.poses[static_cast<size_t>(n)];
         if (!track) continue;
-        const double t = track->clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+        const double t = ClockTime(track->clock, runTime);
         if (track->clock == ViewerClock::Story) PassOverGestures(static_cast<TrackedNode>(n), landing);
-        if (track->clock == ViewerClock::Run || storyTime_) AimDueGestures(static_cast<TrackedNode>(n), t);
+        if (track->clock == ViewerClock::Run || (track->clock == ViewerClock::Story ? storyTime_ : menuTime_))
+            AimDueGestures(static_cast<TrackedNode>(n), t);
         roomPose_[static_cast<size_t>(n)] = track->Evaluate(t);
     }
 
@@ -227,6 +242,7 @@ void ViewerScriptDriver::ApplyFrame(double runTime) {
     };
     collect(ViewerClock::Run, runTime, -std::numeric_limits<double>::infinity());
     if (storyTime_ && storyClock_) collect(ViewerClock::Story, *storyTime_, landing);
+    if (menuTime_ && menuClock_) collect(ViewerClock::Menu, *menuTime_, -std::numeric_limits<double>::infinity());
 
     std::vector<int>& changed = changedInputs_;  // a frame changes few inputs: a list is enough
     changed.clear();
@@ -409,7 +425,9 @@ void ViewerScriptDriver::Move(double runTime) {
         const ViewerEvent& e = script_.events[m.event];
         double share = 1.0;
         if (!m.ended) {
-            const double now = e.clock == ViewerClock::Run ? runTime : storyTime_.value_or(e.at);
+            const double now = e.clock == ViewerClock::Run     ? runTime
+                               : e.clock == ViewerClock::Story ? storyTime_.value_or(e.at)
+                                                               : menuTime_.value_or(e.at);
             share = std::clamp((now - e.at) / *e.duration, 0.0, 1.0);
         }
         if (share <= m.given) continue;  // a clock going back gives nothing back
@@ -422,8 +440,9 @@ void ViewerScriptDriver::Move(double runTime) {
 void ViewerScriptDriver::Point(TrackedNode node, Pose& pose) {
     const size_t index = *pointing_[NodeIndex(node)];
     const ViewerEvent& e = script_.events[index];
-    // While the story has no time (a jump under way, the menu), what it aims at may be gone: it rests.
-    if (e.clock == ViewerClock::Story && !storyNow_) return;
+    // While its clock has no time (the story during a jump or in the menu, the menu during the
+    // story), what it aims at may be gone: it rests.
+    if (!ClockNow(e.clock)) return;
     // Found by its path once (and again while it is missing or after it is gone), not every frame.
     GameObject* target = pointTargets_[index].Get();
     if (!target && world_) {
@@ -567,7 +586,27 @@ void ViewerScriptDriver::Aim(TrackedNode node, size_t gesture) {
 }
 
 double ViewerScriptDriver::ClockTime(ViewerClock clock, double runTime) const {
-    return clock == ViewerClock::Run ? runTime : storyTime_.value_or(0.0);
+    switch (clock) {
+        case ViewerClock::Story:
+            return storyTime_.value_or(0.0);
+        case ViewerClock::Menu:
+            return menuTime_.value_or(0.0);
+        case ViewerClock::Run:
+            break;
+    }
+    return runTime;
+}
+
+bool ViewerScriptDriver::ClockNow(ViewerClock clock) const {
+    switch (clock) {
+        case ViewerClock::Story:
+            return storyNow_;
+        case ViewerClock::Menu:
+            return menuNow_;
+        case ViewerClock::Run:
+            break;
+    }
+    return true;
 }
 
 float ViewerScriptDriver::CurlAt(const FingerMove& move, double runTime) const {

@@ -12,7 +12,8 @@
 //    (a story clock going back does not fire it again). Run time is the world's unscaled time since
 //    start; story time comes from SetStoryClock's callback each frame, where a non-finite value
 //    means "no story time now" (story-keyed events wait, story-keyed tracks keep their last time,
-//    story-keyed points and drags rest).
+//    story-keyed points and drags rest). The menu clock (SetMenuClock) works the same way: menu-
+//    keyed events wait while there is no menu, and menu-keyed points rest.
 //  - A leap of the story (SetStoryLeaps' count changes: the story was set to a time, at a start at
 //    an offset or a jump, rather than played there) passes over what it skipped: at the first story
 //    time after it, story-keyed events and aimed gestures that begin before the time it set do not
@@ -89,6 +90,9 @@ public:
     void Detach();
 
     void SetStoryClock(std::function<double()> storyTime) { storyClock_ = std::move(storyTime); }
+    // Seconds the main menu has been shown in the run (it stands still outside the menu); not a
+    // finite number while there is no menu: menu-keyed events wait and menu-keyed points rest.
+    void SetMenuClock(std::function<double()> menuTime) { menuClock_ = std::move(menuTime); }
     // The story's leaps so far (see the top): how many, and the story time the last one set. Read
     // every frame.
     struct StoryLeaps {
@@ -153,6 +157,8 @@ private:
     // Where a point or drag aims at an object (see the top), moved `across` metres over its panel.
     static Vector3 AimPoint(const GameObject& target, const Vector2& across = {}, DragAnchor* anchor = nullptr);
     double ClockTime(ViewerClock clock, double runTime) const;
+    // Whether the clock has a time this frame (the run clock always has).
+    bool ClockNow(ViewerClock clock) const;
     float CurlAt(const FingerMove& move, double runTime) const;
     void MoveFinger(Handedness hand, HandFinger finger, float to, double start, double length, ViewerClock clock);
 
@@ -161,6 +167,10 @@ private:
     EventToken token_ = 0;
     std::function<double()> storyClock_;
     std::function<StoryLeaps()> storyLeaps_;
+    std::function<double()> menuClock_;
+    std::optional<double> menuTime_;
+    bool menuNow_ = false;  // the menu clock has a value this frame
+    bool warnedMenuClock_ = false;
     uint64_t leaps_ = 0;        // the count last read
     bool leapPending_ = false;  // a leap whose landing (the next story time) has not come yet
     double leapTo_ = 0.0;       // where the last leap set the story
@@ -170,8 +180,8 @@ private:
     bool warnedStoryClock_ = false;
     int64_t frames_ = 0;
 
-    std::array<std::vector<Action>, 2> actions_;  // by clock, in firing order
-    std::array<size_t, 2> next_{};
+    std::array<std::vector<Action>, VIEWER_CLOCK_COUNT> actions_;  // by clock, in firing order
+    std::array<size_t, VIEWER_CLOCK_COUNT> next_{};
     std::vector<Action> deferred_;
     std::vector<Action> due_;                    // this frame's actions (kept for its storage)
     std::vector<int> changedInputs_;             // the inputs this frame's actions changed (likewise)

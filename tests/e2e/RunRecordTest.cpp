@@ -184,7 +184,6 @@ TEST(RunRecord, LateScenesShowHowLateTheyWereAndTheScenesTheyReplacedAsUnloaded)
     Engine::CaptureSink log;
     PlayOptions options = out.Options(episode.Path());
     options.printSummary = false;
-    options.startInMenu = false;  // loads this slow would keep the main menu from the viewer's presses
     Player run(options);
     ASSERT_EQ(run.Run(), 0);
     const RunRecorder& r = *run.Record();
@@ -201,13 +200,13 @@ TEST(RunRecord, LateScenesShowHowLateTheyWereAndTheScenesTheyReplacedAsUnloaded)
         EXPECT_GE(s.unloaded, s.finished);
         EXPECT_DOUBLE_EQ(s.unloaded, r.Scenes()[i + 1].loaded);
     }
-    // One per late scene, the default viewer's two menu steps (there is no menu) and its aims at
-    // the orchestra's groups (warnings) and strings (errors), which are not there yet when the
-    // script reaches them.
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u + 2u + 4u);
+    // One per late scene, and the default viewer's aims at the orchestra's groups (warnings) and
+    // strings (errors), which are not there yet when the script reaches them. Its menu steps wait
+    // for the menu, however slowly it loads.
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 15u + 4u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 4u);
-    EXPECT_EQ(r.Messages().size(), 15u + 2u + 4u + 4u);
-    EXPECT_EQ(r.Messages()[2].text, "Scene loaded after the signal") << "after the two menu steps";
+    EXPECT_EQ(r.Messages().size(), 15u + 4u + 4u);
+    EXPECT_EQ(r.Messages()[0].text, "Scene loaded after the signal");
 
     const Testing::TraceFile trace = Testing::TraceFile::Load(out.trace);
     ASSERT_TRUE(trace.Problems().empty()) << trace.Problems().front();

@@ -269,6 +269,35 @@ TEST_F(DriverTest, ALeapOfTheStoryPassesOverWhatItSkipsAndStillEndsWhatHadBegun)
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << ::testing::PrintToString(log.Messages(LogLevel::Error));
 }
 
+// The menu's clock runs only while a menu is shown: its events wait for it, and a point keyed to
+// it neither aims nor warns while there is no menu (a run that goes straight to the story).
+TEST_F(DriverTest, MenuClockEventsWaitForTheMenuAndItsPointsRestWithoutOne) {
+    CaptureSink log;
+    double menu = std::numeric_limits<double>::quiet_NaN();
+    Play(R"({"events": [
+        {"at": 0.3, "clock": "menu", "kind": "point", "node": "rightHand", "target": "Menu/Start", "duration": 1},
+        {"at": 0.5, "clock": "menu", "kind": "press", "hand": "right", "button": "trigger", "duration": 0.2}]})");
+    driver->SetMenuClock([&] { return menu; });
+    for (int i = 0; i < 8; ++i) world.Step();  // no menu: nothing happens, nothing is said
+    EXPECT_FALSE(rt.GetButton(ControllerButton::IndexTrigger, Controller::RightController));
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty()) << log.Messages(LogLevel::Warning).front();
+
+    GameObject* start = world.CreateGameObject("Start", nullptr, world.CreateGameObject("Menu")->GetTransform());
+    start->GetTransform()->SetPosition(Vector3(0.2f, 3.3f, 0.35f));  // straight above the right hand
+    std::vector<bool> held;
+    for (const double t : {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8}) {
+        menu = t;
+        world.Step();
+        held.push_back(rt.GetButton(ControllerButton::IndexTrigger, Controller::RightController));
+        if (t >= 0.3) {
+            EXPECT_NEAR(Vector3::Angle(rt.GetNodePose(TrackedNode::RightHand).Forward(), Vector3::Up()), 0.0f, 0.1f)
+                << t;
+        }
+    }
+    EXPECT_EQ(held, (std::vector<bool>{false, false, false, false, false, true, true, false, false}));
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty());
+}
+
 TEST_F(DriverTest, WithoutAStoryClockStoryEventsWaitAndSaySoOnce) {
     CaptureSink log;
     Play(R"({"events": [{"at": 0, "clock": "story", "kind": "focus", "focused": false}]})");
