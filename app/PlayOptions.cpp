@@ -200,8 +200,7 @@ constexpr Option OPTIONS[] = {
          return std::nullopt;
      }},
     {"--no-menu", nullptr,
-     "go straight to the episode's start scene, without the main menu (a viewer\nscript's menu steps then find no "
-     "menu, and say so)",
+     "go straight to the episode's start scene, without the main menu (a viewer\nscript's menu steps never come)",
      [](const std::string*, PlayOptions& out) -> Error {
          out.startInMenu = false;
          return std::nullopt;
