@@ -42,7 +42,10 @@ std::vector<CustomGUIButton*> MenuManager::CanvasMenuButtons() const {
 }
 
 void MenuManager::EnableMenuButtons() {
-    for (CustomGUIButton* button : CanvasMenuButtons()) button->EnableInteraction();
+    const std::vector<CustomGUIButton*> buttons = CanvasMenuButtons();
+    for (CustomGUIButton* button : buttons) button->EnableInteraction();
+    // Until then a press on the menu's own buttons does nothing: the journal says when it may.
+    Engine::Journal::Note(*this, "Menu", "ButtonsEnabled", {{"buttons", static_cast<int32_t>(buttons.size())}});
 }
 
 void MenuManager::DisableMenuButtons() {

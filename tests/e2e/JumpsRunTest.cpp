@@ -75,10 +75,11 @@ TEST(JumpsRun, MenuJumpsAndTheReturnToTheMenuPassEveryStateAndLeaveNothingBehind
         notes.push_back(text.str());
     }
     EXPECT_EQ(notes,
-              (Strings{"Menu Started", "Menu Chose scene=Story_015_SchoolTransition offset=0", "Menu Ended",
-                       "Jumps Jumped from=Story_080_JazzClub to=Story_080_JazzClub offset=30",
+              (Strings{"Menu Started", "Menu ButtonsEnabled", "Menu Chose scene=Story_015_SchoolTransition offset=0",
+                       "Menu Ended", "Jumps Jumped from=Story_080_JazzClub to=Story_080_JazzClub offset=30",
                        "Jumps Jumped from=Story_080_JazzClub to=Story_090_Crime offset=0", "Jumps ReturnedToMenu",
-                       "Menu Started", "Menu Chose scene=Story_010_TownSchool offset=0", "Menu Ended"}));
+                       "Menu Started", "Menu ButtonsEnabled", "Menu Chose scene=Story_010_TownSchool offset=0",
+                       "Menu Ended"}));
 
     // Nothing left behind: every story scene's stay ended but the last one's, and every pack went
     // but the global one and the last scene's.

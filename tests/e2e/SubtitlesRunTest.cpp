@@ -113,14 +113,21 @@ TEST(Subtitles, TheDefaultRunShowsEverySubtitleOfTheLanguageChosenInTheMenuOnceI
     const std::vector<Shown> shown = ShownSubtitles(*player.Record(), &cleared);
     const std::vector<Block> blocks = BundledBlocks("Spanish");
     ASSERT_EQ(shown.size(), blocks.size());
-    std::vector<std::string> chosen;
-    for (const RunRecorder::NoteRecord& n : player.Record()->Notes())
+    // In the menu: choosing opens (its moment begins), the hand resting in the start zone enables
+    // the buttons, and only then does the press on a language count.
+    std::vector<std::string> chosen, menu;
+    for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
+        if (n.scene == "MenuScene" && (n.what == "MomentBegun" || n.what == "ButtonsEnabled" || n.what == "Chose"))
+            menu.push_back(n.what);
         if (n.subsystem == "Subtitles" && n.what == "LanguageChosen") {
             EXPECT_EQ(n.scene, "MenuScene");
+            menu.push_back(n.what);
             for (const auto& [name, value] : n.values)
                 if (name == "language") chosen.push_back(std::get<std::string>(value));
         }
+    }
     EXPECT_EQ(chosen, std::vector<std::string>{"Spanish"});
+    EXPECT_EQ(menu, (std::vector<std::string>{"MomentBegun", "ButtonsEnabled", "LanguageChosen", "Chose"}));
     EXPECT_EQ(cleared, static_cast<int>(blocks.size())) << "every block has a gap after it";
     std::vector<std::string> scenes;
     for (size_t i = 0; i < shown.size(); ++i) {
