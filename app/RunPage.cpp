@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -95,13 +96,13 @@ json Notes(const RunRecorder& r) {
     json out = json::array();
     for (const auto& n : r.Notes()) {
         json values = json::object();
-        for (const auto& [name, value] : n.values)
+        for (const auto& entry : n.values)
             std::visit(
-                [&values, &name](const auto& v) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>) values[name] = Rounded(v);
-                    else values[name] = v;
+                [&values, &entry](const auto& v) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>) values[entry.first] = Rounded(v);
+                    else values[entry.first] = v;
                 },
-                value);
+                entry.second);
         out.push_back({{"time", Time(n.time)},
                        {"scene", TextOrNull(n.scene)},
                        {"subsystem", n.subsystem},

@@ -214,6 +214,11 @@ TEST_F(RunPage, ContentTextsStayTextInsideThePage) {
     EXPECT_NE(page.find("<title>Velmora run: &lt;b&gt;Episode&lt;/b&gt; &amp; &quot;more&quot;</title>"),
               std::string::npos);
 
+    // Whole as written: nothing to fetch, and a policy that lets the browser fetch nothing.
+    for (const char* fetching : {"src=", "href=", "@import", "url(http", "<link", "<iframe"})
+        EXPECT_EQ(page.find(fetching), std::string::npos) << fetching;
+    EXPECT_NE(page.find("content=\"default-src 'none';"), std::string::npos);
+
     const json data = EmbeddedData(page);
     EXPECT_EQ(data["notes"][0]["values"]["text"], hostile);
     EXPECT_EQ(data["episode"], summary.episode);

@@ -4,6 +4,8 @@
 // constellation, which lights for each.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -37,9 +39,8 @@ TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsT
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
         if (n.subsystem == "Souls") {
             EXPECT_EQ(n.scene, "Story_130_GrandMaTown");
-            std::string what = n.what;
-            if (n.what == "Arrived") what += " " + Text(n, "hand") + " " + Text(n, "palm");
-            souls.push_back(what);
+            souls.push_back(n.what == "Arrived" ? fmt::format("{} {} {}", n.what, Text(n, "hand"), Text(n, "palm"))
+                                                : n.what);
         } else if (n.subsystem == "Constellation") {
             EXPECT_EQ(n.scene, "Story_140_GrandMaCave");
             sky.push_back(n.what + " " + Text(n, "hand"));
