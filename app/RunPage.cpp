@@ -310,7 +310,8 @@ std::string RunPageHtml(const RunRecorder& record, const RunSummary& summary, co
     page += "<title>" + title + "</title>\n<style>\n";
     page += PAGE_STYLE;
     page += "</style>\n</head>\n<body>\n<header><h1 id=\"title\">" + title +
-            "</h1><p id=\"summary\"></p></header>\n<noscript>The picture of the run is drawn by the page's "
+            "</h1><p id=\"summary\"></p><p id=\"view\"></p></header>\n<noscript>The picture of the run is drawn by the "
+            "page's "
             "script.</noscript>\n<div id=\"legend\"></div>\n<div id=\"chart\"></div>\n<div id=\"tip\" "
             "hidden></div>\n<script type=\"application/json\" id=\"run-data\">";
     page += RunPageDataJson(record, summary, watches);
@@ -328,7 +329,8 @@ const char* const PAGE_STYLE = R"CSS(
 body { margin: 0; padding: 16px 20px 32px; background: var(--bg); color: var(--fg);
        font: 13px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; }
 header h1 { font-size: 18px; font-weight: 600; margin: 0 0 2px; }
-#summary { margin: 0 0 10px; color: var(--muted); }
+#summary { margin: 0 0 2px; color: var(--muted); }
+#view { margin: 0 0 10px; color: var(--muted); font-size: 12px; }
 #legend { display: flex; flex-wrap: wrap; gap: 4px 16px; margin: 0 0 10px; font-size: 12px; }
 #legend .group { display: inline-flex; flex-wrap: wrap; gap: 4px 12px; align-items: center; }
 #legend .group b { font-weight: 600; color: var(--muted); }
@@ -365,9 +367,13 @@ const char* const PAGE_SCRIPT = R"JS(
                   packLoading: '#f2b45b', packResident: '#7fb77e', interrupted: '#e15759',
                   packsLine: '#3b8a3a', loadingLine: '#d9822b', scenesLine: '#2f6db3',
                   warning: '#e69500', error: '#d62d20', band: '#5b7fb0', worst: '#c2410c', budget: '#d62d20' };
-  var W, PW, svg, tipRegions;
+  var W, PW, svg, plot, tipRegions;
+  // The stretch of the run in view: all of it, or what a drag across the chart chose.
+  var V0 = 0, V1 = END;
 
-  function x(t) { return LEFT + Math.max(0, Math.min(1, t / END)) * PW; }
+  function x(t) { return LEFT + (Math.max(V0 - (V1 - V0), Math.min(V1 + (V1 - V0), t)) - V0) / (V1 - V0) * PW; }
+  function timeAt(px) { return V0 + (px - LEFT) / PW * (V1 - V0); }
+  function inView(t0, t1) { return t1 >= V0 && t0 <= V1; }
   function until(t) { return t === null || t === undefined ? data.runSeconds : t; }
   function seconds(t) { return t === null || t === undefined ? '\u2013' : t.toFixed(3) + ' s'; }
   function micros(us) { return us >= 1000 ? (us / 1000).toFixed(2) + ' ms' : us.toFixed(1) + ' \u00b5s'; }
@@ -380,7 +386,7 @@ const char* const PAGE_SCRIPT = R"JS(
     return e;
   }
   function label(parent, str, attrs) { var t = el('text', attrs, parent); t.textContent = str; return t; }
-  function group(cls, parent) { return el('g', { 'class': cls }, parent || svg); }
+  function group(cls, parent) { return el('g', { 'class': cls }, parent || plot); }
 
   // The story's clock at a run time, between the points the run recorded.
   function storyAt(t) {
@@ -429,10 +435,10 @@ const char* const PAGE_SCRIPT = R"JS(
   }
 
   function drawRunAxis(y) {
-    var g = group('axis run-axis');
-    var step = niceStep(data.runSeconds, PW / 70);
+    var g = group('axis run-axis', svg);
+    var step = niceStep(V1 - V0, PW / 70);
     el('line', { x1: LEFT, x2: LEFT + PW, y1: y + 0.5, y2: y + 0.5, stroke: '#9ca3af' }, g);
-    for (var t = 0; t <= data.runSeconds + 1e-9; t += step) {
+    for (var t = Math.ceil(V0 / step - 1e-9) * step; t <= V1 + 1e-9; t += step) {
       el('line', { x1: x(t), x2: x(t), y1: y, y2: y + 4, stroke: '#9ca3af' }, g);
       label(g, number(t), { x: x(t), y: y + 15, 'text-anchor': 'middle' });
     }
@@ -442,15 +448,18 @@ const char* const PAGE_SCRIPT = R"JS(
 
   // Ticks of the story's seconds where the story played; a leap (a jump, a seek) is a dashed mark.
   function drawStoryAxis(y) {
-    var g = group('axis story-axis');
-    var c = data.storyClock, top = 0;
-    for (var i = 0; i < c.length; ++i) top = Math.max(top, c[i][1]);
-    var step = niceStep(Math.max(top, 1), PW / 70), lastX = -1e9;
+    var g = group('axis story-axis', svg);
+    var c = data.storyClock, lowest = Math.min(storyAt(V0), storyAt(V1)), highest = Math.max(storyAt(V0), storyAt(V1));
+    for (var i = 0; i < c.length; ++i) {
+      if (c[i][0] < V0 || c[i][0] > V1) continue;
+      lowest = Math.min(lowest, c[i][1]); highest = Math.max(highest, c[i][1]);
+    }
+    var step = niceStep(Math.max(highest - lowest, 1), PW / 70), lastX = -1e9;
     el('line', { x1: LEFT, x2: LEFT + PW, y1: y + 18.5, y2: y + 18.5, stroke: '#9ca3af' }, g);
     label(g, 'story seconds', { x: LEFT - 8, y: y + 12, 'text-anchor': 'end' });
     for (i = 0; i + 1 < c.length; ++i) {
       var a = c[i], b = c[i + 1], dt = b[0] - a[0], ds = b[1] - a[1];
-      if (ds === 0) continue;
+      if (ds === 0 || !inView(a[0], b[0])) continue;
       if (ds < 0 || ds > dt * 1.5) {
         var lx = x(b[0]);
         el('line', { 'class': 'story-leap', x1: lx, x2: lx, y1: y + 4, y2: y + 18, stroke: '#6b7280',
@@ -460,7 +469,9 @@ const char* const PAGE_SCRIPT = R"JS(
       }
       for (var s = Math.ceil(a[1] / step) * step; s <= b[1] + 1e-9; s += step) {
         if (s < a[1] - 1e-9) continue;
-        var sx = x(a[0] + (s - a[1]) / ds * dt);
+        var st = a[0] + (s - a[1]) / ds * dt;
+        if (st < V0 || st > V1) continue;
+        var sx = x(st);
         if (sx - lastX < 44) continue;
         lastX = sx;
         el('line', { x1: sx, x2: sx, y1: y + 14, y2: y + 18, stroke: '#9ca3af' }, g);
@@ -484,9 +495,9 @@ const char* const PAGE_SCRIPT = R"JS(
                   (s.scene ? '\nscene ' + s.scene : '');
         var r = bar(g, s.entered, until(s.exited), y, LANE - 4, { 'class': 'state', fill: colour, rx: 2,
                     'data-state': s.name, 'data-tip': tip });
-        var w = +r.getAttribute('width');
+        var x0 = Math.max(LEFT, x(s.entered)), w = Math.min(LEFT + PW, x(until(s.exited))) - x0;
         if (w > s.name.length * 6 + 8)
-          label(g, s.name, { 'class': 'bar-label inside', x: x(s.entered) + 4, y: y + LANE / 2 + 2 });
+          label(g, s.name, { 'class': 'bar-label inside', x: x0 + 4, y: y + LANE / 2 + 2 });
       });
       y += LANE;
     });
@@ -510,7 +521,7 @@ const char* const PAGE_SCRIPT = R"JS(
       if (s.frameCost && s.frameCost.frames)
         tip += '\nframe cost: median ' + micros(s.frameCost.medianMicros) + ', p99 ' + micros(s.frameCost.p99Micros) +
                ', max ' + micros(s.frameCost.maxMicros) + ', ' + s.frameCost.overBudget + ' over budget';
-      var g = el('g', { 'class': 'scene-bar', 'data-scene': s.name, 'data-tip': tip }, svg);
+      var g = el('g', { 'class': 'scene-bar', 'data-scene': s.name, 'data-tip': tip }, plot);
       var first = null, last = null;
       function span(t0, t1, cls, fill, top, height) {
         if (t0 === null) return;
@@ -528,8 +539,9 @@ const char* const PAGE_SCRIPT = R"JS(
       if (first === null) return;
       var textWidth = s.name.length * 6.1;
       var from = s.started !== null ? s.started : first, to = s.started !== null ? until(s.finished) : last;
-      var inside = x(to) - x(from) > textWidth + 8;
-      var tx = inside ? x(from) + 4 : x(last) + 4;
+      var fromX = Math.max(LEFT, x(from)), toX = Math.min(LEFT + PW, x(to));
+      var inside = toX - fromX > textWidth + 8;
+      var tx = inside ? fromX + 4 : x(last) + 4;
       if (!inside && tx + textWidth > LEFT + PW) tx = x(first) - 4 - textWidth;
       label(g, s.name, { 'class': 'bar-label scene-name' + (inside && s.started !== null ? ' inside' : ''), x: tx.toFixed(2),
                          y: ly + h / 2 + 3.5 });
@@ -569,11 +581,11 @@ const char* const PAGE_SCRIPT = R"JS(
     if (resident.length) {
       var area = stepPath(resident, yOf) + 'V' + (y + H) + 'H' + x(resident[0][0]).toFixed(2) + 'Z';
       el('path', { 'class': 'packs-resident', d: area, fill: COLOURS.packResident, 'fill-opacity': 0.45,
-                   stroke: COLOURS.packsLine, 'stroke-width': 1 }, svg);
+                   stroke: COLOURS.packsLine, 'stroke-width': 1 }, plot);
       el('path', { 'class': 'packs-loading', d: stepPath(loading, yOf), fill: 'none', stroke: COLOURS.loadingLine,
-                   'stroke-width': 1.5 }, svg);
+                   'stroke-width': 1.5 }, plot);
       el('path', { 'class': 'story-scenes', d: stepPath(scenes, yOf), fill: 'none', stroke: COLOURS.scenesLine,
-                   'stroke-width': 1.5, 'stroke-dasharray': '4 2' }, svg);
+                   'stroke-width': 1.5, 'stroke-dasharray': '4 2' }, plot);
     }
     tipRegions.push({ y0: y, y1: y + H, text: function (t) {
       var c = null;
@@ -588,7 +600,7 @@ const char* const PAGE_SCRIPT = R"JS(
       var ly = y + p.lane * SMALL + 1, h = SMALL - 2;
       var tip = p.id + '\nload started ' + when(p.loadStarted) + '\nloaded       ' + when(p.loaded) +
                 '\nunloaded     ' + when(p.unloaded) + (p.interrupted !== null ? '\ninterrupted  ' + when(p.interrupted) : '');
-      var g = el('g', { 'class': 'pack-bar', 'data-pack': p.id, 'data-tip': tip }, svg);
+      var g = el('g', { 'class': 'pack-bar', 'data-pack': p.id, 'data-tip': tip }, plot);
       if (p.loadStarted !== null) {
         var loadEnd = p.loaded !== null ? p.loaded : p.interrupted !== null ? p.interrupted : until(p.unloaded);
         bar(g, p.loadStarted, loadEnd, ly, h, { 'class': p.interrupted !== null ? 'interrupted' : 'loading',
@@ -661,25 +673,25 @@ const char* const PAGE_SCRIPT = R"JS(
     var d0 = Math.floor(Math.log10(isFinite(low) ? Math.max(low, 0.1) : 1)), d1 = Math.ceil(Math.log10(high * 1.5));
     if (d1 <= d0) d1 = d0 + 1;
     function yOf(v) { var l = Math.log10(Math.max(v, Math.pow(10, d0))); return y + H - (l - d0) / (d1 - d0) * H; }
-    var axis = group('axis cost-axis');
+    var axis = group('axis cost-axis', svg);
     for (var d = d0; d <= d1; ++d) {
       var v = Math.pow(10, d), gy = yOf(v);
       el('line', { x1: LEFT, x2: LEFT + PW, y1: gy, y2: gy, stroke: '#eeeeea' }, axis);
       label(axis, micros(v).replace('.0 ', ' ').replace('.00 ', ' '), { x: LEFT - 8, y: gy + 3, 'text-anchor': 'end' });
     }
     var w = f.bucketSeconds, path = '';
-    for (var i = 0; i < f.lowest.length; ++i) {
+    for (var i = Math.max(0, Math.floor(V0 / w) - 1); i < f.lowest.length && i * w <= V1; ++i) {
       if (f.lowest[i] === null) continue;
       var bx = x((i + 0.5) * w).toFixed(2), top = yOf(f.highest[i]), bottom = yOf(f.lowest[i]);
       if (bottom - top < 1) { top -= 0.5; bottom += 0.5; }
       path += 'M' + bx + ' ' + top.toFixed(2) + 'V' + bottom.toFixed(2);
     }
-    el('path', { 'class': 'frame-band', d: path, stroke: COLOURS.band, 'stroke-width': Math.max(1, PW / f.lowest.length).toFixed(2),
-                 fill: 'none' }, svg);
+    el('path', { 'class': 'frame-band', d: path, stroke: COLOURS.band, fill: 'none',
+                 'stroke-width': Math.max(1, PW * w / (V1 - V0) - 0.5).toFixed(2) }, plot);
     var by = yOf(budget);
     el('line', { id: 'budget-line', 'class': 'budget-line', 'data-micros': budget, x1: LEFT, x2: LEFT + PW,
                  y1: by.toFixed(2), y2: by.toFixed(2), stroke: COLOURS.budget, 'stroke-width': 1.5,
-                 'stroke-dasharray': '6 4' }, svg);
+                 'stroke-dasharray': '6 4' }, plot);
     label(svg, 'budget ' + micros(budget) + ' (72 Hz)', { 'class': 'budget-label', x: LEFT + PW - 4, y: by - 4,
           'text-anchor': 'end', fill: COLOURS.budget });
     var worst = group('worst-frames');
@@ -707,7 +719,7 @@ const char* const PAGE_SCRIPT = R"JS(
       var colour = PALETTE[i % PALETTE.length];
       el('rect', { x: LEFT, y: y, width: PW, height: H, fill: '#fbfbf9', stroke: '#ecebe6' }, svg);
       w.present.forEach(function (p) {
-        bar(svg, p[0], until(p[1]), y, H, { 'class': 'watch-present', fill: '#f1f5fb' });
+        bar(plot, p[0], until(p[1]), y, H, { 'class': 'watch-present', fill: '#f1f5fb' });
       });
       if (!w.samples.length) {
         label(svg, w.existed ? 'its object existed, but nothing held the value' : 'its object never existed in the run',
@@ -736,11 +748,11 @@ const char* const PAGE_SCRIPT = R"JS(
         d += (joined ? 'V' + py : 'M' + px + ' ' + py) + 'H' + x(end).toFixed(2);
       }
       el('path', { 'class': 'watch-curve', 'data-watch': w.watch, d: d, fill: 'none', stroke: colour,
-                   'stroke-width': 1.6, 'stroke-linejoin': 'round' }, svg);
+                   'stroke-width': 1.6, 'stroke-linejoin': 'round' }, plot);
       [['lowest', w.min], ['highest', w.max]].forEach(function (m) {
         el('circle', { 'class': 'watch-extreme', cx: x(m[1].time).toFixed(2), cy: yOf(m[1].value).toFixed(2), r: 3,
                        fill: colour, stroke: '#fff', 'data-tip': w.watch + '\n' + m[0] + ' ' + number(m[1].value) +
-                       '\nrun ' + seconds(m[1].time) + ', story ' + seconds(m[1].storyTime) }, svg);
+                       '\nrun ' + seconds(m[1].time) + ', story ' + seconds(m[1].storyTime) }, plot);
       });
       tipRegions.push({ y0: y, y1: y + H, text: function (t) {
         var v = null;
@@ -807,11 +819,13 @@ const char* const PAGE_SCRIPT = R"JS(
     tipRegions = [];
     svg = el('svg', { id: 'run', width: W, xmlns: NS, 'font-family': 'system-ui, sans-serif' }, chart);
     var defs = el('defs', {}, svg);
+    var clip = el('rect', { x: LEFT, y: 0, width: PW, height: 0 }, el('clipPath', { id: 'plot-area' }, defs));
     var hatch = el('pattern', { id: 'hatch-scene', width: 6, height: 6, patternUnits: 'userSpaceOnUse',
                                 patternTransform: 'rotate(45)' }, defs);
     el('rect', { width: 6, height: 6, fill: '#e8eef6' }, hatch);
     el('rect', { width: 3, height: 6, fill: COLOURS.loading }, hatch);
-    var grid = group('grid');
+    var grid = group('grid', svg);
+    plot = el('g', { 'class': 'plot', 'clip-path': 'url(#plot-area)' });
     var y = drawStoryAxis(6);
     y = drawStates(y);
     y = drawScenes(y);
@@ -820,9 +834,12 @@ const char* const PAGE_SCRIPT = R"JS(
     y = drawFrameCost(y);
     y = drawWatches(y);
     var step = drawRunAxis(y + 4);
-    for (var t = 0; t <= data.runSeconds + 1e-9; t += step)
+    for (var t = Math.ceil(V0 / step - 1e-9) * step; t <= V1 + 1e-9; t += step)
       el('line', { x1: x(t), x2: x(t), y1: 30, y2: y + 4 }, grid);
     var height = y + 28;
+    // Drawn into a group of its own, then put above the lanes' backgrounds and below the crosshair.
+    svg.appendChild(plot);
+    clip.setAttribute('height', height);
     svg.setAttribute('height', height);
     svg.setAttribute('viewBox', '0 0 ' + W + ' ' + height);
     var cross = el('line', { 'class': 'crosshair', x1: 0, x2: 0, y1: 26, y2: y + 4, visibility: 'hidden' }, svg);
@@ -830,7 +847,11 @@ const char* const PAGE_SCRIPT = R"JS(
     svg.addEventListener('mousemove', function (e) {
       var box = svg.getBoundingClientRect(), px = e.clientX - box.left, py = e.clientY - box.top;
       if (px < LEFT || px > LEFT + PW) { cross.setAttribute('visibility', 'hidden'); tip.hidden = true; return; }
-      var t = (px - LEFT) / PW * END;
+      var t = timeAt(px);
+      if (dragFrom !== null) {
+        zoom.setAttribute('x', Math.min(dragFrom, px)); zoom.setAttribute('width', Math.abs(px - dragFrom));
+        zoom.setAttribute('visibility', 'visible');
+      }
       cross.setAttribute('x1', px); cross.setAttribute('x2', px); cross.setAttribute('visibility', 'visible');
       var lines = [when(t)];
       var target = e.target.closest ? e.target.closest('[data-tip]') : null;
@@ -844,19 +865,62 @@ const char* const PAGE_SCRIPT = R"JS(
       tip.style.left = Math.max(4, tx) + 'px';
       tip.style.top = Math.max(4, ty) + 'px';
     });
-    svg.addEventListener('mouseleave', function () { cross.setAttribute('visibility', 'hidden'); tip.hidden = true; });
+    svg.addEventListener('mouseleave', function () {
+      cross.setAttribute('visibility', 'hidden'); tip.hidden = true;
+      dragFrom = null; zoom.setAttribute('visibility', 'hidden');
+    });
+    // Dragging across the chart looks closer at that stretch; a double-click shows the whole run.
+    var dragFrom = null;
+    var zoom = el('rect', { 'class': 'zoom-band', x: 0, y: 26, width: 0, height: y - 22, fill: 'rgba(47, 109, 179, 0.12)',
+                            stroke: '#2f6db3', visibility: 'hidden', 'pointer-events': 'none' }, svg);
+    svg.addEventListener('mousedown', function (e) {
+      var px = e.clientX - svg.getBoundingClientRect().left;
+      if (e.button !== 0 || px < LEFT || px > LEFT + PW) return;
+      dragFrom = px;
+      e.preventDefault();
+    });
+    svg.addEventListener('mouseup', function (e) {
+      if (dragFrom === null) return;
+      var px = Math.max(LEFT, Math.min(LEFT + PW, e.clientX - svg.getBoundingClientRect().left));
+      var a = timeAt(Math.min(dragFrom, px)), b = timeAt(Math.max(dragFrom, px));
+      dragFrom = null;
+      zoom.setAttribute('visibility', 'hidden');
+      if (Math.abs(x(b) - x(a)) < 5) return;
+      show(a, Math.max(b, a + 0.05));
+    });
+    svg.addEventListener('dblclick', function () { show(0, END); });
+  }
+
+  function show(from, to) {
+    V0 = Math.max(0, from);
+    V1 = Math.min(END, to);
+    if (V1 - V0 < 0.05) { V0 = Math.max(0, V1 - 0.05); V1 = V0 + 0.05; }
+    var whole = V0 <= 0 && V1 >= END;
+    document.getElementById('view').textContent = whole
+      ? 'Drag across the chart to look closer at a stretch of the run; hover for details.'
+      : 'Showing run ' + seconds(V0) + ' to ' + seconds(V1) + ' (story ' + seconds(storyAt(V0)) + ' to ' +
+        seconds(storyAt(V1)) + '); double-click the chart or press Escape to see the whole run.';
+    draw();
   }
 
   document.title = 'Velmora run: ' + data.episode;
   document.getElementById('title').textContent = 'Velmora run: ' + data.episode;
+  // The address may name the stretch to show in run seconds, as in run.html#60-100.
+  function fromAddress() {
+    var m = /^#(\d+(?:\.\d*)?)-(\d+(?:\.\d*)?)$/.exec(window.location.hash);
+    if (m && +m[2] > +m[1]) show(+m[1], +m[2]);
+    else show(0, END);
+  }
   summary();
-  draw();
+  fromAddress();
   legend();
+  window.addEventListener('hashchange', fromAddress);
   var pending = 0;
   window.addEventListener('resize', function () {
     clearTimeout(pending);
-    pending = setTimeout(function () { stateColours = new Colours(); subsystemColours = new Colours(); draw(); legend(); }, 150);
+    pending = setTimeout(draw, 150);
   });
+  window.addEventListener('keydown', function (e) { if (e.key === 'Escape') show(0, END); });
 })();
 )JS";
 

@@ -41,7 +41,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // The page's document once its script has run, as the browser serialises it.
-Browsed OpenInBrowser(const std::filesystem::path& page, const Testing::TempFolder& folder) {
+Browsed OpenInBrowser(const std::filesystem::path& page, const Testing::TempFolder& folder,
+                      const std::string& fragment = "") {
     Browsed out;
     if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
         out.errors = "chromium is not installed (tools/setup installs it)";
@@ -54,7 +55,7 @@ Browsed OpenInBrowser(const std::filesystem::path& page, const Testing::TempFold
         "--disable-background-networking --disable-component-update --disable-dev-shm-usage --mute-audio "
         "--user-data-dir='" +
         (folder.Path() / "profile").string() + "' --virtual-time-budget=5000 --dump-dom 'file://" + page.string() +
-        "' 2>'" + errors.string() + "'";
+        fragment + "' 2>'" + errors.string() + "'";
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[65536];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.dom.append(buffer, n);
@@ -92,9 +93,9 @@ std::string Attribute(const std::string& element, const std::string& name) {
     return Unescaped(element.substr(from + key.size(), to - from - key.size()));
 }
 
-// The text of the first text element of the given class inside an element.
-std::string TextOf(const std::string& element, const std::string& cls) {
-    const size_t at = element.find("<text class=\"" + cls);
+// The text of the first text element inside an element (of the given class when one is given).
+std::string TextOf(const std::string& element, const std::string& cls = "") {
+    const size_t at = element.find(cls.empty() ? "<text" : "<text class=\"" + cls);
     if (at == std::string::npos) return "";
     const size_t from = element.find('>', at) + 1;
     return Unescaped(element.substr(from, element.find("</text>", from) - from));
@@ -184,6 +185,25 @@ TEST(RunPageBrowser, DrawsEverySceneStayPackMarkTheBudgetLineAndACurvePerWatch) 
     // The story's axis is labelled in story seconds, its run axis in run seconds.
     EXPECT_NE(page.dom.find(">story seconds</text>"), std::string::npos);
     EXPECT_NE(page.dom.find(">run seconds</text>"), std::string::npos);
+
+    // The address can name a stretch of the run: its run axis is then that stretch, and the scene
+    // playing then still has its bar and name.
+    const Browsed closer = OpenInBrowser(options.html, folder, "#60-100");
+    ASSERT_EQ(closer.status, 0) << closer.errors;
+    const std::vector<std::string> runAxis = Elements(closer.dom, "<g class=\"axis run-axis\"", "</g>");
+    ASSERT_EQ(runAxis.size(), 1u);
+    std::vector<double> ticks;
+    for (const std::string& label : Elements(runAxis[0], "<text", "</text>"))
+        if (label.find("run seconds") == std::string::npos) ticks.push_back(std::stod(TextOf(label)));
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_GE(ticks.front(), 60.0);
+    EXPECT_LE(ticks.back(), 100.0);
+    EXPECT_NE(closer.dom.find("Showing run 60.000 s to 100.000 s"), std::string::npos);
+    bool lake = false;
+    for (const std::string& bar : Elements(closer.dom, "<g class=\"scene-bar\"", "</g>"))
+        lake =
+            lake || (Attribute(bar, "data-scene") == "Story_020_Lake" && TextOf(bar, "bar-label") == "Story_020_Lake");
+    EXPECT_TRUE(lake);
 }
 
 // Texts from content drawn as text: an untimed page of a small record with a note whose text is
