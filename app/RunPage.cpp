@@ -376,7 +376,10 @@ const char* const PAGE_SCRIPT = R"JS(
   function inView(t0, t1) { return t1 >= V0 && t0 <= V1; }
   function until(t) { return t === null || t === undefined ? data.runSeconds : t; }
   function seconds(t) { return t === null || t === undefined ? '\u2013' : t.toFixed(3) + ' s'; }
-  function micros(us) { return us >= 1000 ? (us / 1000).toFixed(2) + ' ms' : us.toFixed(1) + ' \u00b5s'; }
+  function micros(us) {
+    if (us >= 10000) return (us / 1000).toFixed(1) + ' ms';
+    return us >= 1000 ? (us / 1000).toFixed(2) + ' ms' : us.toFixed(1) + ' \u00b5s';
+  }
   function number(v) { return typeof v === 'number' ? String(Math.round(v * 1e4) / 1e4) : String(v); }
 
   function el(name, attrs, parent) {
