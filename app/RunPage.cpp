@@ -125,7 +125,8 @@ json Messages(const RunRecorder& r) {
 
 size_t BucketOf(double time, double bucketSeconds) {
     const double b = std::floor(time / bucketSeconds);
-    return b <= 0 ? 0 : std::min(static_cast<size_t>(RUN_PAGE_BUCKETS - 1), static_cast<size_t>(b));
+    if (!(b > 0)) return 0;
+    return b >= RUN_PAGE_BUCKETS - 1 ? RUN_PAGE_BUCKETS - 1 : static_cast<size_t>(b);
 }
 
 // A watch's samples, or, when there are more than the page can draw, the first, lowest, highest
@@ -724,18 +725,22 @@ const char* const PAGE_SCRIPT = R"JS(
       w.present.forEach(function (p) {
         bar(plot, p[0], until(p[1]), y, H, { 'class': 'watch-present', fill: '#f1f5fb' });
       });
-      if (!w.samples.length) {
-        label(svg, w.existed ? 'its object existed, but nothing held the value' : 'its object never existed in the run',
+      // Values that are no number (JSON has none for NaN or infinities) break the curve.
+      var lo = Infinity, hi = -Infinity;
+      w.samples.forEach(function (p) { if (typeof p[2] === 'number') { lo = Math.min(lo, p[2]); hi = Math.max(hi, p[2]); } });
+      if (!isFinite(lo)) {
+        label(svg, !w.existed ? 'its object never existed in the run' : w.samples.length
+              ? 'no value that is a number' : 'its object existed, but nothing held the value',
               { 'class': 'lane-label watch-empty', x: LEFT + 8, y: y + H / 2 + 4 });
         y += H + 8;
         return;
       }
-      var lo = w.min.value, hi = w.max.value;
+      var shownLo = lo, shownHi = hi;
       if (hi === lo) { var pad = Math.abs(lo) > 0 ? Math.abs(lo) * 0.5 : 1; lo -= pad; hi += pad; }
       var top = y + 4, span = H - 8;
       function yOf(v) { return top + span - (v - lo) / (hi - lo) * span; }
-      laneLabel(y - 6 + 4, 12, number(w.max.value));
-      laneLabel(y + H - 12, 12, number(w.min.value));
+      laneLabel(y - 6 + 4, 12, number(shownHi));
+      laneLabel(y + H - 12, 12, number(shownLo));
       // The value holds until the next change, or until its object goes.
       var spans = w.present.map(function (p) { return [p[0], until(p[1])]; });
       function spanEnd(t) {
@@ -745,14 +750,17 @@ const char* const PAGE_SCRIPT = R"JS(
       var d = '';
       for (var s = 0; s < w.samples.length; ++s) {
         var p = w.samples[s], next = s + 1 < w.samples.length ? w.samples[s + 1][0] : Infinity;
+        if (typeof p[2] !== 'number') continue;
         var end = Math.min(next, spanEnd(p[0]));
         var px = x(p[0]).toFixed(2), py = yOf(p[2]).toFixed(2);
-        var joined = s > 0 && d !== '' && Math.abs(spanEnd(w.samples[s - 1][0]) - spanEnd(p[0])) < 1e-9;
+        var joined = s > 0 && d !== '' && typeof w.samples[s - 1][2] === 'number' &&
+                     Math.abs(spanEnd(w.samples[s - 1][0]) - spanEnd(p[0])) < 1e-9;
         d += (joined ? 'V' + py : 'M' + px + ' ' + py) + 'H' + x(end).toFixed(2);
       }
       el('path', { 'class': 'watch-curve', 'data-watch': w.watch, d: d, fill: 'none', stroke: colour,
                    'stroke-width': 1.6, 'stroke-linejoin': 'round' }, plot);
       [['lowest', w.min], ['highest', w.max]].forEach(function (m) {
+        if (!m[1] || typeof m[1].value !== 'number') return;
         el('circle', { 'class': 'watch-extreme', cx: x(m[1].time).toFixed(2), cy: yOf(m[1].value).toFixed(2), r: 3,
                        fill: colour, stroke: '#fff', 'data-tip': w.watch + '\n' + m[0] + ' ' + number(m[1].value) +
                        '\nrun ' + seconds(m[1].time) + ', story ' + seconds(m[1].storyTime) }, plot);

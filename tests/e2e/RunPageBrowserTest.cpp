@@ -53,6 +53,7 @@ Browsed OpenInBrowser(const std::filesystem::path& page, const Testing::TempFold
         "env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS timeout 120 chromium --headless --disable-gpu "
         "--no-sandbox --no-first-run --no-default-browser-check --disable-extensions --disable-sync "
         "--disable-background-networking --disable-component-update --disable-dev-shm-usage --mute-audio "
+        "--enable-logging=stderr --v=0 "
         "--user-data-dir='" +
         (folder.Path() / "profile").string() + "' --virtual-time-budget=5000 --dump-dom 'file://" + page.string() +
         fragment + "' 2>'" + errors.string() + "'";
@@ -135,6 +136,9 @@ TEST(RunPageBrowser, DrawsEverySceneStayPackMarkTheBudgetLineAndACurvePerWatch) 
 
     const Browsed page = OpenInBrowser(options.html, folder);
     ASSERT_EQ(page.status, 0) << page.errors;
+    // The page's console: no error of its script, nothing it asked to fetch.
+    EXPECT_EQ(page.errors.find("Uncaught"), std::string::npos) << page.errors;
+    EXPECT_EQ(page.errors.find("Refused to"), std::string::npos) << page.errors;
     ASSERT_NE(page.dom.find("<svg id=\"run\""), std::string::npos) << "the script drew nothing:\n" << page.errors;
 
     // A bar per scene stay, in the record's order, each with its name drawn and its phases.
@@ -229,6 +233,7 @@ TEST(RunPageBrowser, ANoteWrittenAsMarkupIsShownAsTextAndAnUntimedPageSaysSo) {
 
     const Browsed page = OpenInBrowser(file, folder);
     ASSERT_EQ(page.status, 0) << page.errors;
+    EXPECT_EQ(page.errors.find("Uncaught"), std::string::npos) << page.errors;
     EXPECT_EQ(page.dom.find("id=\"injected"), std::string::npos) << page.dom;
     const std::vector<std::string> notes = Elements(page.dom, "<circle class=\"note\"");
     ASSERT_EQ(notes.size(), 1u);
