@@ -240,25 +240,12 @@ std::string Embeddable(const json& data) {
 std::string HtmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else if (c == '\'') out += "&#39;";
+        else out += c;
     }
     return out;
 }
@@ -306,15 +293,15 @@ std::string RunPageHtml(const RunRecorder& record, const RunSummary& summary, co
     // Nothing may be fetched: the page is whole as written, and a browser holds it to that.
     page +=
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-        "script-src 'unsafe-inline'; img-src data:\">\n";
+        "script-src 'unsafe-inline'\">\n";
     page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     page += "<title>" + title + "</title>\n<style>\n";
     page += PAGE_STYLE;
-    page += "</style>\n</head>\n<body>\n<header><h1 id=\"title\">" + title +
-            "</h1><p id=\"summary\"></p><p id=\"view\"></p></header>\n<noscript>The picture of the run is drawn by the "
-            "page's "
-            "script.</noscript>\n<div id=\"legend\"></div>\n<div id=\"chart\"></div>\n<div id=\"tip\" "
-            "hidden></div>\n<script type=\"application/json\" id=\"run-data\">";
+    page += "</style>\n</head>\n<body>\n";
+    page += "<header><h1 id=\"title\">" + title + "</h1><p id=\"summary\"></p><p id=\"view\"></p></header>\n";
+    page += "<noscript>The picture of the run is drawn by the page's script.</noscript>\n";
+    page += "<div id=\"legend\"></div>\n<div id=\"chart\"></div>\n<div id=\"tip\" hidden></div>\n";
+    page += "<script type=\"application/json\" id=\"run-data\">";
     page += RunPageDataJson(record, summary, watches);
     page += "</script>\n<script>\n";
     page += PAGE_SCRIPT;

@@ -4,8 +4,6 @@
 // constellation, which lights for each.
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,8 +37,9 @@ TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsT
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
         if (n.subsystem == "Souls") {
             EXPECT_EQ(n.scene, "Story_130_GrandMaTown");
-            souls.push_back(n.what == "Arrived" ? fmt::format("{} {} {}", n.what, Text(n, "hand"), Text(n, "palm"))
-                                                : n.what);
+            std::string what = n.what;
+            if (n.what == "Arrived") what += " " + Text(n, "hand") + " " + Text(n, "palm");
+            souls.push_back(what);
         } else if (n.subsystem == "Constellation") {
             EXPECT_EQ(n.scene, "Story_140_GrandMaCave");
             sky.push_back(n.what + " " + Text(n, "hand"));
