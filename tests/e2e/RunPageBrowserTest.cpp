@@ -208,6 +208,46 @@ TEST(RunPageBrowser, DrawsEverySceneStayPackMarkTheBudgetLineAndACurvePerWatch) 
         lake =
             lake || (Attribute(bar, "data-scene") == "Story_020_Lake" && TextOf(bar, "bar-label") == "Story_020_Lake");
     EXPECT_TRUE(lake);
+
+    // Hover details and looking closer, from the mouse events a viewer's mouse would send: a script
+    // added to a copy of the page moves over the first scene's bar and then over the frame costs,
+    // drags across a tenth of the chart, and writes what the page showed into the document.
+    std::string probing = ReadFile(options.html);
+    probing.insert(probing.rfind("</body>"), R"(<script>
+(function () {
+  var svg = document.getElementById('run'), tip = document.getElementById('tip');
+  function note(id, text) { var p = document.createElement('pre'); p.id = id; p.textContent = text; document.body.appendChild(p); }
+  function send(target, type, x, y) { target.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, clientX: x, clientY: y })); }
+  var bar = document.querySelector('.scene-bar rect.playing').getBoundingClientRect();
+  send(document.querySelector('.scene-bar rect.playing'), 'mousemove', bar.left + bar.width / 2, bar.top + bar.height / 2);
+  note('hover-scene', (tip.hidden ? 'hidden\n' : '') + tip.textContent);
+  var band = document.querySelector('.frame-band').getBoundingClientRect();
+  send(svg, 'mousemove', band.left + band.width * 0.3, band.top + band.height / 2);
+  note('hover-cost', tip.textContent);
+  send(svg, 'mousedown', band.left + band.width * 0.2, band.top + 4);
+  send(svg, 'mousemove', band.left + band.width * 0.3, band.top + 4);
+  send(svg, 'mouseup', band.left + band.width * 0.3, band.top + 4);
+  note('view', document.getElementById('view').textContent);
+})();
+</script>)");
+    const std::filesystem::path probed = folder.Path() / "probed.html";
+    std::ofstream(probed, std::ios::binary) << probing;
+    const Browsed hovered = OpenInBrowser(probed, folder);
+    ASSERT_EQ(hovered.status, 0) << hovered.errors;
+    EXPECT_EQ(hovered.errors.find("Uncaught"), std::string::npos) << hovered.errors;
+    auto noted = [&hovered](const std::string& id) {
+        const std::vector<std::string> pre = Elements(hovered.dom, "<pre id=\"" + id + "\"", "</pre>");
+        if (pre.empty()) return std::string("(nothing noted)");
+        const size_t from = pre[0].find('>') + 1;
+        return Unescaped(pre[0].substr(from, pre[0].size() - from - 6));
+    };
+    const std::string scene = noted("hover-scene");
+    EXPECT_EQ(scene.rfind("run ", 0), 0u) << "the run and story time under the mouse first:\n" << scene;
+    EXPECT_NE(scene.find("\n" + record.Scenes()[0].name + "\nload started run "), std::string::npos) << scene;
+    EXPECT_NE(scene.find("\nslack "), std::string::npos) << scene;
+    EXPECT_NE(scene.find("\nframe cost: median "), std::string::npos) << scene;
+    EXPECT_NE(noted("hover-cost").find("\nframes from "), std::string::npos) << noted("hover-cost");
+    EXPECT_EQ(noted("view").rfind("Showing run ", 0), 0u) << noted("view");
 }
 
 // Texts from content drawn as text: an untimed page of a small record with a note whose text is
