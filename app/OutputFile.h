@@ -1,4 +1,4 @@
-// OutputFile: a file a run writes at its end (--trace, --report). It is opened before the run,
+// OutputFile: a file a run writes at its end (--trace, --report, --html). It is opened before the run,
 // so a file that cannot be written refuses the run instead of losing it after minutes of play.
 // A file this run created and never wrote (the run was refused) is removed again; one that was
 // there before is left, emptied.

@@ -103,6 +103,12 @@ Error Report(const std::string* v, PlayOptions& out) {
     return std::nullopt;
 }
 
+Error Html(const std::string* v, PlayOptions& out) {
+    if (!v || v->empty()) return "--html expects a file to write";
+    out.html = *v;
+    return std::nullopt;
+}
+
 // PATH:PROPERTY; the path and the property are checked against the content before the run.
 Error Watch(const std::string* v, PlayOptions& out) {
     if (!v) return "--watch expects PATH:PROPERTY, as in Story_090_Crime/Lamp:Light.intensity (docs/watch.md)";
@@ -183,6 +189,10 @@ constexpr Option OPTIONS[] = {
      "content loading: deterministic (frames per load, the default) or real\n(files read on worker threads)", Io},
     {"--trace", "FILE", "write a trace of states, scenes, packs, signals and counters (trace-event JSON)", Trace},
     {"--report", "FILE", "write the run record as JSON (docs/run-report.md)", Report},
+    {"--html", "FILE",
+     "write a page picturing the run: scenes, packs, states, signals, notes, frame\ncost and watched values "
+     "over time (one HTML file for any browser, docs/run-page.md)",
+     Html},
     {"--watch", "PATH:PROPERTY",
      "sample a value at the end of every frame while its object exists (repeatable):\n"
      "the summary shows its first, lowest, highest and last values, --trace a counter\n"

@@ -30,6 +30,7 @@ struct PlayOptions {
     bool realIo = false;           // loads read files on worker threads instead of taking N frames
     std::filesystem::path trace;   // trace-event JSON written at the end when set
     std::filesystem::path report;  // the run record as JSON, written at the end when set
+    std::filesystem::path html;    // a page picturing the run (app/RunPage.h), written at the end when set
     bool timing = true;            // wall-clock figures (speed-up, frame costs) in the outputs
     bool keepPlaying = false;      // do not end the run when the chapter has finished
     bool progress = true;          // progress bar (only ever on a terminal)

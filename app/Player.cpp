@@ -16,6 +16,7 @@
 #include "app/Interrupt.h"
 #include "app/OutputFile.h"
 #include "app/ProgressBar.h"
+#include "app/RunPage.h"
 #include "app/RunReport.h"
 #include "app/RunSession.h"
 #include "app/TraceWriter.h"
@@ -77,21 +78,30 @@ private:
     bool added_;
 };
 
-// The files the run writes at its end, opened now: one that cannot be written refuses the run.
-bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& report) {
+// The files the run writes at its end, opened now: one that cannot be written refuses the run, as
+// do two options naming one file.
+bool OpenOutputs(const PlayOptions& options, OutputFile& trace, OutputFile& report, OutputFile& html) {
+    struct Output {
+        const char* option;
+        const std::filesystem::path& path;
+        OutputFile& file;
+    };
+    const Output outputs[] = {
+        {"--trace", options.trace, trace}, {"--report", options.report, report}, {"--html", options.html, html}};
     std::string error;
-    if (!options.trace.empty() && !trace.Open(options.trace, error)) {
-        Engine::Log::Error("--trace {0}: cannot be written: {1}", options.trace.string(), error);
-        return false;
+    for (const Output& o : outputs) {
+        if (!o.path.empty() && !o.file.Open(o.path, error)) {
+            Engine::Log::Error("{0} {1}: cannot be written: {2}", o.option, o.path.string(), error);
+            return false;
+        }
     }
-    if (!options.report.empty() && !report.Open(options.report, error)) {
-        Engine::Log::Error("--report {0}: cannot be written: {1}", options.report.string(), error);
-        return false;
-    }
-    if (trace.IsOpen() && report.IsOpen() && trace.SameFileAs(report)) {
-        Engine::Log::Error("--trace and --report name the same file, {0}", options.report.string());
-        return false;
-    }
+    for (size_t i = 0; i < std::size(outputs); ++i)
+        for (size_t j = i + 1; j < std::size(outputs); ++j)
+            if (outputs[i].file.IsOpen() && outputs[j].file.IsOpen() && outputs[i].file.SameFileAs(outputs[j].file)) {
+                Engine::Log::Error("{0} and {1} name the same file, {2}", outputs[i].option, outputs[j].option,
+                                   outputs[j].path.string());
+                return false;
+            }
     return true;
 }
 
@@ -143,8 +153,8 @@ int Player::Run() {
         Engine::Log::Error("--open is for authoring builds (the editor pipeline); this build streams its scenes");
         return EXIT_REFUSED;
     }
-    OutputFile traceFile, reportFile;
-    if (!OpenOutputs(options_, traceFile, reportFile)) return EXIT_REFUSED;
+    OutputFile traceFile, reportFile, htmlFile;
+    if (!OpenOutputs(options_, traceFile, reportFile, htmlFile)) return EXIT_REFUSED;
     std::optional<Plan> plan = ReadPlan();
     if (!plan) return EXIT_REFUSED;
 
@@ -164,7 +174,7 @@ int Player::Run() {
     }
     const Played played = PlayFrames(session, *plan, bar);
     Summarise(session, *plan, played);
-    WriteOutputs(traceFile, reportFile);
+    WriteOutputs(traceFile, reportFile, htmlFile);
     if (options_.printSummary) PrintSummary();
     return summary_.exitCode;
 }
@@ -383,8 +393,8 @@ void Player::Summarise(RunSession& session, const Plan& plan, const Played& play
     summary_.frameCost = recorder_->FrameCostOfRun();
 }
 
-// Writes the trace and the report (files opened before the run) and settles the exit code.
-void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
+// Writes the trace, the report and the page (files opened before the run) and settles the exit code.
+void Player::WriteOutputs(OutputFile& trace, OutputFile& report, OutputFile& html) {
     auto settle = [this] {
         summary_.warnings = Engine::Log::Count(Engine::LogLevel::Warning);
         summary_.errors = Engine::Log::Count(Engine::LogLevel::Error);
@@ -399,6 +409,10 @@ void Player::WriteOutputs(OutputFile& trace, OutputFile& report) {
     settle();
     if (report.IsOpen() && !report.Write(RunReportJson(*recorder_, summary_, watches_.get()), error)) {
         Engine::Log::Error("{0}: {1}", report.Path().string(), error);
+        settle();
+    }
+    if (html.IsOpen() && !html.Write(RunPageHtml(*recorder_, summary_, watches_.get()), error)) {
+        Engine::Log::Error("{0}: {1}", html.Path().string(), error);
         settle();
     }
 }

@@ -1,7 +1,7 @@
 // Player: `velmora play`. Reads what the run needs (the episode's settings, its content check, the
 // viewer, the headset), builds a run session over the episode and boots its boot scene, steps frames
 // headless until the application quits, a frame / time limit is reached or the run is interrupted,
-// then prints a summary and writes the trace and the report asked for.
+// then prints a summary and writes the trace, the report and the page asked for.
 // Exit codes (app/Cli.h): 0 clean run, 1 errors were logged and --strict was given, 2 refused
 // (content could not be loaded, an output file cannot be written), 130 interrupted.
 #pragma once
@@ -78,8 +78,8 @@ private:
     bool Ended(const Engine::World& world, const Plan& plan, Played& played) const;
     size_t FramesAtMost(const Plan& plan) const;
     void Summarise(RunSession& session, const Plan& plan, const Played& played);
-    // Writes the trace and the report (files opened before the run) and settles the exit code.
-    void WriteOutputs(OutputFile& trace, OutputFile& report);
+    // Writes the trace, the report and the page (files opened before the run) and settles the exit code.
+    void WriteOutputs(OutputFile& trace, OutputFile& report, OutputFile& html);
     void PrintSummary() const;
     void ApplyStartInMenu() const;
     void ApplyStart() const;

@@ -25,6 +25,8 @@ bool Contains(const List& list, const T& value) {
 }  // namespace
 
 RunRecorder::RunRecorder(Engine::World& world) : world_(world) {
+    // A run's story changes pace a few times (start, pauses, jumps); no steady frame should grow it.
+    storyClock_.reserve(256);
     Engine::Log::AddSink(this);
     Engine::Journal::SetSink(this);
     subscriptions_.emplace_back(world_.onSceneUnloaded, [this](Engine::Scene* scene) { OnSceneUnloaded(scene); });
@@ -178,6 +180,7 @@ void RunRecorder::OnFrameEnd(std::optional<float> frameMicros) {
     maxStoryScenes_ = std::max(maxStoryScenes_, story);
     FollowPacks();
     FollowStory();
+    FollowStoryClock();
     SampleCounters();
     if (frameMicros) frames_.push_back({Now(), *frameMicros, currentIndex_});
 }
@@ -193,6 +196,32 @@ void RunRecorder::SampleCounters() {
             return;
     }
     counters_.push_back(now);
+}
+
+void RunRecorder::FollowStoryClock() {
+    const ClockPoint now{Now(), storyTime_};
+    if (storyClock_.empty()) {
+        storyClock_.push_back(now);
+        return;
+    }
+    if (storyClockTail_) {
+        // The last frame's point is kept when this one leaves the line from the last kept point
+        // through it.
+        const ClockPoint& from = storyClock_.back();
+        const ClockPoint& via = *storyClockTail_;
+        const double span = via.time - from.time;
+        const double onLine = span > 0
+                                  ? from.storyTime + (via.storyTime - from.storyTime) * (now.time - from.time) / span
+                                  : via.storyTime;
+        if (std::abs(onLine - now.storyTime) > 1e-6) storyClock_.push_back(via);
+    }
+    storyClockTail_ = now;
+}
+
+std::vector<RunRecorder::ClockPoint> RunRecorder::StoryClock() const {
+    std::vector<ClockPoint> clock = storyClock_;
+    if (storyClockTail_) clock.push_back(*storyClockTail_);
+    return clock;
 }
 
 RunRecorder::FrameCost RunRecorder::CostOf(std::vector<const FrameSample*> frames) const {

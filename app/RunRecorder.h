@@ -106,6 +106,11 @@ public:
         int packsLoading = 0;
         int packsResident = 0;
     };
+    // The master timeline's time against the run's clock.
+    struct ClockPoint {
+        double time = 0.0;
+        double storyTime = 0.0;
+    };
     // Frame-cost figures over a set of frames.
     struct FrameCost {
         int64_t frames = 0;
@@ -140,6 +145,10 @@ public:
     const std::vector<NoteRecord>& Notes() const { return notes_; }
     const std::vector<FrameSample>& Frames() const { return frames_; }
     const std::vector<CounterSample>& Counters() const { return counters_; }
+    // The story's clock over the run, sampled at the ends of frames: the points between which the
+    // master timeline's time moved in a straight line (playing, standing still, or leaping within a
+    // frame at a jump), the first and the last frame's included.
+    std::vector<ClockPoint> StoryClock() const;
     bool Timed() const { return !frames_.empty(); }
     // Over every measured frame, or over the frames of one scene (an index into Scenes()).
     FrameCost FrameCostOfRun() const;
@@ -176,6 +185,7 @@ private:
     void FollowPacks();
     void FollowStory();
     void SampleCounters();
+    void FollowStoryClock();
     FrameCost CostOf(std::vector<const FrameSample*> frames) const;
 
     Engine::World& world_;
@@ -190,6 +200,8 @@ private:
     std::vector<NoteRecord> notes_;
     std::vector<FrameSample> frames_;
     std::vector<CounterSample> counters_;
+    std::vector<ClockPoint> storyClock_;
+    std::optional<ClockPoint> storyClockTail_;  // the last frame's, while it is on the last line
     std::vector<std::string> seenLoading_, seenLoaded_;
     int maxStoryScenes_ = 0;
     int storyScenes_ = 0;

@@ -294,6 +294,7 @@ TEST(PlayOptions, TakesLongFormsEndsOptionsAndMatchesScenesWhateverTheirCase) {
         {{"--zzzzzzzz"}, "unknown option '--zzzzzzzz' (see velmora play --help)"},
         {{"--strict=yes"}, "--strict takes no value"},
         {{"--report"}, "--report expects a file to write"},
+        {{"--html="}, "--html expects a file to write"},
         {{"--frames="}, "--frames expects a whole number"},
         {{"--start", "Story_020_Lkae"}, "--start: 'Story_020_Lkae' is no story scene; did you mean Story_020_Lake?"},
         {{"--start", "lake@2"}, "did you mean Story_020_Lake?"},
@@ -401,6 +402,8 @@ TEST(Play, OpensItsOutputFilesBeforeTheRunAndRefusesOnesItCannotWrite) {
                           "--report=" + (ep.Path() / "." / "t.json").string()}),
                   2);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "--trace and --report name the same file"));
+        EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--report", report.string(), "--html", report.string()}), 2);
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "--report and --html name the same file"));
         EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--report", root}), 2) << "a folder";
     }
     {
@@ -414,8 +417,13 @@ TEST(Play, OpensItsOutputFilesBeforeTheRunAndRefusesOnesItCannotWrite) {
     }
     Engine::CaptureSink log;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--trace", trace.string(), "--report", report.string()}), 0);
+    const auto page = ep.Path() / "run.html";
+    EXPECT_EQ(RunCli({"play", root, "--frames", "5", "--trace", trace.string(), "--report", report.string(), "--html",
+                      page.string()}),
+              0);
     ::testing::internal::GetCapturedStdout();
+    std::ifstream html(page);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(html), {}).rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_TRUE(Testing::TraceFile::Load(trace).Problems().empty());
     std::ifstream in(report);
     const auto json = nlohmann::json::parse(in);

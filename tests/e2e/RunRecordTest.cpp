@@ -43,6 +43,7 @@ struct Outputs {
     std::filesystem::path trace = folder.Path() / "trace.json";
     std::filesystem::path report = folder.Path() / "report.json";
     std::filesystem::path summary = folder.Path() / "summary.txt";
+    std::filesystem::path html = folder.Path() / "run.html";
 
     PlayOptions Options(const std::filesystem::path& episode = {}) const {
         PlayOptions o;
@@ -51,6 +52,7 @@ struct Outputs {
         o.progress = false;
         o.trace = trace;
         o.report = report;
+        o.html = html;
         return o;
     }
     // Plays, the summary going to its file.
@@ -158,6 +160,8 @@ TEST(RunRecord, UntimedRunsWriteTheSameBytesAndATimedSummaryDiffersOnlyOnItsWall
     EXPECT_EQ(summary, ReadFile(second.summary));
     EXPECT_EQ(ReadFile(first.trace), ReadFile(second.trace));
     EXPECT_EQ(ReadFile(first.report), ReadFile(second.report));
+    EXPECT_EQ(ReadFile(first.html), ReadFile(second.html));
+    EXPECT_NE(ReadFile(first.html), ReadFile(timed.html));
     EXPECT_EQ(summary.find("wall"), std::string::npos) << summary;
     EXPECT_EQ(ReadFile(first.trace).find("frame cost"), std::string::npos);
     EXPECT_FALSE(first.Report().contains("timing"));
@@ -231,6 +235,7 @@ TEST(RunRecord, AnInterruptedRunClosesItsRecordWritesItAndExits130) {
     EXPECT_EQ(report["signal"], "SIGINT");
     EXPECT_EQ(report["exitCode"], 130);
     EXPECT_EQ(report["frames"], 5000);
+    EXPECT_NE(ReadFile(out.html).find("\"end\":\"interrupted\""), std::string::npos) << "the page of the run so far";
     const Testing::TraceFile trace = Testing::TraceFile::Load(out.trace);
     EXPECT_TRUE(trace.Problems().empty()) << trace.Problems().front();
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Interrupted by SIGINT"));
