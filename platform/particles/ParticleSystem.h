@@ -202,6 +202,7 @@ private:
         std::vector<Particle> particles;
         std::vector<uint64_t> insideMasks;
         ParticleRandom random;
+        uint32_t noiseSeed = 0;
         float time = 0.0f;
         double rateAccumulator = 0.0;
         double distanceAccumulator = 0.0;
@@ -233,6 +234,9 @@ private:
     void EmitDistance(float dt, float cycle01, const StepContext& ctx);
     // False when no more particles can be emitted in this step (full, or a mesh without points).
     bool Spawn(float offset, float dt, float cycle01, const StepContext& ctx);
+    // Ages and moves one particle (not noise); false when it has died.
+    bool Move(Particle& p, float dt, const StepContext& ctx) const noexcept;
+    void ApplyNoise(Particle* particles, size_t count, float dt, const StepContext& ctx) const noexcept;
     bool AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept;
     bool SampleSurface();
     void RemoveDead();
@@ -249,6 +253,7 @@ private:
     double distanceAccumulator_ = 0.0;
     Vector3 lastEmitterPosition_;
     ParticleRandom random_;
+    uint32_t noiseSeed_ = 0;  // the run's seed: the noise field's
     World* world_ = nullptr;
     World* fixedStepWorld_ = nullptr;  // whose fixed steps run the trigger pass
 
