@@ -67,6 +67,7 @@ struct ParticleSystem::StepContext {
     bool attract = false;
     float noiseTime = 0.0f;
     uint32_t noiseSeed = 0;
+    Quaternion shapeTurn;  // the emission shape's rotation
     Vector3 attractionPoint;  // in simulation space
     float attractionRangeSqr = 0.0f;
 };
@@ -446,6 +447,7 @@ ParticleSystem::StepContext ParticleSystem::MakeContext() const {
     }
     ctx.noiseTime = time_ * noise.scrollSpeed;
     ctx.noiseSeed = noiseSeed_;
+    ctx.shapeTurn = Quaternion::Euler(shape.rotation);
     if (attraction.enabled) {
         ctx.attract = true;
         const Transform* target = attraction.target.Get();
@@ -461,11 +463,16 @@ void ParticleSystem::Step(float dt) {
     EnsureCapacity();
     const StepContext ctx = MakeContext();
 
-    // Motion first, then noise over the whole list (dead particles get noise too, unseen: they go
-    // just after), then the dead are removed keeping the order.
+    // A block at a time (while it is in the cache): motion, then noise (the dead get noise too,
+    // unseen: they go just after). Then the dead are removed, keeping the order.
     bool anyDead = false;
-    for (Particle& p : particles_) anyDead |= !Move(p, dt, ctx);
-    if (noise.enabled) ApplyNoise(particles_.data(), particles_.size(), dt, ctx);
+    Particle* all = particles_.data();
+    const size_t count = particles_.size();
+    for (size_t base = 0; base < count; base += NOISE_BLOCK) {
+        const size_t n = std::min(NOISE_BLOCK, count - base);
+        for (size_t i = 0; i < n; ++i) anyDead |= !Move(all[base + i], dt, ctx);
+        if (noise.enabled) ApplyNoise(all + base, n, dt, ctx);
+    }
     if (anyDead) RemoveDead();
 
     if (emitting_) EmitDuringStep(dt, ctx);
@@ -587,7 +594,7 @@ bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepCont
             direction = ctx.worldToLocal.MultiplyVector(s.normal).Normalized();
         }
     } else {
-        const EmissionShapeSample s = SampleEmissionShape(shape, random_);
+        const EmissionShapeSample s = SampleEmissionShape(shape, ctx.shapeTurn, random_);
         if (ctx.world) {
             // Where the emitter was at this moment of the step.
             const Vector3 emitter =
@@ -687,14 +694,23 @@ bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& c
 }
 
 void ParticleSystem::RemoveDead() {
+    // By runs: the oldest die first, so the live ones mostly move down in one block.
+    auto alive = [this](size_t i) { return particles_[i].remainingLifetime > 0.0f; };
+    const size_t n = particles_.size();
     size_t w = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        if (!(particles_[i].remainingLifetime > 0.0f)) continue;
-        if (w != i) {
-            particles_[w] = particles_[i];
-            insideMasks_[w] = insideMasks_[i];
+    for (size_t i = 0; i < n;) {
+        while (i < n && !alive(i)) ++i;
+        const size_t start = i;
+        while (i < n && alive(i)) ++i;
+        if (start != w) {
+            std::copy(particles_.begin() + static_cast<std::ptrdiff_t>(start),
+                      particles_.begin() + static_cast<std::ptrdiff_t>(i),
+                      particles_.begin() + static_cast<std::ptrdiff_t>(w));
+            std::copy(insideMasks_.begin() + static_cast<std::ptrdiff_t>(start),
+                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(i),
+                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(w));
         }
-        ++w;
+        w += i - start;
     }
     particles_.resize(w);
     insideMasks_.resize(w);
