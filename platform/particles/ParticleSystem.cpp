@@ -466,11 +466,28 @@ void ParticleSystem::Step(float dt) {
     // A block at a time (while it is in the cache): motion, then noise (the dead get noise too,
     // unseen: they go just after). Then the dead are removed, keeping the order.
     bool anyDead = false;
+    // Without attraction or velocity over lifetime a particle only falls: Move's work, inline.
+    const bool simpleMotion = !ctx.attract && !velocityOverLifetime.enabled;
+    const Vector3 fall = ctx.gravity * (0.5f * dt * dt);
+    const Vector3 gain = ctx.gravity * dt;
     Particle* all = particles_.data();
     const size_t count = particles_.size();
     for (size_t base = 0; base < count; base += NOISE_BLOCK) {
         const size_t n = std::min(NOISE_BLOCK, count - base);
-        for (size_t i = 0; i < n; ++i) anyDead |= !Move(all[base + i], dt, ctx);
+        if (simpleMotion) {
+            for (size_t i = base; i < base + n; ++i) {
+                Particle& p = all[i];
+                p.remainingLifetime -= dt;
+                if (!(p.remainingLifetime > 0.0f)) {
+                    anyDead = true;
+                    continue;
+                }
+                p.position += p.velocity * dt + fall;
+                p.velocity += gain;
+            }
+        } else {
+            for (size_t i = base; i < base + n; ++i) anyDead |= !Move(all[i], dt, ctx);
+        }
         if (noise.enabled) ApplyNoise(all + base, n, dt, ctx);
     }
     if (anyDead) RemoveDead();
