@@ -271,12 +271,17 @@ void ParticleSystem::RestoreRun(const RunState& from) {
     state_ = from.state;
 }
 
+size_t ParticleSystem::SnapshotLimit() const noexcept {
+    const size_t each = static_cast<size_t>(std::max(1, main.maxParticles)) * (sizeof(Particle) + sizeof(uint64_t));
+    return std::clamp(SNAPSHOT_BYTES / each, MIN_SNAPSHOTS, MAX_SNAPSHOTS);
+}
+
 void ParticleSystem::TakeSnapshot() {
     TimeControl& c = *control_;
     // The run is the same whichever way it came here: steps passed again keep their snapshots.
     if (!c.snapshots.empty() && c.snapshots.back().first >= c.steps) return;
     if (c.steps % c.every != 0) return;
-    if (c.snapshots.size() >= MAX_SNAPSHOTS) {
+    if (c.snapshots.size() >= SnapshotLimit()) {
         // Full: keep every other one (the first stays), and take them half as often from now on.
         c.every *= 2;
         size_t kept = 0;
