@@ -67,7 +67,7 @@ struct ParticleSystem::StepContext {
     bool attract = false;
     float noiseTime = 0.0f;
     uint32_t noiseSeed = 0;
-    Quaternion shapeTurn;  // the emission shape's rotation
+    Quaternion shapeTurn;     // the emission shape's rotation
     Vector3 attractionPoint;  // in simulation space
     float attractionRangeSqr = 0.0f;
 };

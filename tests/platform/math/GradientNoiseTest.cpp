@@ -59,7 +59,8 @@ TEST(GradientNoise, IsSmoothAcrossCellBorders) {
                 const float curveRight = (f(k + 2 * h) - 2 * f(k + h) + f(k)) / (h * h);
                 worstSlope = std::max(worstSlope, std::fabs(left - right));
                 worstCurve = std::max(worstCurve, std::fabs(curveLeft - curveRight));
-                for (float t = k; t < k + 1; t += 0.01f) worstStep = std::max(worstStep, std::fabs(f(t + 1e-3f) - f(t)));
+                for (float t = k; t < k + 1; t += 0.01f)
+                    worstStep = std::max(worstStep, std::fabs(f(t + 1e-3f) - f(t)));
             }
         }
     EXPECT_LT(worstSlope, 0.15f);
