@@ -1,6 +1,7 @@
 // Particle simulation costs: one system holding about 10,000 live particles, stepped frame by frame
 // through the world (emission, ageing, motion, deaths), plain and with every over-lifetime module,
-// noise and a trigger volume. Figures are printed, not asserted. Allocations are counted through a
+// noise and a trigger volume; a film-scale system grown from 500 to 50,000 particles; seeking a
+// driven system back. Figures are printed, not asserted. Allocations are counted through a
 // replaced global operator new; a steady-state frame should make none ("allocs_per_frame").
 #include <benchmark/benchmark.h>
 
@@ -180,5 +181,52 @@ BENCHMARK(BM_SeekBackTimeControlledSystem)
     ->ArgNames({"seconds_back"})
     ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
+
+// Growth: one system as the film-scale episode has them (world space, a sphere, gravity, colour
+// over lifetime, noise scrolled over time), holding range(0) live particles. The cost per particle
+// should stay the same from 500 to 50,000 (linear growth), and a steady frame allocates nothing.
+void BM_ParticlesPerSystem(benchmark::State& state) {
+    const int live = static_cast<int>(state.range(0));
+    World world;
+    world.BeginDeferredAwake();
+    auto* ps = world.CreateGameObject("particles")->AddComponent<ParticleSystem>();
+    ps->randomSeed = 1000;
+    ps->main.startLifetime = 2.0f;
+    ps->main.startSpeed = 0.5f;
+    ps->main.startSize = 0.05f;
+    ps->main.gravityModifier = 0.05f;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.maxParticles = live;
+    ps->emission.rateOverTime = static_cast<float>(live) / 2.0f;
+    ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+    ps->shape.radius = 0.5f;
+    ps->colorOverLifetime.enabled = true;
+    ps->noise.enabled = true;
+    ps->noise.strength = 0.3f;
+    ps->noise.frequency = 0.5f;
+    ps->noise.scrollSpeed = 0.2f;
+    world.EndDeferredAwake();
+    for (int i = 0; i < 216; ++i) world.Step();  // 3 s: steady state, storage grown
+    long before = gAllocations.load();
+    long particles = 0;
+    for (auto _ : state) {
+        world.Step();
+        particles += ps->ParticleCount();
+    }
+    long allocs = gAllocations.load() - before;
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
+    state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(live);
+    if (allocs != 0) state.SkipWithError("a steady frame allocated");
+}
+BENCHMARK(BM_ParticlesPerSystem)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->ArgNames({"particles"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -20,6 +20,11 @@ float ShellRadius01(float thickness, float u, int power) noexcept {
 }  // namespace
 
 EmissionShapeSample SampleEmissionShape(const ShapeModule& shape, ParticleRandom& random) noexcept {
+    return SampleEmissionShape(shape, Quaternion::Euler(shape.rotation), random);
+}
+
+EmissionShapeSample SampleEmissionShape(const ShapeModule& shape, const Quaternion& turn,
+                                        ParticleRandom& random) noexcept {
     EmissionShapeSample s;
     if (!shape.enabled) return s;
     const float radius = Mathf::Max(0.0f, shape.radius);
@@ -60,7 +65,6 @@ EmissionShapeSample SampleEmissionShape(const ShapeModule& shape, ParticleRandom
         case ParticleSystemShapeType::MeshSurface:
             break;
     }
-    const Quaternion turn = Quaternion::Euler(shape.rotation);
     s.position = shape.position + turn * Vector3::Scale(shape.scale, s.position);
     s.direction = turn * s.direction;
     return s;

@@ -5,6 +5,7 @@
 // Uniform over the emitting region; nothing allocates.
 #pragma once
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/particles/ParticleRandom.h"
 #include "platform/particles/ParticleSystemModules.h"
@@ -17,5 +18,9 @@ struct EmissionShapeSample {
 };
 
 EmissionShapeSample SampleEmissionShape(const ShapeModule& shape, ParticleRandom& random) noexcept;
+// The same with the shape's rotation already made (Quaternion::Euler(shape.rotation)), as a system
+// makes it once per step rather than once per particle.
+EmissionShapeSample SampleEmissionShape(const ShapeModule& shape, const Quaternion& turn,
+                                        ParticleRandom& random) noexcept;
 
 }  // namespace Engine

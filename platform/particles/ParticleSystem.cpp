@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/base/Log.h"
+#include "platform/math/GradientNoise.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "platform/particles/EmissionShape.h"
@@ -47,6 +48,8 @@ float Age01(const Particle& p) noexcept {
 }
 
 constexpr size_t KIND_COUNT = 4;
+// Particles whose noise is sampled together (their coordinates wait on the stack).
+constexpr size_t NOISE_BLOCK = 64;
 size_t KindIndex(ParticleSystemTriggerEventType t) { return static_cast<size_t>(t); }
 
 }  // namespace
@@ -63,6 +66,8 @@ struct ParticleSystem::StepContext {
     bool world = false;
     bool attract = false;
     float noiseTime = 0.0f;
+    uint32_t noiseSeed = 0;
+    Quaternion shapeTurn;     // the emission shape's rotation
     Vector3 attractionPoint;  // in simulation space
     float attractionRangeSqr = 0.0f;
 };
@@ -173,7 +178,8 @@ void ParticleSystem::SimulateSelf(float t, bool restart) {
 }
 
 void ParticleSystem::StartRun(bool emitting) {
-    random_.Seed(useAutoRandomSeed ? NextAutoSeed() : randomSeed);
+    noiseSeed_ = useAutoRandomSeed ? NextAutoSeed() : randomSeed;
+    random_.Seed(noiseSeed_);
     time_ = 0.0f;
     rateAccumulator_ = 0.0;
     distanceAccumulator_ = 0.0;
@@ -243,6 +249,7 @@ void ParticleSystem::SaveRun(RunState& to) const {
     to.particles.assign(particles_.begin(), particles_.end());
     to.insideMasks.assign(insideMasks_.begin(), insideMasks_.end());
     to.random = random_;
+    to.noiseSeed = noiseSeed_;
     to.time = time_;
     to.rateAccumulator = rateAccumulator_;
     to.distanceAccumulator = distanceAccumulator_;
@@ -255,6 +262,7 @@ void ParticleSystem::RestoreRun(const RunState& from) {
     particles_.assign(from.particles.begin(), from.particles.end());
     insideMasks_.assign(from.insideMasks.begin(), from.insideMasks.end());
     random_ = from.random;
+    noiseSeed_ = from.noiseSeed;
     time_ = from.time;
     rateAccumulator_ = from.rateAccumulator;
     distanceAccumulator_ = from.distanceAccumulator;
@@ -263,12 +271,17 @@ void ParticleSystem::RestoreRun(const RunState& from) {
     state_ = from.state;
 }
 
+size_t ParticleSystem::SnapshotLimit() const noexcept {
+    const size_t each = static_cast<size_t>(std::max(1, main.maxParticles)) * (sizeof(Particle) + sizeof(uint64_t));
+    return std::clamp(SNAPSHOT_BYTES / each, MIN_SNAPSHOTS, MAX_SNAPSHOTS);
+}
+
 void ParticleSystem::TakeSnapshot() {
     TimeControl& c = *control_;
     // The run is the same whichever way it came here: steps passed again keep their snapshots.
     if (!c.snapshots.empty() && c.snapshots.back().first >= c.steps) return;
     if (c.steps % c.every != 0) return;
-    if (c.snapshots.size() >= MAX_SNAPSHOTS) {
+    if (c.snapshots.size() >= SnapshotLimit()) {
         // Full: keep every other one (the first stays), and take them half as often from now on.
         c.every *= 2;
         size_t kept = 0;
@@ -438,6 +451,8 @@ ParticleSystem::StepContext ParticleSystem::MakeContext() const {
         ctx.velocityToSim = ctx.world ? ctx.localToWorld : ctx.worldToLocal;
     }
     ctx.noiseTime = time_ * noise.scrollSpeed;
+    ctx.noiseSeed = noiseSeed_;
+    ctx.shapeTurn = Quaternion::Euler(shape.rotation);
     if (attraction.enabled) {
         ctx.attract = true;
         const Transform* target = attraction.target.Get();
@@ -453,17 +468,34 @@ void ParticleSystem::Step(float dt) {
     EnsureCapacity();
     const StepContext ctx = MakeContext();
 
-    size_t w = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        if (!AdvanceParticle(particles_[i], dt, ctx)) continue;
-        if (w != i) {
-            particles_[w] = particles_[i];
-            insideMasks_[w] = insideMasks_[i];
+    // A block at a time (while it is in the cache): motion, then noise (the dead get noise too,
+    // unseen: they go just after). Then the dead are removed, keeping the order.
+    bool anyDead = false;
+    // Without attraction or velocity over lifetime a particle only falls: Move's work, inline.
+    const bool simpleMotion = !ctx.attract && !velocityOverLifetime.enabled;
+    const Vector3 fall = ctx.gravity * (0.5f * dt * dt);
+    const Vector3 gain = ctx.gravity * dt;
+    Particle* all = particles_.data();
+    const size_t count = particles_.size();
+    for (size_t base = 0; base < count; base += NOISE_BLOCK) {
+        const size_t n = std::min(NOISE_BLOCK, count - base);
+        if (simpleMotion) {
+            for (size_t i = base; i < base + n; ++i) {
+                Particle& p = all[i];
+                p.remainingLifetime -= dt;
+                if (!(p.remainingLifetime > 0.0f)) {
+                    anyDead = true;
+                    continue;
+                }
+                p.position += p.velocity * dt + fall;
+                p.velocity += gain;
+            }
+        } else {
+            for (size_t i = base; i < base + n; ++i) anyDead |= !Move(all[i], dt, ctx);
         }
-        ++w;
+        if (noise.enabled) ApplyNoise(all + base, n, dt, ctx);
     }
-    particles_.resize(w);
-    insideMasks_.resize(w);
+    if (anyDead) RemoveDead();
 
     if (emitting_) EmitDuringStep(dt, ctx);
     lastEmitterPosition_ = ctx.position;
@@ -584,7 +616,7 @@ bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepCont
             direction = ctx.worldToLocal.MultiplyVector(s.normal).Normalized();
         }
     } else {
-        const EmissionShapeSample s = SampleEmissionShape(shape, random_);
+        const EmissionShapeSample s = SampleEmissionShape(shape, ctx.shapeTurn, random_);
         if (ctx.world) {
             // Where the emitter was at this moment of the step.
             const Vector3 emitter =
@@ -613,52 +645,94 @@ bool ParticleSystem::Spawn(float offset, float dt, float cycle01, const StepCont
     return true;
 }
 
-bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept {
+bool ParticleSystem::Move(Particle& p, float dt, const StepContext& ctx) const noexcept {
     p.remainingLifetime -= dt;
     if (!(p.remainingLifetime > 0.0f)) return false;
-    Vector3 acceleration = ctx.gravity;
     if (ctx.attract) {
+        Vector3 acceleration = ctx.gravity;
         const Vector3 toPoint = ctx.attractionPoint - p.position;
         const float d2 = toPoint.SqrMagnitude();
         if (d2 > 1e-12f && (ctx.attractionRangeSqr == 0.0f || d2 <= ctx.attractionRangeSqr))
             acceleration += toPoint * (attraction.strength / std::sqrt(d2));
         if (attraction.drag > 0.0f) p.velocity *= Mathf::Max(0.0f, 1.0f - attraction.drag * dt);
+        p.position += p.velocity * dt + acceleration * (0.5f * dt * dt);
+        p.velocity += acceleration * dt;
+    } else {
+        p.position += p.velocity * dt + ctx.gravity * (0.5f * dt * dt);
+        p.velocity += ctx.gravity * dt;
     }
-    p.position += p.velocity * dt + acceleration * (0.5f * dt * dt);
-    p.velocity += acceleration * dt;
-    if (!velocityOverLifetime.enabled && !noise.enabled) return true;
-
-    const float age = Age01(p);
     if (velocityOverLifetime.enabled) {
         const auto& m = velocityOverLifetime;
+        const float age = Age01(p);
         Vector3 v(m.x.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_X)),
                   m.y.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_Y)),
                   m.z.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, VELOCITY_Z)));
         if (ctx.convertVelocity) v = ctx.velocityToSim.MultiplyVector(v);
         p.position += v * dt;
     }
-    if (noise.enabled) {
-        const float strength = noise.strength.Evaluate(age, ParticleRandom::Hash01(p.randomSeed, NOISE_STRENGTH));
-        const Vector3 q = p.position * noise.frequency;
-        const float s = ctx.noiseTime;
-        // Three decorrelated samples of the 2D noise, mapped from 0..1 to -1..1.
-        const Vector3 n(Mathf::PerlinNoise(q.y + s, q.z + 17.31f) * 2.0f - 1.0f,
-                        Mathf::PerlinNoise(q.z + s + 31.7f, q.x + 5.23f) * 2.0f - 1.0f,
-                        Mathf::PerlinNoise(q.x + s + 71.1f, q.y + 47.9f) * 2.0f - 1.0f);
-        p.position += n * (strength * dt);
+    return true;
+}
+
+void ParticleSystem::ApplyNoise(Particle* particles, size_t count, float dt, const StepContext& ctx) const noexcept {
+    // Each axis is a 2D noise of the two other coordinates (so the field has no divergence: it
+    // stirs the cloud without gathering or spreading it), the first scrolled by the system's time.
+    // The samples are taken a block at a time, so the noise runs four particles at once.
+    alignas(16) float x[NOISE_BLOCK], y[NOISE_BLOCK], z[NOISE_BLOCK];
+    alignas(16) float xs[NOISE_BLOCK], ys[NOISE_BLOCK], zs[NOISE_BLOCK];
+    alignas(16) float nx[NOISE_BLOCK], ny[NOISE_BLOCK], nz[NOISE_BLOCK];
+    const float f = noise.frequency;
+    const float s = ctx.noiseTime;
+    const bool constant = noise.strength.mode == ParticleSystemCurveMode::Constant;
+    const float constantStep = noise.strength.constant * dt;
+    for (size_t base = 0; base < count; base += NOISE_BLOCK) {
+        const size_t n = std::min(NOISE_BLOCK, count - base);
+        Particle* block = particles + base;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 q = block[i].position * f;
+            x[i] = q.x;
+            y[i] = q.y;
+            z[i] = q.z;
+            xs[i] = q.x + s;
+            ys[i] = q.y + s;
+            zs[i] = q.z + s;
+        }
+        GradientNoise::Sample(ys, z, nx, n, ctx.noiseSeed);
+        GradientNoise::Sample(zs, x, ny, n, ctx.noiseSeed + 1);
+        GradientNoise::Sample(xs, y, nz, n, ctx.noiseSeed + 2);
+        for (size_t i = 0; i < n; ++i) {
+            Particle& p = block[i];
+            const float step =
+                constant ? constantStep
+                         : noise.strength.Evaluate(Age01(p), ParticleRandom::Hash01(p.randomSeed, NOISE_STRENGTH)) * dt;
+            p.position += Vector3(nx[i], ny[i], nz[i]) * step;
+        }
     }
+}
+
+bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept {
+    if (!Move(p, dt, ctx)) return false;
+    if (noise.enabled) ApplyNoise(&p, 1, dt, ctx);
     return true;
 }
 
 void ParticleSystem::RemoveDead() {
+    // By runs: the oldest die first, so the live ones mostly move down in one block.
+    auto alive = [this](size_t i) { return particles_[i].remainingLifetime > 0.0f; };
+    const size_t n = particles_.size();
     size_t w = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        if (!(particles_[i].remainingLifetime > 0.0f)) continue;
-        if (w != i) {
-            particles_[w] = particles_[i];
-            insideMasks_[w] = insideMasks_[i];
+    for (size_t i = 0; i < n;) {
+        while (i < n && !alive(i)) ++i;
+        const size_t start = i;
+        while (i < n && alive(i)) ++i;
+        if (start != w) {
+            std::copy(particles_.begin() + static_cast<std::ptrdiff_t>(start),
+                      particles_.begin() + static_cast<std::ptrdiff_t>(i),
+                      particles_.begin() + static_cast<std::ptrdiff_t>(w));
+            std::copy(insideMasks_.begin() + static_cast<std::ptrdiff_t>(start),
+                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(i),
+                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(w));
         }
-        ++w;
+        w += i - start;
     }
     particles_.resize(w);
     insideMasks_.resize(w);

@@ -73,10 +73,12 @@
 // Simulate(t) from the start of the control, whichever way the playhead came there, so a time
 // always shows the same particles: the run is kept at its last whole step, and the rest of a step
 // is simulated on a copy. Going forward simulates the steps passed since; going back starts from
-// the latest snapshot at or before t, taken every SNAPSHOT_STEPS steps on the way (at most
-// MAX_SNAPSHOTS per system: when full, every other one goes and they are taken half as often),
-// instead of from 0. The system is paused while driven; when the clip stops driving it, it is
-// stopped and cleared and its snapshots are dropped.
+// the latest snapshot at or before t, taken every SNAPSHOT_STEPS steps on the way, instead of from
+// 0: a seek back costs at most SNAPSHOT_STEPS steps while the snapshots fit. They fit while they
+// take at most SNAPSHOT_BYTES for a system at maxParticles (so at least MIN_SNAPSHOTS, at most
+// MAX_SNAPSHOTS of them: a system of 500 keeps a minute of clip at every 25 steps); when full,
+// every other one goes and they are taken half as often. The system is paused while driven; when
+// the clip stops driving it, it is stopped and cleared and its snapshots are dropped.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +107,9 @@ public:
     static constexpr float SIMULATE_STEP = 0.02f;
     static constexpr int64_t MAX_SIMULATE_STEPS = 1000000;
     static constexpr int64_t SNAPSHOT_STEPS = 25;
-    static constexpr size_t MAX_SNAPSHOTS = 32;
+    static constexpr size_t SNAPSHOT_BYTES = size_t{4} << 20;
+    static constexpr size_t MIN_SNAPSHOTS = 32;
+    static constexpr size_t MAX_SNAPSHOTS = 4096;
     static constexpr Vector3 GRAVITY{0.0f, -9.81f, 0.0f};
 
     MainModule main;
@@ -202,6 +206,7 @@ private:
         std::vector<Particle> particles;
         std::vector<uint64_t> insideMasks;
         ParticleRandom random;
+        uint32_t noiseSeed = 0;
         float time = 0.0f;
         double rateAccumulator = 0.0;
         double distanceAccumulator = 0.0;
@@ -222,6 +227,7 @@ private:
     void SaveRun(RunState& to) const;
     void RestoreRun(const RunState& from);
     void TakeSnapshot();
+    size_t SnapshotLimit() const noexcept;
 
     void StartRun(bool emitting);
     void EnsureCapacity();
@@ -233,6 +239,9 @@ private:
     void EmitDistance(float dt, float cycle01, const StepContext& ctx);
     // False when no more particles can be emitted in this step (full, or a mesh without points).
     bool Spawn(float offset, float dt, float cycle01, const StepContext& ctx);
+    // Ages and moves one particle (not noise); false when it has died.
+    bool Move(Particle& p, float dt, const StepContext& ctx) const noexcept;
+    void ApplyNoise(Particle* particles, size_t count, float dt, const StepContext& ctx) const noexcept;
     bool AdvanceParticle(Particle& p, float dt, const StepContext& ctx) const noexcept;
     bool SampleSurface();
     void RemoveDead();
@@ -249,6 +258,7 @@ private:
     double distanceAccumulator_ = 0.0;
     Vector3 lastEmitterPosition_;
     ParticleRandom random_;
+    uint32_t noiseSeed_ = 0;  // the run's seed: the noise field's
     World* world_ = nullptr;
     World* fixedStepWorld_ = nullptr;  // whose fixed steps run the trigger pass
 

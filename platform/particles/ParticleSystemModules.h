@@ -176,8 +176,9 @@ struct SizeOverLifetimeModule {
     }
 };
 
-// A smooth velocity field from gradient noise: each axis in −strength..strength, sampled at the
-// particle's position × frequency and scrolled over the system's time by scrollSpeed.
+// A smooth velocity field from gradient noise (GradientNoise): each axis in −strength..strength,
+// sampled at the particle's position × frequency and scrolled over the system's time by
+// scrollSpeed. The field is the run's: seeded with the seed the system's run started with.
 struct NoiseModule {
     bool enabled = false;
     MinMaxCurve strength = 1.0f;  // over the normalised age

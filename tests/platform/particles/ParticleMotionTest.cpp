@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,49 @@ TEST(ParticleMotion, WorldSpaceParticlesStayBehindWhileLocalOnesFollowTheTransfo
     const Vector3 local = Particles(*localSpace)[0].position;
     ExpectNear(local, {0, 0, 2}, "local space keeps its course in the transform");
     ExpectNear(localSpace->GetTransform()->TransformPoint(local), {1, 5, 2}, "and so moved and turned with it");
+}
+
+// Noise is sampled a block of particles at a time: each particle must move exactly as it would
+// alone, whatever its place in the list, and by no more than the strength allows.
+TEST(ParticleMotion, NoiseMovesEachParticleAsItWouldAloneAndWithinItsStrength) {
+    auto noisy = [](ParticleSystem& p) {
+        p.main.simulationSpace = ParticleSystemSimulationSpace::World;
+        p.noise.enabled = true;
+        p.noise.strength = 0.5f;
+        p.noise.frequency = 1.3f;
+        p.noise.scrollSpeed = 0.7f;
+        p.randomSeed = 5;
+    };
+    std::vector<Particle> start(150);  // not a whole number of blocks
+    for (size_t i = 0; i < start.size(); ++i) {
+        const float f = static_cast<float>(i);
+        start[i].position = {std::fmod(f * 0.37f, 3.0f) - 1.5f, std::fmod(f * 0.61f, 2.0f), f * -0.05f};
+        start[i].remainingLifetime = start[i].startLifetime = 100.0f;
+    }
+    World world;
+    ParticleSystem* all = AddSystem(world, "all", noisy);
+    all->SetParticles(start);
+    std::vector<ParticleSystem*> alone;
+    for (size_t i = 0; i < start.size(); i += 7) {
+        alone.push_back(AddSystem(world, "alone", noisy));
+        alone.back()->SetParticles(&start[i], 1);
+    }
+    const int frames = 72;
+    Frames(world, frames);
+    const std::vector<Particle> moved = Particles(*all);
+    ASSERT_EQ(moved.size(), start.size());
+    const float most = 0.5f * static_cast<float>(frames * FRAME) * std::sqrt(3.0f) + 1e-4f;
+    int still = 0;
+    for (size_t i = 0; i < start.size(); ++i) {
+        const float d = Vector3::Distance(moved[i].position, start[i].position);
+        EXPECT_LE(d, most) << i;
+        still += d < 0.01f;
+    }
+    EXPECT_LT(still, 5) << "the noise moves the particles";
+    for (size_t k = 0; k < alone.size(); ++k) {
+        const Vector3 own = Particles(*alone[k])[0].position, inList = moved[k * 7].position;
+        EXPECT_TRUE(own.x == inList.x && own.y == inList.y && own.z == inList.z) << "particle " << k * 7;
+    }
 }
 
 }  // namespace
