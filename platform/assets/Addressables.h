@@ -103,6 +103,13 @@ public:
     SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
     void Release(const AssetLoadHandle& handle);
     void Release(const SceneLoadHandle& handle);
+    // A hint that the scene will be loaded: its file work (reading, parsing, resolving, the files
+    // it names) may begin on a loading worker now, and the next LoadSceneAsync of the key takes
+    // what it made, waiting for the rest if it is not done. Nothing is loaded, nothing completes,
+    // and the load it helps completes on the same frame as without it: only the frame that
+    // delivers the load is spared the wait for a parse that came too late. The latest few hints
+    // are kept; without worker threads a hint does nothing.
+    void ReadAheadScene(std::string_view key);
 
     // Stage 2 of every frame of the world (subscribed by the constructor).
     void DeliverCompletions();
@@ -137,6 +144,8 @@ public:
     static SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
     static void Release(const AssetLoadHandle& handle);
     static void Release(const SceneLoadHandle& handle);
+    // Does nothing when no system runs (a hint, never needed for a load to work).
+    static void ReadAheadScene(std::string_view key);
 };
 
 }  // namespace Engine
