@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/reflect/Json.h"
 
@@ -20,7 +22,13 @@ namespace {
 
 class QuickParser {
 public:
-    explicit QuickParser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+    // The lists of every depth exist from the start, so that a reference to one stays valid
+    // while deeper values are read.
+    explicit QuickParser(std::string_view text)
+        : p_(text.data()),
+          end_(text.data() + text.size()),
+          members_(static_cast<size_t>(MAX_JSON_DEPTH) + 1),
+          items_(static_cast<size_t>(MAX_JSON_DEPTH) + 1) {}
 
     bool Document(Json& out) {
         SkipSpace();
@@ -65,16 +73,20 @@ private:
         }
     }
 
+    // Members and items are gathered in a list kept for their depth, then moved into the
+    // document's container at once: one allocation of the right size instead of a container
+    // grown step by step.
     bool Object(Json& out, int depth) {
         if (depth > MAX_JSON_DEPTH) return false;
         ++p_;  // {
         out = Json::value_t::object;
-        auto& members = out.get_ref<Json::object_t&>();
         SkipSpace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
             return true;
         }
+        auto& gathered = members_[static_cast<size_t>(depth)];
+        gathered.clear();
         std::string key;
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
@@ -87,14 +99,14 @@ private:
             // A repeated member keeps its first place and takes the last value, as in the general
             // parser (which looks every member up too).
             Json* slot = nullptr;
-            for (auto& m : members)
+            for (auto& m : gathered)
                 if (m.first == key) {
                     slot = &m.second;
                     break;
                 }
             if (!slot) {
-                members.emplace_back(std::move(key), Json());
-                slot = &members.back().second;
+                gathered.emplace_back(std::move(key), Json());
+                slot = &gathered.back().second;
             }
             if (!Value(*slot, depth)) return false;
             SkipSpace();
@@ -106,6 +118,10 @@ private:
             }
             if (*p_ != '}') return false;
             ++p_;
+            auto& members = out.get_ref<Json::object_t&>();
+            members.reserve(gathered.size());
+            for (auto& m : gathered) members.emplace_back(std::move(m.first), std::move(m.second));
+            gathered.clear();
             return true;
         }
     }
@@ -114,15 +130,16 @@ private:
         if (depth > MAX_JSON_DEPTH) return false;
         ++p_;  // [
         out = Json::value_t::array;
-        auto& items = out.get_ref<Json::array_t&>();
         SkipSpace();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
             return true;
         }
+        auto& gathered = items_[static_cast<size_t>(depth)];
+        gathered.clear();
         for (;;) {
-            items.emplace_back();
-            if (!Value(items.back(), depth)) return false;
+            gathered.emplace_back();
+            if (!Value(gathered.back(), depth)) return false;
             SkipSpace();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -132,6 +149,10 @@ private:
             }
             if (*p_ != ']') return false;
             ++p_;
+            auto& items = out.get_ref<Json::array_t&>();
+            items.reserve(gathered.size());
+            for (auto& item : gathered) items.push_back(std::move(item));
+            gathered.clear();
             return true;
         }
     }
@@ -331,6 +352,8 @@ private:
 
     const char* p_;
     const char* end_;
+    std::vector<std::vector<std::pair<std::string, Json>>> members_;  // by depth
+    std::vector<std::vector<Json>> items_;                            // by depth
 };
 
 }  // namespace
