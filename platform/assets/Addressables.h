@@ -62,7 +62,7 @@ enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
 
 // What scene loads and unloads may do on the main thread per frame, counted in work, never in
 // time. 0 takes no limit. The defaults keep a frame's share of a film-scale switch (3,000 objects,
-// built over about 30 frames, woken over 35 and unloaded over 8, well within the 2 s between the
+// built over about 30 frames, woken over 35 and unloaded over 10, well within the 2 s between the
 // load-next-scene signal and the switch) under a millisecond on one core, and a scene of a
 // few hundred objects (all sixteen bundled scenes, for an unload) within one frame. A single step
 // is not divided: a component whose read makes a large asset (a timeline of many clips) takes a
@@ -74,7 +74,7 @@ struct LoadBudget {
     // Components (transforms included) given their creation and enable calls.
     int wakeComponents = 200;
     // An object's disable calls, its destroy calls, its freeing: one step each.
-    int unloadSteps = 1200;
+    int unloadSteps = 900;
 };
 
 struct AddressablesOptions {
