@@ -14,6 +14,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,10 @@ inline const GeneratedEpisode& FilmScaleEpisode() {
 
 struct FrameRecord {
     float micros = 0.0f;
+    // The frame thread's CPU time from the end of the previous frame to the end of this one: the
+    // frame's own work, without the time the loading workers (which share the core when the run
+    // is pinned to one) took from it.
+    float cpuMicros = 0.0f;
     long allocations = 0;
     int storyScenes = 0;
     bool packsLoading = false;
@@ -94,6 +99,12 @@ inline size_t Activity(const Velmora::App::RunRecorder& r) {
     return n;
 }
 
+inline double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 // allocations(): the running count of heap allocations (of the frame thread, see the top).
 template <class AllocationCount>
 RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount allocations) {
@@ -106,16 +117,20 @@ RecordedRun PlayRecorded(const std::filesystem::path& episode, AllocationCount a
     RecordedRun run;
     run.frames.reserve(1 << 16);
     long last = allocations();
+    double lastCpu = ThreadCpuMicros();
     player.SetFrameObserver([&](const Engine::World&, const Velmora::App::RunRecorder& r) {
         const long now = allocations();
+        const double cpu = ThreadCpuMicros();
         FrameRecord f;
         f.allocations = now - last;
+        f.cpuMicros = static_cast<float>(cpu - lastCpu);
         f.micros = r.Frames().empty() ? 0.0f : r.Frames().back().micros;
         f.storyScenes = r.StoryScenesResident();
         f.packsLoading = !r.Counters().empty() && r.Counters().back().packsLoading > 0;
         f.activity = Activity(r);
         run.frames.push_back(f);
         last = allocations();  // the observer's own work is not the frame's
+        lastCpu = ThreadCpuMicros();
     });
     run.exitCode = player.Run();
     run.summary = player.Summary();

@@ -5,7 +5,9 @@
 //  - BM_FilmScaleCheck: `velmora check` on it (goal: under 0.5 s);
 //  - BM_FilmScaleEpisode: the whole episode played as `velmora play` plays it: speed_up (goal:
 //    200x real time or more), frame_median_us, frame_p99_us, frame_max_us (goal: no frame over
-//    2,000 us, scene switches included);
+//    2,000 us, scene switches included), frame_max_cpu_us and frames_over_2ms_cpu (the same on the
+//    frame thread's CPU clock: on one core the loading workers' time shows in the wall-clock
+//    figures of the frames they happened to run in);
 //  - BM_FilmScaleSteadyFrame/scenes:N: the frames of that run with N story scenes resident, away
 //    from loads, unloads and state changes (see bench/FilmScale.h): median_us, p99_us (goals: p99
 //    under 300 us with one scene, 500 us with two) and allocs_per_frame. A steady frame must not
@@ -14,6 +16,7 @@
 
 #include "CountingAllocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -72,6 +75,17 @@ void BM_FilmScaleEpisode(benchmark::State& state) {
     state.counters["frame_median_us"] = s.frameCost.medianMicros;
     state.counters["frame_p99_us"] = s.frameCost.p99Micros;
     state.counters["frame_max_us"] = s.frameCost.maxMicros;
+    // The same on the frame thread's CPU clock, and the frames whose own work passed 2 ms: on one
+    // core the loading workers' time shows in the wall-clock figures of the frames they ran in.
+    float cpuMax = 0.0f;
+    size_t cpuOver = 0;
+    // The first frame's figure holds the run's setup as well.
+    for (size_t i = 1; i < run->frames.size(); ++i) {
+        cpuMax = std::max(cpuMax, run->frames[i].cpuMicros);
+        cpuOver += run->frames[i].cpuMicros > 2000.0f;
+    }
+    state.counters["frame_max_cpu_us"] = cpuMax;
+    state.counters["frames_over_2ms_cpu"] = static_cast<double>(cpuOver);
     state.counters["frames"] = static_cast<double>(s.frames);
     state.counters["chapter_finished"] = s.chapterFinished ? 1.0 : 0.0;
     state.counters["errors"] = static_cast<double>(s.errors);

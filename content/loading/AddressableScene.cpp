@@ -43,6 +43,10 @@ void AddressableScene::LoadAsync(Engine::LoadSceneMode loadMode, std::function<v
     });
 }
 
+void AddressableScene::ReadAhead() {
+    if (!isLoaded && !sceneAssetReference.key.empty()) Engine::Addressables::ReadAheadScene(sceneAssetReference.key);
+}
+
 void AddressableScene::UnloadAsync(std::function<void()> onFinish) {
     if (!isLoaded) {
         Engine::Log::Write(Engine::LogLevel::Warning, "Trying to unload a scene that's not loaded: " + sceneName);

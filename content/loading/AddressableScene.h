@@ -30,6 +30,7 @@ public:
     void Unload() override;
     void LoadAsync(Engine::LoadSceneMode loadMode, std::function<void(Engine::Scene*)> onFinish) override;
     void UnloadAsync(std::function<void()> onFinish) override;
+    void ReadAhead() override;
 
     // Sets the asset object's name and sceneName, and the reference.
     void Setup(const std::string& name, const Engine::AddressableKey& assetReference);

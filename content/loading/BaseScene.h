@@ -19,6 +19,8 @@ public:
     // onFinish gets the loaded engine scene (null when the scene could not be loaded).
     virtual void LoadAsync(Engine::LoadSceneMode loadMode, std::function<void(Engine::Scene*)> onFinish) = 0;
     virtual void UnloadAsync(std::function<void()> onFinish) = 0;
+    // A hint that LoadAsync will follow: the scene's file work may begin now. Nothing is loaded.
+    virtual void ReadAhead() {}
 
     template <class V>
     void Visit(V&) {}

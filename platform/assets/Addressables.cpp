@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,20 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
         std::vector<std::function<void(bool built, const std::string& why)>> done;
     };
     std::vector<Building> building;  // in the order their builds began
+
+    // A scene's file work begun ahead of its load; whoever comes first (the worker reading ahead
+    // or the load that needs it) does it, the other waits for it.
+    struct ReadAhead {
+        ContentRoot root;
+        std::string key;
+        std::once_flag once;
+        std::shared_ptr<const SceneData> data;
+        void Run() {
+            std::call_once(once, [this] { data = SceneLoader::Parse(root, key); });
+        }
+    };
+    static constexpr size_t READ_AHEADS_KEPT = 2;
+    std::vector<std::shared_ptr<ReadAhead>> readAheads;  // oldest first
     LoadBudget budget;
     BuildBudget left;  // what this frame still allows
 
@@ -192,7 +207,12 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
             job->finish = [this, op, error] { Fail(op, "load", error); };
         } else {
             auto data = std::make_shared<std::shared_ptr<const SceneData>>();
-            job->work = [root = root, key, data] { *data = SceneLoader::Parse(root, key); };
+            if (std::shared_ptr<ReadAhead> ahead = TakeReadAhead(key))
+                job->work = [ahead, data] {
+                    ahead->Run();
+                    *data = std::move(ahead->data);
+                };
+            else job->work = [root = root, key, data] { *data = SceneLoader::Parse(root, key); };
             // The parsed scene is handed on, not kept: it is let go of on a worker (see Retire).
             job->finish = [this, op, slot, data, activateOnLoad] {
                 FinishScene(op, slot, std::move(*data), activateOnLoad);
@@ -200,6 +220,41 @@ struct AddressableSystem::Impl final : detail::ISceneActivator, std::enable_shar
         }
         model->Submit(std::move(job));
         return SceneLoadHandle(op);
+    }
+
+    void StartReadAhead(std::string_view requested) {
+        if (requested.empty()) return;
+        std::string key;
+        if (requested.find('/') == std::string_view::npos) {
+            std::string error;
+            auto k = database->FindSceneKey(requested, &error);
+            if (!k) return;  // the load will say why
+            key = *k;
+        } else {
+            key = ContentRoot::KeyOf(requested);
+        }
+        for (const auto& r : readAheads)
+            if (r->key == key) return;
+        if (readAheads.size() >= READ_AHEADS_KEPT) {
+            // Not loaded after all (a jump, say): what it read is let go of on a worker.
+            model->Retire(std::move(readAheads.front()));
+            readAheads.erase(readAheads.begin());
+        }
+        auto ahead = std::make_shared<ReadAhead>();
+        ahead->root = root;
+        ahead->key = std::move(key);
+        readAheads.push_back(ahead);
+        model->ReadAhead([ahead] { ahead->Run(); });
+    }
+
+    std::shared_ptr<ReadAhead> TakeReadAhead(const std::string& key) {
+        for (auto it = readAheads.begin(); it != readAheads.end(); ++it)
+            if ((*it)->key == key) {
+                std::shared_ptr<ReadAhead> found = std::move(*it);
+                readAheads.erase(it);
+                return found;
+            }
+        return nullptr;
     }
 
     void FinishScene(const std::shared_ptr<detail::Operation<SceneInstance>>& op,
@@ -389,6 +444,8 @@ SceneLoadHandle AddressableSystem::UnloadSceneAsync(const SceneLoadHandle& loadH
 void AddressableSystem::Release(const AssetLoadHandle& handle) { impl_->ReleaseOperation(handle.GetOperation()); }
 void AddressableSystem::Release(const SceneLoadHandle& handle) { impl_->ReleaseOperation(handle.GetOperation()); }
 
+void AddressableSystem::ReadAheadScene(std::string_view key) { impl_->StartReadAhead(key); }
+
 void AddressableSystem::DeliverCompletions() { impl_->Deliver(); }
 void AddressableSystem::WaitForWorkers() { impl_->model->WaitIdle(); }
 
@@ -465,6 +522,10 @@ void Addressables::Release(const AssetLoadHandle& handle) {
 
 void Addressables::Release(const SceneLoadHandle& handle) {
     if (AddressableSystem* s = Require("release", handle.DebugName())) s->Release(handle);
+}
+
+void Addressables::ReadAheadScene(std::string_view key) {
+    if (AddressableSystem* s = AddressableSystem::Current()) s->ReadAheadScene(key);
 }
 
 }  // namespace Engine

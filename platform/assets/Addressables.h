@@ -61,17 +61,20 @@ using SceneLoadHandle = AsyncOperationHandle<SceneInstance>;
 enum class LoadLatency : int32_t { Deterministic = 0, Real = 1 };
 
 // What scene loads and unloads may do on the main thread per frame, counted in work, never in
-// time. 0 takes no limit. The defaults keep a frame of a film-scale switch (3,000 objects) within
-// 1-2 ms on one core, and a scene of a few hundred objects (all sixteen bundled scenes, for an
-// unload) within one frame.
+// time. 0 takes no limit. The defaults keep a frame's share of a film-scale switch (3,000 objects,
+// built over about 30 frames, woken over 35 and unloaded over 10, well within the 2 s between the
+// load-next-scene signal and the switch) under a millisecond on one core, and a scene of a
+// few hundred objects (all sixteen bundled scenes, for an unload) within one frame. A single step
+// is not divided: a component whose read makes a large asset (a timeline of many clips) takes a
+// frame of its own.
 struct LoadBudget {
     // Making an object with its components, reading one component's fields, resolving one object
     // reference: one step each.
-    int buildSteps = 800;
+    int buildSteps = 400;
     // Components (transforms included) given their creation and enable calls.
-    int wakeComponents = 400;
+    int wakeComponents = 200;
     // An object's disable calls, its destroy calls, its freeing: one step each.
-    int unloadSteps = 1200;
+    int unloadSteps = 900;
 };
 
 struct AddressablesOptions {
@@ -103,6 +106,13 @@ public:
     SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
     void Release(const AssetLoadHandle& handle);
     void Release(const SceneLoadHandle& handle);
+    // A hint that the scene will be loaded: its file work (reading, parsing, resolving, the files
+    // it names) may begin on a loading worker now, and the next LoadSceneAsync of the key takes
+    // what it made, waiting for the rest if it is not done. Nothing is loaded, nothing completes,
+    // and the load it helps completes on the same frame as without it: only the frame that
+    // delivers the load is spared the wait for a parse that came too late. The latest few hints
+    // are kept; without worker threads a hint does nothing.
+    void ReadAheadScene(std::string_view key);
 
     // Stage 2 of every frame of the world (subscribed by the constructor).
     void DeliverCompletions();
@@ -137,6 +147,8 @@ public:
     static SceneLoadHandle UnloadSceneAsync(const SceneLoadHandle& loadHandle, bool autoReleaseHandle = true);
     static void Release(const AssetLoadHandle& handle);
     static void Release(const SceneLoadHandle& handle);
+    // Does nothing when no system runs (a hint, never needed for a load to work).
+    static void ReadAheadScene(std::string_view key);
 };
 
 }  // namespace Engine

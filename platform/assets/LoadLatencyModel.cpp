@@ -78,6 +78,15 @@ public:
         Push(std::move(job));
     }
 
+    // Work that nobody waits for yet, after the loads queued before it and before any garbage.
+    void ReadAhead(std::function<void()> work) {
+        auto job = std::make_shared<LoadJob>();
+        job->retire = true;
+        job->priority = INT_MIN + 1;
+        job->work = std::move(work);
+        Push(std::move(job));
+    }
+
     // Main thread: returns once the job's work is done, doing it here when no worker has taken it.
     void Complete(const std::shared_ptr<LoadJob>& job) {
         std::unique_lock lock(mutex_);
@@ -163,6 +172,9 @@ public:
     void Retire(std::shared_ptr<const void> garbage) override {
         if (pool_) pool_->Retire(std::move(garbage));
     }
+    void ReadAhead(std::function<void()> work) override {
+        if (pool_) pool_->ReadAhead(std::move(work));
+    }
     const char* Name() const override { return "deterministic"; }
 
 private:
@@ -190,6 +202,7 @@ public:
     size_t InFlight() const override { return inFlight_.load(std::memory_order_relaxed); }
     void WaitIdle() override { pool_.WaitIdle(); }
     void Retire(std::shared_ptr<const void> garbage) override { pool_.Retire(std::move(garbage)); }
+    void ReadAhead(std::function<void()> work) override { pool_.ReadAhead(std::move(work)); }
     const char* Name() const override { return "real"; }
 
 private:

@@ -28,7 +28,7 @@ struct LoadJob {
     uint64_t startFrame = 0;  // deliveries made before the job was started
     std::function<void()> work;
     std::function<void()> finish;
-    bool retire = false;  // work only, never delivered (see Retire)
+    bool retire = false;  // work only, never delivered (see Retire and ReadAhead)
 };
 
 class ILoadLatencyModel {
@@ -45,6 +45,10 @@ public:
     // Lets go of what a load no longer needs (a parsed file, which can take as long to free as to
     // read) on a worker thread, or here when the model has none. Nothing is delivered for it.
     virtual void Retire(std::shared_ptr<const void> garbage) { garbage.reset(); }
+    // Work that a later load will need (reading ahead), run on a worker thread when one is free,
+    // after the loads queued; nothing is delivered for it. Where the model has no worker it is
+    // dropped: the load does the work itself when it needs it.
+    virtual void ReadAhead(std::function<void()> work) { (void)work; }
     virtual const char* Name() const = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,9 @@ struct JsonSyntaxError {
 };
 
 namespace detail {
+// The document when the text is well-formed JSON within MAX_JSON_DEPTH of the forms the quick
+// reader takes; nothing otherwise (then the general parser reads it and names the fault).
+std::optional<Json> ParseJsonQuickly(std::string_view text);
 size_t TooDeepOffset(std::string_view text);
 JsonSyntaxError SyntaxErrorAt(std::string_view text, size_t offset, std::string message);
 JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e);
@@ -41,6 +45,8 @@ JsonSyntaxError SyntaxErrorOf(std::string_view text, const std::exception& e);
 // stack. Never throws.
 template <class J = Json>
 std::optional<J> ParseJsonText(std::string_view text, JsonSyntaxError& error) {
+    if constexpr (std::is_same_v<J, Json>)
+        if (std::optional<Json> quick = detail::ParseJsonQuickly(text)) return quick;
     if (const size_t deep = detail::TooDeepOffset(text); deep != std::string_view::npos) {
         error = detail::SyntaxErrorAt(text, deep, "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
         return std::nullopt;

@@ -9,6 +9,7 @@
 //  - methods are kept per C++ type, so a method may be registered before or after its type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -166,13 +167,22 @@ B* UpcastTo(const TypeInfo& info, void* object) {
     if (!object) return nullptr;
     if (info.type == std::type_index(typeid(B))) return static_cast<B*>(object);
     if (!info.throwPointer) return nullptr;
+    // The B within a T (a whole T: info.create made it) is at the same place in every T, so the
+    // throw that finds it (microseconds, and a timeline makes one cast per track and clip) is
+    // made once per type and thread.
+    constexpr std::ptrdiff_t NOT_A_BASE = PTRDIFF_MIN;
+    thread_local std::unordered_map<const TypeInfo*, std::ptrdiff_t> offsets;
+    if (auto it = offsets.find(&info); it != offsets.end())
+        return it->second == NOT_A_BASE ? nullptr : reinterpret_cast<B*>(static_cast<char*>(object) + it->second);
+    B* found = nullptr;
     try {
         info.throwPointer(object);
     } catch (B* base) {
-        return base;
+        found = base;
     } catch (...) {
     }
-    return nullptr;
+    offsets.emplace(&info, found ? reinterpret_cast<char*>(found) - static_cast<char*>(object) : NOT_A_BASE);
+    return found;
 }
 
 }  // namespace Engine

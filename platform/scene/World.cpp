@@ -274,8 +274,7 @@ void World::AddStagedScene(Scene* scene) {
 void World::Wake(Component* c, const detail::Anchor* anchor) {
     if (!anchor->target) return;
     if (deferAwake_ > 0) {
-        c->awakeDeferred_ = true;
-        deferred_.push_back(c);  // woken with the rest of the batch
+        Defer(c);  // woken with the rest of the batch
         return;
     }
     if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) return;
@@ -415,8 +414,7 @@ void World::OnComponentAdded(Component* c) {
     c->serial_ = nextSerial_++;
     if (c->gameObject_->scene_->staged_) return;  // its loader wakes it
     if (deferAwake_ > 0) {
-        c->awakeDeferred_ = true;
-        deferred_.push_back(c);
+        Defer(c);
         return;
     }
     if (c->gameObject_->activeInHierarchy_) {
@@ -462,6 +460,7 @@ void World::Enable(Component* c) {
     if (!c->started_) {
         if (!c->startQueued_) {
             c->startQueued_ = true;
+            c->startSlot_ = static_cast<uint32_t>(startQueue_.size());
             startQueue_.push_back(c);
         }
     } else {
@@ -574,6 +573,7 @@ void World::RunStarts() {
         Component* c = startQueue_[i];
         if (!c) continue;
         if (c->gameObject_->scene_->holdStarts_) {
+            c->startSlot_ = static_cast<uint32_t>(held);
             startQueue_[held++] = c;
             continue;
         }
@@ -629,7 +629,6 @@ void World::DestroyComponentNow(Component* c) {
     routines_.StopAllFor(c);
     if (c->awoken_) c->OnDestroy();
     ForgetQueued(c);
-    deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
     GameObject* go = c->gameObject_;
     auto& comps = go->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
@@ -639,17 +638,23 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
-// Clears the queues' entries of a component that is going (deferred_ is compacted by the caller).
+void World::Defer(Component* c) {
+    c->awakeDeferred_ = true;
+    c->deferredSlot_ = static_cast<uint32_t>(deferred_.size());
+    deferred_.push_back(c);
+}
+
+// Clears the queues' entries of a component that is going, by the place each queue gave it: a
+// scan per component made destroying a large scene cost the square of its size (or the product of
+// two scenes' sizes, one unloading while the other's creation calls are held back). The entries
+// stay as null until the queue is next compacted, which renumbers the places.
 void World::ForgetQueued(Component* c) {
-    // Only a component waiting for its Start is in the start queue; most are not, and the scan is
-    // what made destroying a large scene cost the square of its size.
-    if (c->startQueued_)
-        for (auto& q : startQueue_)
-            if (q == c) q = nullptr;
-    // Likewise only a component whose creation call is held back is in that batch.
+    if (c->startQueued_ && c->startSlot_ < startQueue_.size() && startQueue_[c->startSlot_] == c)
+        startQueue_[c->startSlot_] = nullptr;
     if (c->awakeDeferred_) {
         c->awakeDeferred_ = false;
-        std::replace(deferred_.begin(), deferred_.end(), c, static_cast<Component*>(nullptr));
+        if (c->deferredSlot_ < deferred_.size() && deferred_[c->deferredSlot_] == c)
+            deferred_[c->deferredSlot_] = nullptr;
     }
 }
 
@@ -673,7 +678,6 @@ void World::DestroyGameObjectNow(GameObject* go) {
         }
     for (GameObject* g : subtree)
         for (auto& c : g->components_) ForgetQueued(c.get());
-    deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), nullptr), deferred_.end());
     Transform* t = go->transform_;
     if (t->parent_) {
         auto& siblings = t->parent_->children_;

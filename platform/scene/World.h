@@ -187,6 +187,7 @@ private:
     void DestroyGameObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void Defer(Component* c);
     void ForgetQueued(Component* c);
     struct Unloading;
     void BeginUnload(Scene* scene, std::function<void()> onDone);

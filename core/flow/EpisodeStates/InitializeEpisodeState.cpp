@@ -4,6 +4,7 @@
 #include "content/AssetManager.h"
 #include "content/catalogue/EpisodeDataDrawer.h"
 #include "content/catalogue/SceneDataDrawer.h"
+#include "content/loading/BaseScene.h"
 #include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/flow/ApplicationStates.h"
@@ -57,6 +58,8 @@ void InitializeEpisodeState::OnStateEnter() {
 
     if (const SceneRepresentation* current = sceneTracker->CurrentScene()) {
         Engine::Log::Info("Loading first scene assets");
+        // The scene follows its pack; its file work can begin on the loading workers meanwhile.
+        if (SceneManagment::BaseScene* scene = current->Scene()) scene->ReadAhead();
         AssetManager::LoadAssetPack(current->SceneAssetPack(), LoadType::AllAtOnce,
                                     stay_.Bind([this] { OnFirstSceneAssetsLoaded(); }));
     } else {

@@ -2,6 +2,7 @@
 
 #include "camera/CameraController.h"
 #include "content/AssetManager.h"
+#include "content/loading/BaseScene.h"
 #include "content/loading/SceneManager.h"
 #include "core/ApplicationEvents.h"
 #include "core/flow/ApplicationStates.h"
@@ -73,6 +74,8 @@ Engine::Routine JumpToSceneState::LoadTargetAssets() {
     co_await Engine::EndOfFrame();
     const SceneRepresentation* target = sceneTracker->CurrentScene();
     if (!target) co_return;
+    // The scene follows its pack; its file work can begin on the loading workers meanwhile.
+    if (SceneManagment::BaseScene* scene = target->Scene()) scene->ReadAhead();
     if (AssetManager::IsAssetPackLoaded(target->SceneAssetPack())) {
         Engine::Log::Info("Asset pack for scene {0} already loaded", target->ToString());
         OnTargetAssetsLoaded();

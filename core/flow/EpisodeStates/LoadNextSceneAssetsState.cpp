@@ -1,6 +1,7 @@
 #include "core/flow/EpisodeStates/LoadNextSceneAssetsState.h"
 
 #include "content/AssetManager.h"
+#include "content/loading/BaseScene.h"
 #include "core/ApplicationEvents.h"
 #include "core/flow/ApplicationStates.h"
 #include "platform/base/Log.h"
@@ -24,6 +25,9 @@ void LoadNextSceneAssetsState::OnStateEnter() {
     }
     loadNextScene_ =
         Engine::Subscription(ApplicationEvents::LoadNextScene, this, &LoadNextSceneAssetsState::OnLoadNextScene);
+    // The scene itself follows its pack: its file work can begin now, on the loading workers, so
+    // that it is ready when the load-next-scene signal asks for the scene.
+    if (SceneManagment::BaseScene* scene = next->Scene()) scene->ReadAhead();
 
     if (AssetManager::IsAssetPackLoaded(next->SceneAssetPack())) {
         Engine::Log::Info("Finished loading next scene assets");

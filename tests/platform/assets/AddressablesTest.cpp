@@ -396,6 +396,36 @@ TEST_F(Addressables, RealModelReadsOnWorkersAndStillDeliversOnALaterFrame) {
     EXPECT_TRUE(chained.IsDone());
 }
 
+TEST_F(Addressables, AReadAheadSceneIsParsedOnAWorkerAndTakenByItsLoadOnTheSameFrame) {
+    Open({LoadLatency::Deterministic, 2, 1});
+    system->ReadAheadScene("Forest");
+    system->ReadAheadScene("scenes/Missing");  // a hint that comes to nothing says nothing
+    system->WaitForWorkers();
+    EXPECT_EQ(system->PendingCount(), 0u) << "a hint is no operation";
+    // What the load gives is what was read ahead (the file changed since, as no file does in a run).
+    folder.Write("scenes/Forest.scene.json", R"({"objects": [{"name": "Changed"}]})");
+    SceneLoadHandle handle = system->LoadSceneAsync("scenes/Forest", LoadSceneMode::Additive);
+    world.Step();
+    EXPECT_FALSE(handle.IsDone()) << "the latency model's frame, as without the hint";
+    world.Step();
+    ASSERT_EQ(handle.Status(), AsyncOperationStatus::Succeeded);
+    std::vector<std::string> roots;
+    for (GameObject* go : handle.Result().Scene().GetRootGameObjects()) roots.push_back(go->GetName());
+    EXPECT_EQ(roots, (std::vector<std::string>{"ForestRoot", "Trees"}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+    // Taken once: the next load of the key reads the file again.
+    SceneLoadHandle unload = system->UnloadSceneAsync(handle);
+    world.Step();
+    world.Step();
+    ASSERT_TRUE(unload.IsDone());
+    SceneLoadHandle again = system->LoadSceneAsync("scenes/Forest", LoadSceneMode::Additive);
+    world.Step();
+    world.Step();
+    ASSERT_EQ(again.Status(), AsyncOperationStatus::Succeeded);
+    EXPECT_EQ(again.Result().Scene().GetRootGameObjects().front()->GetName(), "Changed");
+}
+
 TEST_F(Addressables, StaticFormsUseTheCurrentSystemAndRefuseWithoutOne) {
     {
         AssetLoadHandle none = Engine::Addressables::LoadAssetAsync("assets/Streamed/Lantern");

@@ -58,6 +58,14 @@ struct ProbeUnrelated {
         v("x", x);
     }
 };
+// A shape that is not at the start of its object.
+struct ProbeLabelledShape : ProbeUnrelated, ProbeShape {
+    template <class V>
+    void Visit(V& v) {
+        ProbeUnrelated::Visit(v);
+        ProbeShape::Visit(v);
+    }
+};
 
 struct Everything {
     bool flag = false;
@@ -126,6 +134,7 @@ VELMORA_RECORD(ProbeShape);
 VELMORA_RECORD(ProbeCircle);
 VELMORA_RECORD(ProbeSquare);
 VELMORA_RECORD(ProbeUnrelated);
+VELMORA_RECORD(ProbeLabelledShape);
 
 }  // namespace ReflectTest
 
@@ -314,6 +323,24 @@ TEST(Cloner, CopiesRecordsDeeplyWithFreshPolymorphicValues) {
     EXPECT_NE(b.shapes[0].get(), a.shapes[0].get());
     static_cast<ProbeSquare*>(b.shape.get())->corner.count = 1;
     EXPECT_EQ(static_cast<ProbeSquare*>(a.shape.get())->corner.count, 9);
+}
+
+// The place of a base within a type is found once and reused: the second cast must land on the
+// same base, and a type that is no kind of the base stays refused.
+TEST(TypeRegistry, UpcastsFindABaseAtItsPlaceEveryTime) {
+    const TypeInfo* labelled = TypeRegistry::Instance().Find("ProbeLabelledShape");
+    const TypeInfo* unrelated = TypeRegistry::Instance().Find("ProbeUnrelated");
+    ASSERT_TRUE(labelled && unrelated);
+    for (int i = 0; i < 2; ++i) {
+        void* raw = labelled->create();
+        ProbeShape* shape = UpcastTo<ProbeShape>(*labelled, raw);
+        EXPECT_EQ(shape, static_cast<ProbeShape*>(static_cast<ProbeLabelledShape*>(raw)));
+        EXPECT_NE(static_cast<void*>(shape), raw) << "the fixture's base should not start the object";
+        labelled->destroy(raw);
+        void* other = unrelated->create();
+        EXPECT_EQ(UpcastTo<ProbeShape>(*unrelated, other), nullptr);
+        unrelated->destroy(other);
+    }
 }
 
 TEST(TypeRegistry, NamesAreUnqualifiedAndClashesAreKeptAsProblems) {
