@@ -131,8 +131,10 @@ void PhysicsScene::Register(Collider* c) {
     Watch& w = scene->watches_[static_cast<size_t>(slot)];
     w = Watch{};
     w.collider = c;
-    w.transform = c->GetTransform();
     w.kind = KindOf(c);
+    Transform* t = c->GetTransform();
+    w.nextOnTransform = t->PoseWatch();
+    t->SetPoseWatch(slot);
     Kept& k = scene->kept_[static_cast<size_t>(slot)];
     k.serial = c->CreationSerial();
     k.object = c->GetGameObject();
@@ -148,6 +150,15 @@ void PhysicsScene::Unregister(Collider* c) {
     auto it = std::lower_bound(list.begin(), list.end(), c->CreationSerial(), BySerial);
     if (it != list.end() && *it == c) list.erase(it);
     Watch& w = scene->watches_[static_cast<size_t>(c->slot_)];
+    Transform* t = c->GetTransform();
+    if (t->PoseWatch() == c->slot_) {
+        t->SetPoseWatch(w.nextOnTransform);
+    } else {
+        int32_t s = t->PoseWatch();
+        while (s != BoundsTree::NONE && scene->watches_[static_cast<size_t>(s)].nextOnTransform != c->slot_)
+            s = scene->watches_[static_cast<size_t>(s)].nextOnTransform;
+        if (s != BoundsTree::NONE) scene->watches_[static_cast<size_t>(s)].nextOnTransform = w.nextOnTransform;
+    }
     if (w.leaf != BoundsTree::NONE) scene->TreeOf(w.trigger).Remove(w.leaf);
     if (w.moved) {
         auto& moved = scene->moved_;
@@ -203,24 +214,26 @@ void PhysicsScene::ReleaseIfIdle(PhysicsScene* scene) {
 // ---------------------------------------------------------------- broad phase
 
 void PhysicsScene::Refresh() const {
-    // While the world's transform version stands still no pose moved: only authored values can
-    // have changed.
-    const uint64_t version = world_->TransformVersion();
-    const bool posesMayHaveMoved = version != refreshedVersion_;
-    refreshedVersion_ = version;
+    // The poses that moved come from the world's list of watched transforms, so only they cost;
+    // the authored values are public fields, compared slot by slot.
+    const std::vector<Transform*>& changed = world_->ChangedWatchedPoses();
+    if (!changed.empty()) {
+        for (const Transform* t : changed)
+            for (int32_t s = t->PoseWatch(); s != BoundsTree::NONE; s = watches_[static_cast<size_t>(s)].nextOnTransform)
+                watches_[static_cast<size_t>(s)].poseChanged = true;
+        world_->ClearChangedWatchedPoses();  // every shape of them is made again below, reading the pose
+    }
     for (size_t slot = 0; slot < watches_.size(); ++slot) {
         Watch& w = watches_[slot];
         const Collider* c = w.collider;
         if (!c) continue;
-        if (w.shaped && (!posesMayHaveMoved || w.stamp == w.transform->WorldChangeStamp()) &&
-            w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs))
-            continue;
+        if (w.shaped && !w.poseChanged && w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs)) continue;
         Kept& k = kept_[slot];
         k.shape = c->WorldShape();
         k.bounds = k.shape.GetBounds();
-        w.stamp = w.transform->WorldChangeStamp();  // the shape read the pose: current from here on
         w.inputs = InputsOf(w.kind, c);
         w.shaped = true;
+        w.poseChanged = false;
         // A box that is not a number touches nothing (as every test on it says), and in a tree
         // it would spoil the boxes above it: it stays out.
         const bool boxed = !HasNaN(k.bounds);

@@ -101,16 +101,18 @@ private:
     // What the scene keeps of a collider, in a slot that is the collider's own while it is in the
     // scene (slots are reused, never moved). A refresh reads the watch of every collider, so it is
     // kept small and apart from the shape.
+    // A collider's transform is watched (Transform::SetPoseWatch) with the first of the slots of
+    // the colliders on it as its tag; they are linked through nextOnTransform.
     struct Watch {
         Collider* collider = nullptr;  // null: a free slot
-        const Transform* transform = nullptr;
-        uint64_t stamp = 0;  // the transform's WorldChangeStamp when the shape was made
         Collider::ShapeInputs inputs;
         int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
+        int32_t nextOnTransform = BoundsTree::NONE;
         uint8_t kind = 0;
-        bool shaped = false;   // the shape was made
-        bool trigger = false;  // isTrigger when the shape was made: the tree it is in
-        bool moved = false;    // changed since the last trigger pass
+        bool shaped = false;       // the shape was made
+        bool poseChanged = false;  // the transform was listed as changed since the shape was made
+        bool trigger = false;      // isTrigger when the shape was made: the tree it is in
+        bool moved = false;        // changed since the last trigger pass
     };
     struct Kept {
         PhysicsShape shape;
@@ -147,8 +149,7 @@ private:
     std::vector<int32_t> freeSlots_;
     mutable BoundsTree solidTree_;
     mutable BoundsTree triggerTree_;
-    mutable std::vector<int32_t> moved_;     // slots changed since the last trigger pass
-    mutable uint64_t refreshedVersion_ = 0;  // the world's transform version at the last refresh
+    mutable std::vector<int32_t> moved_;  // slots changed since the last trigger pass
     mutable std::vector<int32_t> gathered_;
     // Scratch of the trigger pass, kept so a step allocates nothing once warmed up.
     std::vector<Pair> fresh_;
