@@ -34,7 +34,8 @@ public:
     int32_t Insert(const Bounds& box, int32_t item);
     void Remove(int32_t leaf);
     // Gives the leaf its item's new box; the tree changes only when the box left the leaf's.
-    void Move(int32_t leaf, const Bounds& box);
+    // Returns whether the leaf's box changed.
+    bool Move(int32_t leaf, const Bounds& box);
 
     // Makes room for this many leaves, so that growing to it
     // allocates nothing later.
@@ -48,6 +49,16 @@ public:
     void Query(const Bounds& box, F&& visit) const {
         const Vector3 lo = box.Min(), hi = box.Max();
         Walk([&](const Node& n) { return Touches(n, lo, hi); }, visit);
+    }
+    // The same for a box given by its corners (a leaf's own box, say).
+    template <class F>
+    void Query(const Vector3& lo, const Vector3& hi, F&& visit) const {
+        Walk([&](const Node& n) { return Touches(n, lo, hi); }, visit);
+    }
+    // The box a leaf holds: its item's box grown by the margin (or more).
+    void LeafBox(int32_t leaf, Vector3& lo, Vector3& hi) const {
+        lo = nodes_[static_cast<size_t>(leaf)].lo;
+        hi = nodes_[static_cast<size_t>(leaf)].hi;
     }
     template <class F>
     void Raycast(const Ray& ray, float maxDistance, F&& visit) const {

@@ -5,7 +5,7 @@
 // triggers and one for the rest), and brings it up to date before each query and fixed step,
 // recomputing only the shapes whose transform or authored values changed. A query gathers the
 // colliders whose kept box it may meet and decides on them in creation order; the trigger pass
-// tests again only the pairs of which a collider changed. So costs grow with what is near and
+// tests again only the candidate pairs (leaves that touch) of which a collider changed. So costs grow with what is near and
 // what moved, not with the square of the colliders, and nothing allocates beyond the caller's
 // result vector (whose capacity is reused) once the scene's own lists have grown. Promises:
 //  - Raycast gives the nearest hit (ties go to the earlier-created collider);
@@ -93,8 +93,9 @@ private:
     static void Register(Collider* c);
     static void Unregister(Collider* c);
     static void ReleaseIfIdle(PhysicsScene* scene);
-    // Overlapping pairs that the pass keeps room for, per collider in the scene.
+    // Overlapping pairs and candidates that the pass keeps room for, per collider in the scene.
     static constexpr size_t PAIRS_PER_COLLIDER = 2;
+    static constexpr size_t CANDIDATES_PER_COLLIDER = 8;
     // Room in every list and tree for the colliders in the scene and their pairs.
     void MakeRoom();
 
@@ -113,6 +114,7 @@ private:
         bool poseChanged = false;  // the transform was listed as changed since the shape was made
         bool trigger = false;      // isTrigger when the shape was made: the tree it is in
         bool moved = false;        // changed since the last trigger pass
+        bool relinked = false;     // its leaf's box changed (or the slot was let go) since the last pass
     };
     struct Kept {
         PhysicsShape shape;
@@ -130,8 +132,10 @@ private:
     BoundsTree& TreeOf(bool trigger) const { return trigger ? triggerTree_ : solidTree_; }
 
     void Simulate();
+    // Brings the candidates up to date with the relinked slots.
+    void UpdateCandidates();
     // The overlapping pairs in key order: the last step's where neither collider changed, and
-    // those of the colliders that changed, found through the trees.
+    // the candidates of which a collider changed, tested.
     void FindPairs();
     Pair* FindPair(uint64_t sa, uint64_t sb);
     // Tells every listener on self's object about other.
@@ -149,7 +153,20 @@ private:
     std::vector<int32_t> freeSlots_;
     mutable BoundsTree solidTree_;
     mutable BoundsTree triggerTree_;
-    mutable std::vector<int32_t> moved_;  // slots changed since the last trigger pass
+    mutable std::vector<int32_t> moved_;     // slots changed since the last trigger pass
+    mutable std::vector<int32_t> relinked_;  // slots whose candidates are to be found again
+    // Candidate pairs, in key order: two colliders on different objects, one a trigger at least,
+    // whose leaves' boxes touch. Every overlapping pair is one (a leaf's box holds its shape's),
+    // and they change only when a leaf's box does (a collider moved out of it, joined, left or
+    // turned trigger or solid): so a step tests the candidates of the colliders that changed and
+    // queries the trees for the few whose leaf changed.
+    struct Candidate {
+        uint64_t sa, sb;  // creation serials, the earlier first
+        int32_t a, b;     // their slots
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<Candidate> newCandidates_;
+    std::vector<Candidate> mergedCandidates_;
     mutable std::vector<int32_t> gathered_;
     // Scratch of the trigger pass, kept so a step allocates nothing once warmed up.
     std::vector<Pair> fresh_;
