@@ -130,9 +130,10 @@ void PhysicsScene::Register(Collider* c) {
         scene->freeSlots_.pop_back();
     }
     Watch& w = scene->watches_[static_cast<size_t>(slot)];
-    const bool relinked = w.relinked;  // a slot let go may still be listed
+    const bool relinked = w.relinked, dirty = w.dirty;  // a slot let go may still be listed
     w = Watch{};
     w.relinked = relinked;
+    w.dirty = dirty;
     w.collider = c;
     w.kind = KindOf(c);
     Transform* t = c->GetTransform();
@@ -142,6 +143,7 @@ void PhysicsScene::Register(Collider* c) {
     k.serial = c->CreationSerial();
     k.object = c->GetGameObject();
     c->slot_ = slot;
+    scene->MarkDirty(slot);  // its shape is made at the next refresh
 }
 
 void PhysicsScene::Unregister(Collider* c) {
@@ -168,9 +170,10 @@ void PhysicsScene::Unregister(Collider* c) {
         moved.erase(std::find(moved.begin(), moved.end(), c->slot_));
     }
     // Its candidates go at the next pass, as the slot is relinked.
-    const bool relinked = w.relinked;
+    const bool relinked = w.relinked, dirty = w.dirty;
     w = Watch{};
     w.relinked = true;
+    w.dirty = dirty;
     if (!relinked) scene->relinked_.push_back(c->slot_);
     scene->freeSlots_.push_back(c->slot_);
     c->slot_ = -1;
@@ -204,6 +207,7 @@ void PhysicsScene::MakeRoom() {
     freeSlots_.reserve(room);
     moved_.reserve(room);
     relinked_.reserve(room);
+    dirty_.reserve(room);
     for (auto* list : {&candidates_, &newCandidates_, &mergedCandidates_}) list->reserve(CANDIDATES_PER_COLLIDER * room);
     gathered_.reserve(room);
     solidTree_.Reserve(room);
@@ -223,50 +227,73 @@ void PhysicsScene::ReleaseIfIdle(PhysicsScene* scene) {
 // ---------------------------------------------------------------- broad phase
 
 void PhysicsScene::Refresh() const {
-    // The poses that moved come from the world's list of watched transforms, so only they cost;
-    // the authored values are public fields, compared slot by slot.
+    // The poses that moved come from the world's list of watched transforms, and whether an
+    // authored value may have changed from the colliders' edit count, so a refresh costs only
+    // what changed; only after an edit are all the authored values compared, slot by slot.
     const std::vector<Transform*>& changed = world_->ChangedWatchedPoses();
     if (!changed.empty()) {
         for (const Transform* t : changed)
             for (int32_t s = t->PoseWatch(); s != BoundsTree::NONE; s = watches_[static_cast<size_t>(s)].nextOnTransform)
-                watches_[static_cast<size_t>(s)].poseChanged = true;
+                MarkDirty(s);
         world_->ClearChangedWatchedPoses();  // every shape of them is made again below, reading the pose
     }
-    for (size_t slot = 0; slot < watches_.size(); ++slot) {
-        Watch& w = watches_[slot];
-        const Collider* c = w.collider;
-        if (!c) continue;
-        if (w.shaped && !w.poseChanged && w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs)) continue;
-        Kept& k = kept_[slot];
-        k.shape = c->WorldShape();
-        k.bounds = k.shape.GetBounds();
-        w.inputs = InputsOf(w.kind, c);
-        w.shaped = true;
-        w.poseChanged = false;
-        // A box that is not a number touches nothing (as every test on it says), and in a tree
-        // it would spoil the boxes above it: it stays out.
-        const bool boxed = !HasNaN(k.bounds);
-        bool relink = false;
-        if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
-            TreeOf(w.trigger).Remove(w.leaf);
-            w.leaf = BoundsTree::NONE;
-            relink = true;
+    const uint64_t edits = Collider::EditCount();
+    if (edits != refreshedEdits_) {
+        refreshedEdits_ = edits;
+        for (size_t slot = 0; slot < watches_.size(); ++slot) {
+            const Watch& w = watches_[slot];
+            const Collider* c = w.collider;
+            if (!c) continue;
+            if (!w.dirty && w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs)) continue;
+            Reshape(slot);
         }
-        w.trigger = c->isTrigger;
-        if (boxed && w.leaf == BoundsTree::NONE) {
-            w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
-            relink = true;
-        } else if (boxed) {
-            relink = TreeOf(w.trigger).Move(w.leaf, k.bounds) || relink;
-        }
-        if (relink && !w.relinked) {
-            w.relinked = true;
-            relinked_.push_back(static_cast<int32_t>(slot));
-        }
-        if (!w.moved) {
-            w.moved = true;
-            moved_.push_back(static_cast<int32_t>(slot));
-        }
+    } else {
+        for (int32_t slot : dirty_)
+            if (watches_[static_cast<size_t>(slot)].collider && watches_[static_cast<size_t>(slot)].dirty)
+                Reshape(static_cast<size_t>(slot));
+    }
+    for (int32_t slot : dirty_) watches_[static_cast<size_t>(slot)].dirty = false;
+    dirty_.clear();
+}
+
+void PhysicsScene::MarkDirty(int32_t slot) const {
+    Watch& w = watches_[static_cast<size_t>(slot)];
+    if (w.dirty) return;
+    w.dirty = true;
+    dirty_.push_back(slot);
+}
+
+void PhysicsScene::Reshape(size_t slot) const {
+    Watch& w = watches_[slot];
+    const Collider* c = w.collider;
+    Kept& k = kept_[slot];
+    k.shape = c->WorldShape();
+    k.bounds = k.shape.GetBounds();
+    w.inputs = InputsOf(w.kind, c);
+    w.dirty = false;
+    // A box that is not a number touches nothing (as every test on it says), and in a tree
+    // it would spoil the boxes above it: it stays out.
+    const bool boxed = !HasNaN(k.bounds);
+    bool relink = false;
+    if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
+        TreeOf(w.trigger).Remove(w.leaf);
+        w.leaf = BoundsTree::NONE;
+        relink = true;
+    }
+    w.trigger = c->isTrigger;
+    if (boxed && w.leaf == BoundsTree::NONE) {
+        w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
+        relink = true;
+    } else if (boxed) {
+        relink = TreeOf(w.trigger).Move(w.leaf, k.bounds) || relink;
+    }
+    if (relink && !w.relinked) {
+        w.relinked = true;
+        relinked_.push_back(static_cast<int32_t>(slot));
+    }
+    if (!w.moved) {
+        w.moved = true;
+        moved_.push_back(static_cast<int32_t>(slot));
     }
 }
 

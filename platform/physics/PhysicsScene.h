@@ -3,11 +3,15 @@
 // one of its colliders is enabled; colliders join and leave it by themselves.
 // The scene keeps every collider's world shape and box in a broad phase (a BoundsTree for the
 // triggers and one for the rest), and brings it up to date before each query and fixed step,
-// recomputing only the shapes whose transform or authored values changed. A query gathers the
-// colliders whose kept box it may meet and decides on them in creation order; the trigger pass
-// tests again only the candidate pairs (leaves that touch) of which a collider changed. So costs grow with what is near and
-// what moved, not with the square of the colliders, and nothing allocates beyond the caller's
-// result vector (whose capacity is reused) once the scene's own lists have grown. Promises:
+// recomputing only the shapes whose transform or authored values changed: the transforms tell
+// the scene when they move (Transform::SetPoseWatch), and the authored values are compared only
+// after one was edited (Collider::EditCount). A query gathers the colliders whose kept box it may
+// meet and decides on them in creation order; the trigger pass tests again only the candidate
+// pairs (two leaves that touch) of which a collider changed, and queries the trees only for the
+// colliders that left their leaf. So costs grow with what is near and what moved, not with the
+// square of the colliders (nor with the colliders that stand still), and nothing allocates beyond
+// the caller's result vector (whose capacity is reused) once the scene's own lists have grown.
+// Promises:
 //  - Raycast gives the nearest hit (ties go to the earlier-created collider);
 //  - RaycastAll gives every collider the ray meets within maxDistance, one hit each (its first
 //    entry point), sorted by distance, ties in creation order;
@@ -110,8 +114,7 @@ private:
         int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
         int32_t nextOnTransform = BoundsTree::NONE;
         uint8_t kind = 0;
-        bool shaped = false;       // the shape was made
-        bool poseChanged = false;  // the transform was listed as changed since the shape was made
+        bool dirty = false;  // listed in dirty_: the shape is to be made (again) at the next refresh
         bool trigger = false;      // isTrigger when the shape was made: the tree it is in
         bool moved = false;        // changed since the last trigger pass
         bool relinked = false;     // its leaf's box changed (or the slot was let go) since the last pass
@@ -125,6 +128,9 @@ private:
 
     // Brings every kept shape and the trees up to date with the colliders as they are now.
     void Refresh() const;
+    void MarkDirty(int32_t slot) const;
+    // Makes the slot's shape from its collider as it is now, and moves its leaf.
+    void Reshape(size_t slot) const;
     // The slots of the colliders whose kept box the ray may meet (or that touch the box), in
     // creation order, into gathered_.
     void GatherRay(const Ray& ray, float maxDistance, bool triggers) const;
@@ -155,6 +161,8 @@ private:
     mutable BoundsTree triggerTree_;
     mutable std::vector<int32_t> moved_;     // slots changed since the last trigger pass
     mutable std::vector<int32_t> relinked_;  // slots whose candidates are to be found again
+    mutable std::vector<int32_t> dirty_;     // slots joined or moved by their transform since the last refresh
+    mutable uint64_t refreshedEdits_ = 0;    // Collider::EditCount at the last refresh
     // Candidate pairs, in key order: two colliders on different objects, one a trigger at least,
     // whose leaves' boxes touch. Every overlapping pair is one (a leaf's box holds its shape's),
     // and they change only when a leaf's box does (a collider moved out of it, joined, left or
