@@ -208,7 +208,8 @@ void PhysicsScene::MakeRoom() {
     moved_.reserve(room);
     relinked_.reserve(room);
     dirty_.reserve(room);
-    for (auto* list : {&candidates_, &newCandidates_, &mergedCandidates_}) list->reserve(CANDIDATES_PER_COLLIDER * room);
+    for (auto* list : {&candidates_, &newCandidates_, &mergedCandidates_})
+        list->reserve(CANDIDATES_PER_COLLIDER * room);
     gathered_.reserve(room);
     solidTree_.Reserve(room);
     triggerTree_.Reserve(room);
@@ -233,7 +234,8 @@ void PhysicsScene::Refresh() const {
     const std::vector<Transform*>& changed = world_->ChangedWatchedPoses();
     if (!changed.empty()) {
         for (const Transform* t : changed)
-            for (int32_t s = t->PoseWatch(); s != BoundsTree::NONE; s = watches_[static_cast<size_t>(s)].nextOnTransform)
+            for (int32_t s = t->PoseWatch(); s != BoundsTree::NONE;
+                 s = watches_[static_cast<size_t>(s)].nextOnTransform)
                 MarkDirty(s);
         world_->ClearChangedWatchedPoses();  // every shape of them is made again below, reading the pose
     }

@@ -114,10 +114,10 @@ private:
         int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
         int32_t nextOnTransform = BoundsTree::NONE;
         uint8_t kind = 0;
-        bool dirty = false;  // listed in dirty_: the shape is to be made (again) at the next refresh
-        bool trigger = false;      // isTrigger when the shape was made: the tree it is in
-        bool moved = false;        // changed since the last trigger pass
-        bool relinked = false;     // its leaf's box changed (or the slot was let go) since the last pass
+        bool dirty = false;     // listed in dirty_: the shape is to be made (again) at the next refresh
+        bool trigger = false;   // isTrigger when the shape was made: the tree it is in
+        bool moved = false;     // changed since the last trigger pass
+        bool relinked = false;  // its leaf's box changed (or the slot was let go) since the last pass
     };
     struct Kept {
         PhysicsShape shape;
