@@ -2,7 +2,8 @@
 // spread over a floor at the same density whatever their number (so the pairs that are near grow
 // with the colliders, not with their square), one in five a trigger with a listener, one in fifty
 // moving every step, and two hand ray casts per frame (the nearest hit, and every hit into a kept
-// vector). One iteration is one frame of exactly one fixed step. The cost should grow linearly.
+// vector). One iteration is one frame of exactly one fixed step. The cost should grow linearly
+// (the complexity fit, BigO and RMS, is printed after the runs).
 // Figures are printed, not asserted. Allocations are counted through a replaced global operator
 // new; a steady frame must make none, and one that does fails the benchmark.
 #include <benchmark/benchmark.h>
@@ -140,6 +141,7 @@ void BM_PhysicsFrameByColliders(benchmark::State& state) {
     for (auto _ : state) frame();
     const long allocs = gAllocations.load() - before;
     benchmark::DoNotOptimize(found);
+    state.SetComplexityN(state.range(0));
     state.counters["colliders"] = static_cast<double>(state.range(0));
     state.counters["pairs_per_step"] = benchmark::Counter(static_cast<double>(pairs) / state.iterations());
     state.counters["callbacks_per_frame"] =
@@ -153,6 +155,7 @@ BENCHMARK(BM_PhysicsFrameByColliders)
     ->Arg(1000)
     ->Arg(3000)
     ->ArgNames({"colliders"})
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,8 @@
 // counted through a replaced global operator new (steady-state frames should allocate nothing).
 // BM_EvaluateMostlyInactiveClips: N clips on 100 tracks, one after another on each track, so that
 // one clip per track is under the playhead: the cost of a frame should follow the active clips,
-// not all of them (ns_per_frame about flat from 100 to 10,000 clips).
+// not all of them (ns_per_frame about flat from 100 to 10,000 clips). The complexity fits
+// (BigO, RMS) are printed after each benchmark's runs.
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
@@ -89,10 +90,11 @@ void BM_EvaluateActiveFloatClips(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * count);
+    state.SetComplexityN(count);
     benchmark::DoNotOptimize(targets.back()->value);
     if (targets.back()->value == 0.f && count > 1) state.SkipWithError("clips wrote nothing");
 }
-BENCHMARK(BM_EvaluateActiveFloatClips)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_EvaluateActiveFloatClips)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
 void BM_EvaluateMostlyInactiveClips(benchmark::State& state) {
     constexpr int TRACKS = 100;
@@ -142,9 +144,11 @@ void BM_EvaluateMostlyInactiveClips(benchmark::State& state) {
     state.counters["ns_per_clip"] =
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(count);
     benchmark::DoNotOptimize(targets.back()->value);
     if (targets.back()->value == 0.f) state.SkipWithError("clips wrote nothing");
 }
-BENCHMARK(BM_EvaluateMostlyInactiveClips)->Arg(100)->Arg(1000)->Arg(10000);
+// Constant in all the clips (the active ones stay at 100): the fit should say O(1).
+BENCHMARK(BM_EvaluateMostlyInactiveClips)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::o1);
 
 }  // namespace

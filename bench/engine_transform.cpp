@@ -61,8 +61,17 @@ void BM_TransformQueriesAtDepthAfterRootMoves(benchmark::State& state) {
         sum += leaf->InverseTransformPoint({1, 2, 3});
         benchmark::DoNotOptimize(sum);
     }
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_TransformQueriesAtDepthAfterRootMoves)->Arg(1)->Arg(4)->Arg(16)->ArgNames({"depth"});
+// Linear in the depth: the move marks the chain below the root, and the query recomputes it.
+BENCHMARK(BM_TransformQueriesAtDepthAfterRootMoves)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->ArgNames({"depth"})
+    ->Complexity(benchmark::oN);
 
 void BM_TransformFrameReadPattern(benchmark::State& state) {
     World world;

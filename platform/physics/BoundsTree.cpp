@@ -54,17 +54,18 @@ void BoundsTree::Remove(int32_t leaf) {
     --leafCount_;
 }
 
-void BoundsTree::Move(int32_t leaf, const Bounds& box) {
+bool BoundsTree::Move(int32_t leaf, const Bounds& box) {
     Node& n = nodes_[static_cast<size_t>(leaf)];
     const Vector3 lo = box.Min(), hi = box.Max();
     if (n.lo.x <= lo.x && n.lo.y <= lo.y && n.lo.z <= lo.z && hi.x <= n.hi.x && hi.y <= n.hi.y && hi.z <= n.hi.z)
-        return;
+        return false;
     RemoveLeaf(leaf);
     const Vector3 margin(MARGIN, MARGIN, MARGIN);
     Node& moved = nodes_[static_cast<size_t>(leaf)];
     moved.lo = lo - margin;
     moved.hi = hi + margin;
     InsertLeaf(leaf);
+    return true;
 }
 
 bool BoundsTree::RayEnters(const Node& n, const Ray& ray, float maxDistance) {

@@ -9,8 +9,8 @@
 //    tree order, which depends on the order of the changes made, never on addresses, so callers
 //    that need an order sort what they collect;
 //  - the boxes are conservative: a leaf's box always holds the box it was last given;
-//  - nothing allocates once the node pool and the query stack have grown to the tree's size;
-//  - queries do not nest (they share one stack): a visitor must not query the same tree.
+//  - nothing allocates once the node pool has grown to the tree's size; a query allocates nothing;
+//  - a visitor may query the tree again, but must not change it.
 #pragma once
 
 #include <cstdint>
@@ -26,22 +26,20 @@ class BoundsTree {
 public:
     static constexpr float MARGIN = 0.1f;
     static constexpr int32_t NONE = -1;
-    // A walk holds at most the tree's height plus one nodes; the tree is kept balanced, so this
-    // covers far more leaves than a world holds.
+    // A walk holds at most the tree's height on its stack; the tree is kept balanced (height at
+    // most 1.44 log2 of the leaves), so this covers far more leaves than a world holds.
     static constexpr size_t STACK_ROOM = 128;
 
     // A new leaf for the item around its world box; returns the leaf's id.
     int32_t Insert(const Bounds& box, int32_t item);
     void Remove(int32_t leaf);
     // Gives the leaf its item's new box; the tree changes only when the box left the leaf's.
-    void Move(int32_t leaf, const Bounds& box);
+    // Returns whether the leaf's box changed.
+    bool Move(int32_t leaf, const Bounds& box);
 
-    // Makes room for this many leaves (and the walk of a tree that size), so that growing to it
+    // Makes room for this many leaves, so that growing to it
     // allocates nothing later.
-    void Reserve(size_t leaves) {
-        nodes_.reserve(2 * leaves);
-        stack_.reserve(STACK_ROOM);
-    }
+    void Reserve(size_t leaves) { nodes_.reserve(2 * leaves); }
 
     size_t LeafCount() const { return leafCount_; }
     // The longest path from the root to a leaf (0 for one leaf or none).
@@ -51,6 +49,16 @@ public:
     void Query(const Bounds& box, F&& visit) const {
         const Vector3 lo = box.Min(), hi = box.Max();
         Walk([&](const Node& n) { return Touches(n, lo, hi); }, visit);
+    }
+    // The same for a box given by its corners (a leaf's own box, say).
+    template <class F>
+    void Query(const Vector3& lo, const Vector3& hi, F&& visit) const {
+        Walk([&](const Node& n) { return Touches(n, lo, hi); }, visit);
+    }
+    // The box a leaf holds: its item's box grown by the margin (or more).
+    void LeafBox(int32_t leaf, Vector3& lo, Vector3& hi) const {
+        lo = nodes_[static_cast<size_t>(leaf)].lo;
+        hi = nodes_[static_cast<size_t>(leaf)].hi;
     }
     template <class F>
     void Raycast(const Ray& ray, float maxDistance, F&& visit) const {
@@ -75,19 +83,36 @@ private:
 
     template <class Enter, class F>
     void Walk(Enter&& enter, F&& visit) const {
-        if (root_ == NONE) return;
-        stack_.clear();
-        stack_.push_back(root_);
-        while (!stack_.empty()) {
-            const Node& n = nodes_[static_cast<size_t>(stack_.back())];
-            stack_.pop_back();
-            if (!enter(n)) continue;
+        // Depth first, left before right; a child is tested before it is put on the stack, and
+        // the stack is the walk's own (so queries may nest).
+        if (root_ == NONE || !enter(nodes_[static_cast<size_t>(root_)])) return;
+        WalkFrom(root_, enter, visit);
+    }
+    template <class Enter, class F>
+    void WalkFrom(int32_t at, Enter& enter, F& visit) const {
+        int32_t stack[STACK_ROOM];
+        size_t depth = 0;
+        for (;;) {
+            const Node& n = nodes_[static_cast<size_t>(at)];
             if (n.IsLeaf()) {
                 visit(n.item);
             } else {
-                stack_.push_back(n.right);
-                stack_.push_back(n.left);
+                const bool left = enter(nodes_[static_cast<size_t>(n.left)]);
+                const bool right = enter(nodes_[static_cast<size_t>(n.right)]);
+                if (left) {
+                    // A tree taller than the stack (never seen) has its right side walked first.
+                    if (right && depth == STACK_ROOM) WalkFrom(n.right, enter, visit);
+                    else if (right) stack[depth++] = n.right;
+                    at = n.left;
+                    continue;
+                }
+                if (right) {
+                    at = n.right;
+                    continue;
+                }
             }
+            if (depth == 0) return;
+            at = stack[--depth];
         }
     }
 
@@ -104,7 +129,6 @@ private:
     int32_t root_ = NONE;
     int32_t free_ = NONE;  // free nodes, linked through parent
     size_t leafCount_ = 0;
-    mutable std::vector<int32_t> stack_;
 };
 
 }  // namespace Engine

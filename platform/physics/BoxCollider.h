@@ -8,17 +8,17 @@ namespace Engine {
 
 class BoxCollider final : public Collider {
 public:
-    Vector3 center;
-    Vector3 size{1.0f, 1.0f, 1.0f};
+    ShapeValue<Vector3> center;
+    ShapeValue<Vector3> size{Vector3(1.0f, 1.0f, 1.0f)};
 
     PhysicsShape WorldShape() const override;
     ShapeInputs Inputs() const override { return {center, size, 0}; }
 
     template <class V>
     void Visit(V& v) {
-        v("isTrigger", isTrigger);
-        v("center", center);
-        v("size", size);
+        v("isTrigger", isTrigger.Edit());
+        v("center", center.Edit());
+        v("size", size.Edit());
     }
 };
 

@@ -9,7 +9,7 @@ void CapsuleCollider::Awake() {
     if (direction < X_AXIS || direction > Z_AXIS)
         Log::Warning(LogContext(GetGameObject()),
                      "CapsuleCollider on '{0}' has direction {1}; expected 0 (x), 1 (y) or 2 (z); using 1 (y)",
-                     GetGameObject()->GetName(), direction);
+                     GetGameObject()->GetName(), direction.Get());
 }
 
 PhysicsShape CapsuleCollider::WorldShape() const {

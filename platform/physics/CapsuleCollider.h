@@ -15,10 +15,10 @@ public:
     static constexpr int Y_AXIS = 1;
     static constexpr int Z_AXIS = 2;
 
-    Vector3 center;
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = Y_AXIS;
+    ShapeValue<Vector3> center;
+    ShapeValue<float> radius{0.5f};
+    ShapeValue<float> height{2.0f};
+    ShapeValue<int> direction{Y_AXIS};
 
     PhysicsShape WorldShape() const override;
     ShapeInputs Inputs() const override { return {center, Vector3(radius, height, 0), direction}; }
@@ -26,11 +26,11 @@ public:
 
     template <class V>
     void Visit(V& v) {
-        v("isTrigger", isTrigger);
-        v("center", center);
-        v("radius", radius);
-        v("height", height);
-        v("direction", direction);
+        v("isTrigger", isTrigger.Edit());
+        v("center", center.Edit());
+        v("radius", radius.Edit());
+        v("height", height.Edit());
+        v("direction", direction.Edit());
     }
 };
 

@@ -10,6 +10,7 @@
 // the authored values (ShapeInputs, isTrigger) changed, at its next query or fixed step.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/math/Bounds.h"
@@ -22,10 +23,41 @@ namespace Engine {
 
 struct RaycastHit;
 
+// An authored value of a collider's shape (isTrigger, center, size, radius, height, direction). It
+// reads as a T; assigning it, or taking it for writing (Edit, as reflection does), counts an edit
+// (Collider::EditCount). So the physics scenes know without comparing every collider at every
+// query whether authored values may have changed since they last looked.
+template <class T>
+class ShapeValue {
+public:
+    ShapeValue() = default;
+    explicit ShapeValue(const T& value) : value_(value) {}
+    ShapeValue(const ShapeValue& other) = default;
+    ShapeValue& operator=(const ShapeValue& other) { return *this = other.value_; }
+    ShapeValue& operator=(const T& value) {
+        value_ = value;
+        CountEdit();
+        return *this;
+    }
+    operator const T&() const { return value_; }
+    const T& Get() const { return value_; }
+    T& Edit() {
+        CountEdit();
+        return value_;
+    }
+
+private:
+    static void CountEdit();
+    T value_{};
+};
+
 class Collider : public Component {
 public:
     // A trigger reports overlaps to listeners (ITriggerListener) instead of being solid.
-    bool isTrigger = false;
+    ShapeValue<bool> isTrigger{false};
+
+    // Grows with every edit of any collider's authored values (ShapeValue), in any world.
+    static uint64_t EditCount() { return edits_.load(std::memory_order_relaxed); }
 
     // The shape in world space, from the transform as it is now.
     virtual PhysicsShape WorldShape() const = 0;
@@ -60,8 +92,17 @@ protected:
 
 private:
     friend class PhysicsScene;
+    template <class T>
+    friend class ShapeValue;
+    // Only ever grows, and only tells whether something changed: nothing to reset between runs.
+    static inline std::atomic<uint64_t> edits_{0};
     bool inScene_ = false;
     int32_t slot_ = -1;  // where the scene keeps its shape while in the scene
 };
+
+template <class T>
+void ShapeValue<T>::CountEdit() {
+    Collider::edits_.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "platform/physics/BoxCollider.h"
@@ -129,14 +130,20 @@ void PhysicsScene::Register(Collider* c) {
         scene->freeSlots_.pop_back();
     }
     Watch& w = scene->watches_[static_cast<size_t>(slot)];
+    const bool relinked = w.relinked, dirty = w.dirty;  // a slot let go may still be listed
     w = Watch{};
+    w.relinked = relinked;
+    w.dirty = dirty;
     w.collider = c;
-    w.transform = c->GetTransform();
     w.kind = KindOf(c);
+    Transform* t = c->GetTransform();
+    w.nextOnTransform = t->PoseWatch();
+    t->SetPoseWatch(slot);
     Kept& k = scene->kept_[static_cast<size_t>(slot)];
     k.serial = c->CreationSerial();
     k.object = c->GetGameObject();
     c->slot_ = slot;
+    scene->MarkDirty(slot);  // its shape is made at the next refresh
 }
 
 void PhysicsScene::Unregister(Collider* c) {
@@ -148,12 +155,26 @@ void PhysicsScene::Unregister(Collider* c) {
     auto it = std::lower_bound(list.begin(), list.end(), c->CreationSerial(), BySerial);
     if (it != list.end() && *it == c) list.erase(it);
     Watch& w = scene->watches_[static_cast<size_t>(c->slot_)];
+    Transform* t = c->GetTransform();
+    if (t->PoseWatch() == c->slot_) {
+        t->SetPoseWatch(w.nextOnTransform);
+    } else {
+        int32_t s = t->PoseWatch();
+        while (s != BoundsTree::NONE && scene->watches_[static_cast<size_t>(s)].nextOnTransform != c->slot_)
+            s = scene->watches_[static_cast<size_t>(s)].nextOnTransform;
+        if (s != BoundsTree::NONE) scene->watches_[static_cast<size_t>(s)].nextOnTransform = w.nextOnTransform;
+    }
     if (w.leaf != BoundsTree::NONE) scene->TreeOf(w.trigger).Remove(w.leaf);
     if (w.moved) {
         auto& moved = scene->moved_;
         moved.erase(std::find(moved.begin(), moved.end(), c->slot_));
     }
+    // Its candidates go at the next pass, as the slot is relinked.
+    const bool relinked = w.relinked, dirty = w.dirty;
     w = Watch{};
+    w.relinked = true;
+    w.dirty = dirty;
+    if (!relinked) scene->relinked_.push_back(c->slot_);
     scene->freeSlots_.push_back(c->slot_);
     c->slot_ = -1;
 
@@ -185,6 +206,10 @@ void PhysicsScene::MakeRoom() {
     kept_.reserve(room);
     freeSlots_.reserve(room);
     moved_.reserve(room);
+    relinked_.reserve(room);
+    dirty_.reserve(room);
+    for (auto* list : {&candidates_, &newCandidates_, &mergedCandidates_})
+        list->reserve(CANDIDATES_PER_COLLIDER * room);
     gathered_.reserve(room);
     solidTree_.Reserve(room);
     triggerTree_.Reserve(room);
@@ -203,39 +228,74 @@ void PhysicsScene::ReleaseIfIdle(PhysicsScene* scene) {
 // ---------------------------------------------------------------- broad phase
 
 void PhysicsScene::Refresh() const {
-    // While the world's transform version stands still no pose moved: only authored values can
-    // have changed.
-    const uint64_t version = world_->TransformVersion();
-    const bool posesMayHaveMoved = version != refreshedVersion_;
-    refreshedVersion_ = version;
-    for (size_t slot = 0; slot < watches_.size(); ++slot) {
-        Watch& w = watches_[slot];
-        const Collider* c = w.collider;
-        if (!c) continue;
-        if (w.shaped && (!posesMayHaveMoved || w.stamp == w.transform->WorldChangeStamp()) &&
-            w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs))
-            continue;
-        Kept& k = kept_[slot];
-        k.shape = c->WorldShape();
-        k.bounds = k.shape.GetBounds();
-        w.stamp = w.transform->WorldChangeStamp();  // the shape read the pose: current from here on
-        w.inputs = InputsOf(w.kind, c);
-        w.shaped = true;
-        // A box that is not a number touches nothing (as every test on it says), and in a tree
-        // it would spoil the boxes above it: it stays out.
-        const bool boxed = !HasNaN(k.bounds);
-        if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
-            TreeOf(w.trigger).Remove(w.leaf);
-            w.leaf = BoundsTree::NONE;
+    // The poses that moved come from the world's list of watched transforms, and whether an
+    // authored value may have changed from the colliders' edit count, so a refresh costs only
+    // what changed; only after an edit are all the authored values compared, slot by slot.
+    const std::vector<Transform*>& changed = world_->ChangedWatchedPoses();
+    if (!changed.empty()) {
+        for (const Transform* t : changed)
+            for (int32_t s = t->PoseWatch(); s != BoundsTree::NONE;
+                 s = watches_[static_cast<size_t>(s)].nextOnTransform)
+                MarkDirty(s);
+        world_->ClearChangedWatchedPoses();  // every shape of them is made again below, reading the pose
+    }
+    const uint64_t edits = Collider::EditCount();
+    if (edits != refreshedEdits_) {
+        refreshedEdits_ = edits;
+        for (size_t slot = 0; slot < watches_.size(); ++slot) {
+            const Watch& w = watches_[slot];
+            const Collider* c = w.collider;
+            if (!c) continue;
+            if (!w.dirty && w.trigger == c->isTrigger && SameInputs(w.kind, c, w.inputs)) continue;
+            Reshape(slot);
         }
-        w.trigger = c->isTrigger;
-        if (boxed && w.leaf == BoundsTree::NONE)
-            w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
-        else if (boxed) TreeOf(w.trigger).Move(w.leaf, k.bounds);
-        if (!w.moved) {
-            w.moved = true;
-            moved_.push_back(static_cast<int32_t>(slot));
-        }
+    } else {
+        for (int32_t slot : dirty_)
+            if (watches_[static_cast<size_t>(slot)].collider && watches_[static_cast<size_t>(slot)].dirty)
+                Reshape(static_cast<size_t>(slot));
+    }
+    for (int32_t slot : dirty_) watches_[static_cast<size_t>(slot)].dirty = false;
+    dirty_.clear();
+}
+
+void PhysicsScene::MarkDirty(int32_t slot) const {
+    Watch& w = watches_[static_cast<size_t>(slot)];
+    if (w.dirty) return;
+    w.dirty = true;
+    dirty_.push_back(slot);
+}
+
+void PhysicsScene::Reshape(size_t slot) const {
+    Watch& w = watches_[slot];
+    const Collider* c = w.collider;
+    Kept& k = kept_[slot];
+    k.shape = c->WorldShape();
+    k.bounds = k.shape.GetBounds();
+    w.inputs = InputsOf(w.kind, c);
+    w.dirty = false;
+    // A box that is not a number touches nothing (as every test on it says), and in a tree
+    // it would spoil the boxes above it: it stays out.
+    const bool boxed = !HasNaN(k.bounds);
+    bool relink = false;
+    if (w.leaf != BoundsTree::NONE && (w.trigger != c->isTrigger || !boxed)) {
+        TreeOf(w.trigger).Remove(w.leaf);
+        w.leaf = BoundsTree::NONE;
+        relink = true;
+    }
+    w.trigger = c->isTrigger;
+    if (boxed && w.leaf == BoundsTree::NONE) {
+        w.leaf = TreeOf(w.trigger).Insert(k.bounds, static_cast<int32_t>(slot));
+        relink = true;
+    } else if (boxed) {
+        relink = TreeOf(w.trigger).Move(w.leaf, k.bounds) || relink;
+    }
+    if (relink && !w.relinked) {
+        w.relinked = true;
+        relinked_.push_back(static_cast<int32_t>(slot));
+    }
+    if (!w.moved) {
+        w.moved = true;
+        moved_.push_back(static_cast<int32_t>(slot));
     }
 }
 
@@ -378,30 +438,55 @@ void PhysicsScene::FlushExits() {
     flushHead_ = 0;
 }
 
-void PhysicsScene::FindPairs() {
-    // Pairs of which a collider changed, each found once: by its earlier-created changed collider.
-    // A changed solid can only pair with triggers; a changed trigger with anything.
-    fresh_.clear();
-    for (int32_t m : moved_) {
-        const Kept& km = kept_[static_cast<size_t>(m)];
-        auto consider = [this, m, &km](int32_t other) {
+void PhysicsScene::UpdateCandidates() {
+    if (relinked_.empty()) return;
+    // Those of the relinked slots go; each relinked slot that has a leaf finds its own again, a
+    // pair of two relinked ones by the earlier-created. A solid pairs only with triggers.
+    auto relinked = [this](int32_t slot) { return watches_[static_cast<size_t>(slot)].relinked; };
+    candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
+                                     [&](const Candidate& x) { return relinked(x.a) || relinked(x.b); }),
+                      candidates_.end());
+    newCandidates_.clear();
+    for (int32_t r : relinked_) {
+        const Watch& wr = watches_[static_cast<size_t>(r)];
+        if (!wr.collider || wr.leaf == BoundsTree::NONE) continue;
+        const Kept& kr = kept_[static_cast<size_t>(r)];
+        Vector3 lo, hi;
+        TreeOf(wr.trigger).LeafBox(wr.leaf, lo, hi);
+        auto add = [&](int32_t other) {
             const Kept& ko = kept_[static_cast<size_t>(other)];
-            if (other == m || ko.object == km.object) return;
-            if (watches_[static_cast<size_t>(other)].moved && ko.serial < km.serial) return;
-            const bool mFirst = km.serial < ko.serial;
-            const Kept& a = mFirst ? km : ko;
-            const Kept& b = mFirst ? ko : km;
-            if (!a.bounds.Intersects(b.bounds)) return;
-            if (!PhysicsShape::Overlap(a.shape, b.shape)) return;
-            Collider* ca = watches_[static_cast<size_t>(mFirst ? m : other)].collider;
-            Collider* cb = watches_[static_cast<size_t>(mFirst ? other : m)].collider;
-            fresh_.push_back({ca, cb, a.serial, b.serial, false, false});
+            if (other == r || ko.object == kr.object) return;
+            if (relinked(other) && ko.serial < kr.serial) return;
+            if (kr.serial < ko.serial) newCandidates_.push_back({kr.serial, ko.serial, r, other});
+            else newCandidates_.push_back({ko.serial, kr.serial, other, r});
         };
-        triggerTree_.Query(km.bounds, consider);
-        if (watches_[static_cast<size_t>(m)].trigger) solidTree_.Query(km.bounds, consider);
+        triggerTree_.Query(lo, hi, add);
+        if (wr.trigger) solidTree_.Query(lo, hi, add);
     }
-    std::sort(fresh_.begin(), fresh_.end(),
-              [](const Pair& x, const Pair& y) { return KeyLess(x.sa, x.sb, y.sa, y.sb); });
+    for (int32_t r : relinked_) watches_[static_cast<size_t>(r)].relinked = false;
+    relinked_.clear();
+    auto less = [](const Candidate& x, const Candidate& y) { return KeyLess(x.sa, x.sb, y.sa, y.sb); };
+    std::sort(newCandidates_.begin(), newCandidates_.end(), less);
+    mergedCandidates_.clear();
+    std::merge(candidates_.begin(), candidates_.end(), newCandidates_.begin(), newCandidates_.end(),
+               std::back_inserter(mergedCandidates_), less);
+    candidates_.swap(mergedCandidates_);
+}
+
+void PhysicsScene::FindPairs() {
+    // The candidates of which a collider changed, tested; the rest stand as the last step left them.
+    UpdateCandidates();
+    fresh_.clear();
+    for (const Candidate& x : candidates_) {
+        const Watch& wa = watches_[static_cast<size_t>(x.a)];
+        const Watch& wb = watches_[static_cast<size_t>(x.b)];
+        if (!wa.moved && !wb.moved) continue;
+        const Kept& a = kept_[static_cast<size_t>(x.a)];
+        const Kept& b = kept_[static_cast<size_t>(x.b)];
+        if (!a.bounds.Intersects(b.bounds)) continue;
+        if (!PhysicsShape::Overlap(a.shape, b.shape)) continue;
+        fresh_.push_back({wa.collider, wb.collider, a.serial, b.serial, false, false});
+    }
 
     // The rest are as they were: both shapes are the ones the last step decided on.
     found_.clear();

@@ -3,11 +3,15 @@
 // one of its colliders is enabled; colliders join and leave it by themselves.
 // The scene keeps every collider's world shape and box in a broad phase (a BoundsTree for the
 // triggers and one for the rest), and brings it up to date before each query and fixed step,
-// recomputing only the shapes whose transform or authored values changed. A query gathers the
-// colliders whose kept box it may meet and decides on them in creation order; the trigger pass
-// tests again only the pairs of which a collider changed. So costs grow with what is near and
-// what moved, not with the square of the colliders, and nothing allocates beyond the caller's
-// result vector (whose capacity is reused) once the scene's own lists have grown. Promises:
+// recomputing only the shapes whose transform or authored values changed: the transforms tell
+// the scene when they move (Transform::SetPoseWatch), and the authored values are compared only
+// after one was edited (Collider::EditCount). A query gathers the colliders whose kept box it may
+// meet and decides on them in creation order; the trigger pass tests again only the candidate
+// pairs (two leaves that touch) of which a collider changed, and queries the trees only for the
+// colliders that left their leaf. So costs grow with what is near and what moved, not with the
+// square of the colliders (nor with the colliders that stand still), and nothing allocates beyond
+// the caller's result vector (whose capacity is reused) once the scene's own lists have grown.
+// Promises:
 //  - Raycast gives the nearest hit (ties go to the earlier-created collider);
 //  - RaycastAll gives every collider the ray meets within maxDistance, one hit each (its first
 //    entry point), sorted by distance, ties in creation order;
@@ -93,24 +97,27 @@ private:
     static void Register(Collider* c);
     static void Unregister(Collider* c);
     static void ReleaseIfIdle(PhysicsScene* scene);
-    // Overlapping pairs that the pass keeps room for, per collider in the scene.
+    // Overlapping pairs and candidates that the pass keeps room for, per collider in the scene.
     static constexpr size_t PAIRS_PER_COLLIDER = 2;
+    static constexpr size_t CANDIDATES_PER_COLLIDER = 8;
     // Room in every list and tree for the colliders in the scene and their pairs.
     void MakeRoom();
 
     // What the scene keeps of a collider, in a slot that is the collider's own while it is in the
     // scene (slots are reused, never moved). A refresh reads the watch of every collider, so it is
     // kept small and apart from the shape.
+    // A collider's transform is watched (Transform::SetPoseWatch) with the first of the slots of
+    // the colliders on it as its tag; they are linked through nextOnTransform.
     struct Watch {
         Collider* collider = nullptr;  // null: a free slot
-        const Transform* transform = nullptr;
-        uint64_t stamp = 0;  // the transform's WorldChangeStamp when the shape was made
         Collider::ShapeInputs inputs;
         int32_t leaf = BoundsTree::NONE;  // NONE before the first refresh, or while the box is not a number
+        int32_t nextOnTransform = BoundsTree::NONE;
         uint8_t kind = 0;
-        bool shaped = false;   // the shape was made
-        bool trigger = false;  // isTrigger when the shape was made: the tree it is in
-        bool moved = false;    // changed since the last trigger pass
+        bool dirty = false;     // listed in dirty_: the shape is to be made (again) at the next refresh
+        bool trigger = false;   // isTrigger when the shape was made: the tree it is in
+        bool moved = false;     // changed since the last trigger pass
+        bool relinked = false;  // its leaf's box changed (or the slot was let go) since the last pass
     };
     struct Kept {
         PhysicsShape shape;
@@ -121,6 +128,9 @@ private:
 
     // Brings every kept shape and the trees up to date with the colliders as they are now.
     void Refresh() const;
+    void MarkDirty(int32_t slot) const;
+    // Makes the slot's shape from its collider as it is now, and moves its leaf.
+    void Reshape(size_t slot) const;
     // The slots of the colliders whose kept box the ray may meet (or that touch the box), in
     // creation order, into gathered_.
     void GatherRay(const Ray& ray, float maxDistance, bool triggers) const;
@@ -128,8 +138,10 @@ private:
     BoundsTree& TreeOf(bool trigger) const { return trigger ? triggerTree_ : solidTree_; }
 
     void Simulate();
+    // Brings the candidates up to date with the relinked slots.
+    void UpdateCandidates();
     // The overlapping pairs in key order: the last step's where neither collider changed, and
-    // those of the colliders that changed, found through the trees.
+    // the candidates of which a collider changed, tested.
     void FindPairs();
     Pair* FindPair(uint64_t sa, uint64_t sb);
     // Tells every listener on self's object about other.
@@ -148,7 +160,21 @@ private:
     mutable BoundsTree solidTree_;
     mutable BoundsTree triggerTree_;
     mutable std::vector<int32_t> moved_;     // slots changed since the last trigger pass
-    mutable uint64_t refreshedVersion_ = 0;  // the world's transform version at the last refresh
+    mutable std::vector<int32_t> relinked_;  // slots whose candidates are to be found again
+    mutable std::vector<int32_t> dirty_;     // slots joined or moved by their transform since the last refresh
+    mutable uint64_t refreshedEdits_ = 0;    // Collider::EditCount at the last refresh
+    // Candidate pairs, in key order: two colliders on different objects, one a trigger at least,
+    // whose leaves' boxes touch. Every overlapping pair is one (a leaf's box holds its shape's),
+    // and they change only when a leaf's box does (a collider moved out of it, joined, left or
+    // turned trigger or solid): so a step tests the candidates of the colliders that changed and
+    // queries the trees for the few whose leaf changed.
+    struct Candidate {
+        uint64_t sa, sb;  // creation serials, the earlier first
+        int32_t a, b;     // their slots
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<Candidate> newCandidates_;
+    std::vector<Candidate> mergedCandidates_;
     mutable std::vector<int32_t> gathered_;
     // Scratch of the trigger pass, kept so a step allocates nothing once warmed up.
     std::vector<Pair> fresh_;

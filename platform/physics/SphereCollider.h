@@ -9,17 +9,17 @@ namespace Engine {
 
 class SphereCollider final : public Collider {
 public:
-    Vector3 center;
-    float radius = 0.5f;
+    ShapeValue<Vector3> center;
+    ShapeValue<float> radius{0.5f};
 
     PhysicsShape WorldShape() const override;
     ShapeInputs Inputs() const override { return {center, Vector3(radius, 0, 0), 0}; }
 
     template <class V>
     void Visit(V& v) {
-        v("isTrigger", isTrigger);
-        v("center", center);
-        v("radius", radius);
+        v("isTrigger", isTrigger.Edit());
+        v("center", center.Edit());
+        v("radius", radius.Edit());
     }
 };
 

@@ -36,8 +36,43 @@ Transform* Transform::Root() {
 void Transform::MarkSubtreeStale() {
     if (worldDirty_ && inverseDirty_) return;  // this subtree is marked already
     worldDirty_ = inverseDirty_ = true;
-    if (GameObject* go = GetGameObject()) changeStamp_ = ++go->GetWorld()->transformVersion_;
+    if (GameObject* go = GetGameObject()) {
+        World* world = go->GetWorld();
+        changeStamp_ = ++world->transformVersion_;
+        if (poseWatch_ >= 0 && !poseListed_) {
+            poseListed_ = true;
+            world->watchedPosesChanged_.push_back(this);
+        }
+    }
     for (Transform* c : children_) c->MarkSubtreeStale();
+}
+
+void Transform::SetPoseWatch(int32_t tag) {
+    GameObject* go = GetGameObject();
+    if (!go) return;
+    World* world = go->GetWorld();
+    auto& listed = world->watchedPosesChanged_;
+    if (tag >= 0 && poseWatch_ < 0) {
+        // Room for every watched transform at once, made as they are watched, so that a change
+        // never allocates.
+        ++world->watchedPoses_;
+        if (listed.capacity() < world->watchedPoses_) listed.reserve(2 * world->watchedPoses_ + 16);
+        if (!poseListed_) {
+            poseListed_ = true;
+            listed.push_back(this);
+        }
+    } else if (tag < 0 && poseWatch_ >= 0) {
+        --world->watchedPoses_;
+        if (poseListed_) {
+            poseListed_ = false;
+            auto it = std::find(listed.begin(), listed.end(), this);
+            if (it != listed.end()) {
+                *it = listed.back();
+                listed.pop_back();
+            }
+        }
+    }
+    poseWatch_ = tag;
 }
 
 void Transform::UpdateWorld() const {

@@ -83,6 +83,16 @@ public:
     // numbers come from the world's transform version (World::TransformVersion).
     uint64_t WorldChangeStamp() const { return changeStamp_; }
 
+    // For a cache made from many transforms' world poses (the physics scene's shapes), which
+    // should not ask each one whether it moved: a watched transform (a tag of 0 or more, the
+    // watcher's own number for it) is put on its world's list of changed watched poses
+    // (World::ChangedWatchedPoses) when it starts to be watched and, after the list was cleared,
+    // when its world pose changes next; once until the list is cleared. Whoever clears the list
+    // reads a world value of every transform on it (so that the next change is seen). A tag of
+    // -1 stops the watch and takes the transform off the list.
+    void SetPoseWatch(int32_t tag);
+    int32_t PoseWatch() const { return poseWatch_; }
+
     void Translate(const Vector3& delta, Space relativeTo = Space::Self);
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
     void Rotate(const Vector3& axis, float angleDegrees, Space relativeTo = Space::Self);
@@ -145,6 +155,8 @@ private:
     mutable Quaternion rotation_ = Quaternion::Identity();
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t changeStamp_ = 0;
+    int32_t poseWatch_ = -1;
+    bool poseListed_ = false;  // on the world's list of changed watched poses
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
 };

@@ -696,6 +696,11 @@ void World::DestroyGameObjectNow(GameObject* go) {
 
 // ---------------------------------------------------------------- the frame
 
+void World::ClearChangedWatchedPoses() {
+    for (Transform* t : watchedPosesChanged_) t->poseListed_ = false;
+    watchedPosesChanged_.clear();
+}
+
 void World::Step() {
     clock_.Advance();  // 1
     Log::SetClock(clock_.FrameCount(), clock_.UnscaledTime());

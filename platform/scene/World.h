@@ -135,6 +135,10 @@ public:
     // Grows each time a transform's world pose changes after having been read: caches of world
     // values compare it (and Transform::WorldChangeStamp) to tell whether anything moved.
     uint64_t TransformVersion() const { return transformVersion_; }
+    // The watched transforms (Transform::SetPoseWatch) listed since the last clear, each once, in
+    // no particular order.
+    const std::vector<Transform*>& ChangedWatchedPoses() const { return watchedPosesChanged_; }
+    void ClearChangedWatchedPoses();
 
     // ---- frames
     void Step();
@@ -205,6 +209,8 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<GameObject>> objects_;
     uint64_t nextSerial_ = 1;
     uint64_t transformVersion_ = 0;
+    std::vector<Transform*> watchedPosesChanged_;
+    size_t watchedPoses_ = 0;
 
     EntryList updates_;
     EntryList lateUpdates_;

@@ -1,5 +1,5 @@
 // The broad phase must change nothing that can be seen: a seeded random scene whose colliders move
-// (by themselves and with their parents), change shape, layer and trigger flag, leave and come
+// (by themselves, a little or far, and with their parents), change shape, layer and trigger flag, leave and come
 // back, checked every fixed step against every pair tested the plain way, and every query against
 // every collider tested the plain way, result for result and bit for bit.
 #include <algorithm>
@@ -183,10 +183,14 @@ TEST(BroadPhase, TriggersAndQueriesAreThoseOfTestingEveryCollider) {
         const std::string when = fmt::format("step {}", step);
         for (int change = 0; change < 4; ++change) {
             Collider* c = colliders[rng.Index(colliders.size())];
-            switch (rng.Index(8)) {
+            switch (rng.Index(9)) {
                 case 0:
                 case 1:
                     c->GetTransform()->SetPosition(c->GetTransform()->Position() + rng.Vec(-0.4f, 0.4f));
+                    break;
+                case 7:  // a nudge that mostly stays within the leaf's grown box
+                    c->GetTransform()->SetPosition(c->GetTransform()->Position() +
+                                                   rng.Vec(-0.3f, 0.3f) * BoundsTree::MARGIN);
                     break;
                 case 2:
                     rigs[rng.Index(rigs.size())]->SetPosition(rng.Vec(-2, 2));

@@ -344,5 +344,28 @@ TEST_F(RaycastWorld, CollidersFollowTheirTransformBetweenQueries) {
     EXPECT_EQ(NearestName(), "far");
 }
 
+// Authored values edited between two queries, with nothing moving: each is seen at the next query,
+// whether assigned or edited in place (as reflection writes them).
+TEST_F(RaycastWorld, CollidersFollowTheirAuthoredValuesBetweenQueries) {
+    auto nearest = [this] {
+        RaycastHit hit;
+        return Physics::Raycast(ray, hit, Physics::INFINITE_DISTANCE, LayerMask::Everything(),
+                                QueryTriggerInteraction::Ignore)
+                   ? hit.distance
+                   : -1.0f;
+    };
+    EXPECT_NEAR(nearest(), 2, 1e-5f);
+    near->center = Vector3(0, 0, 2);  // front face at z = 4
+    EXPECT_NEAR(nearest(), 4, 1e-5f);
+    near->size.Edit().z = 6;  // centre z = 5, half depth 3: front at 2
+    EXPECT_NEAR(nearest(), 2, 1e-5f);
+    near->isTrigger = true;  // ignored by this query: the sphere, front at z = 9
+    EXPECT_NEAR(nearest(), 9, 1e-5f);
+    far->radius = 4;
+    EXPECT_NEAR(nearest(), 6, 1e-5f);
+    near->isTrigger = false;
+    EXPECT_NEAR(nearest(), 2, 1e-5f);
+}
+
 }  // namespace
 }  // namespace Engine

@@ -2,6 +2,7 @@
 // of every pose-changing operation, checked against a plain walk of the chain after each one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -194,6 +195,52 @@ TEST(TransformCache, TheChangeStampMovesForTheChangedSubtreeOnly) {
     root->SetLocalPosition({3, 0, 0});
     EXPECT_NE(grandchild->WorldChangeStamp(), stamp);
     EXPECT_TRUE(Close(grandchild->Position(), WalkPoint(grandchild, Vector3())));
+}
+
+TEST(TransformCache, AWatchedTransformIsListedOnceWhenItsPoseChanges) {
+    World world;
+    Transform* root = world.CreateGameObject("root")->GetTransform();
+    Transform* child = world.CreateGameObject("child", nullptr, root)->GetTransform();
+    Transform* grandchild = world.CreateGameObject("grandchild", nullptr, child)->GetTransform();
+    Transform* bystander = world.CreateGameObject("bystander")->GetTransform();
+    auto listed = [&world] {
+        std::vector<std::string> names;
+        for (Transform* t : world.ChangedWatchedPoses()) names.push_back(t->GetGameObject()->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // Whoever clears the list reads every pose on it.
+    auto take = [&world] {
+        for (Transform* t : world.ChangedWatchedPoses()) t->Position();
+        world.ClearChangedWatchedPoses();
+    };
+    using Names = std::vector<std::string>;
+
+    child->SetPoseWatch(0);
+    grandchild->SetPoseWatch(1);
+    bystander->SetPoseWatch(7);
+    EXPECT_EQ(grandchild->PoseWatch(), 1);
+    EXPECT_EQ(listed(), (Names{"bystander", "child", "grandchild"})) << "listed when the watch starts";
+    take();
+    EXPECT_EQ(listed(), Names{});
+
+    root->SetLocalPosition({1, 0, 0});
+    root->SetLocalPosition({2, 0, 0});  // twice before anyone reads: still once
+    child->Rotate({0, 30, 0});
+    EXPECT_EQ(listed(), (Names{"child", "grandchild"})) << "an unwatched parent moves the watched below it";
+    take();
+    bystander->SetParent(grandchild, true);
+    EXPECT_EQ(listed(), Names{"bystander"});
+    take();
+    root->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(listed(), (Names{"bystander", "child", "grandchild"}));
+
+    // Stopping the watch takes it off the list; a watched one that is not read is not listed again.
+    grandchild->SetPoseWatch(-1);
+    EXPECT_EQ(listed(), (Names{"bystander", "child"}));
+    take();
+    grandchild->SetLocalPosition({0, 1, 0});
+    EXPECT_EQ(listed(), Names{"bystander"});
 }
 
 TEST(TransformCache, AnAxisOfZeroScaleComesBackAsZero) {
