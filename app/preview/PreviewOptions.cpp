@@ -147,7 +147,7 @@ std::string PreviewOptionsHelp() {
   --camera X,Y,Z[,YAW,PITCH]
                     the free camera's start pose, metres and degrees (implies --free-camera)
   --size WIDTHxHEIGHT
-                    the window's size in pixels (1280x720)
+                    the window's size in pixels (960x540)
 )";
 }
 

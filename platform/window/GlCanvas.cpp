@@ -37,23 +37,23 @@ void main() {
 }
 )";
 
-constexpr const char* FRAGMENT_SHADER = R"(#version 330 core
+// One program per mode (MODE defined ahead of this text), so no fragment pays for a branch.
+constexpr const char* FRAGMENT_SHADER = R"(
 in vec4 vColor;
 in vec2 vUv;
-uniform int mode;
 uniform sampler2D glyphs;
 out vec4 fragColor;
 void main() {
-    if (mode == 1) {
-        float r2 = dot(vUv, vUv);
-        if (r2 > 1.0) discard;
-        float f = (1.0 - r2) * (1.0 - r2);
-        fragColor = vec4(vColor.rgb, vColor.a * f);
-    } else if (mode == 2) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(glyphs, vUv).a);
-    } else {
-        fragColor = vColor;
-    }
+#if MODE == 1
+    float r2 = dot(vUv, vUv);
+    if (r2 > 1.0) discard;
+    float f = (1.0 - r2) * (1.0 - r2);
+    fragColor = vec4(vColor.rgb, vColor.a * f);
+#elif MODE == 2
+    fragColor = vec4(vColor.rgb, vColor.a * texture(glyphs, vUv).a);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -110,9 +110,10 @@ Mat4 ScreenProjection(int width, int height) {
     return p;
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* head, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* sources[] = {head, source};
+    glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -134,8 +135,9 @@ constexpr int FONT_PIXELS = 28;  // rasterised at this height, scaled to what is
 }  // namespace
 
 struct GlCanvas::Impl {
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint matrixAt = -1, modeAt = -1;
+    GLuint programs[3] = {0, 0, 0}, vao = 0, vbo = 0;
+    GLint matrixAt[3] = {-1, -1, -1};
+    Mat4 matrix;
     TTF_Font* font = nullptr;
     std::vector<Vertex> solids, lines, translucent, dots, glows, screen;
     struct Text {
@@ -156,7 +158,8 @@ struct GlCanvas::Impl {
         if (font) TTF_CloseFont(font);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
+        for (GLuint p : programs)
+            if (p) glDeleteProgram(p);
     }
 
     const Text* TextOf(std::string_view s) {
@@ -200,7 +203,8 @@ struct GlCanvas::Impl {
 
     void Draw(const std::vector<Vertex>& v, GLenum primitive, int mode) {
         if (v.empty()) return;
-        glUniform1i(modeAt, mode);
+        glUseProgram(programs[mode]);
+        glUniformMatrix4fv(matrixAt[mode], 1, GL_FALSE, matrix.m);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
         glDrawArrays(primitive, 0, static_cast<GLsizei>(v.size()));
     }
@@ -217,25 +221,30 @@ GlCanvas::GlCanvas() : impl_(std::make_unique<Impl>()) {}
 GlCanvas::~GlCanvas() = default;
 
 bool GlCanvas::Init(std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
-    if (!vs) return false;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
-    if (!fs) return false;
     Impl& d = *impl_;
-    d.program = glCreateProgram();
-    glAttachShader(d.program, vs);
-    glAttachShader(d.program, fs);
-    glLinkProgram(d.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(d.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "the shaders do not link";
-        return false;
+    for (int mode = 0; mode < 3; ++mode) {
+        const std::string head = "#version 330 core\n#define MODE " + std::to_string(mode) + "\n";
+        GLuint vs = Compile(GL_VERTEX_SHADER, "", VERTEX_SHADER, error);
+        if (!vs) return false;
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, head.c_str(), FRAGMENT_SHADER, error);
+        if (!fs) return false;
+        GLuint& program = d.programs[mode];
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            error = "the shaders do not link";
+            return false;
+        }
+        d.matrixAt[mode] = glGetUniformLocation(program, "matrix");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "glyphs"), 0);
     }
-    d.matrixAt = glGetUniformLocation(d.program, "matrix");
-    d.modeAt = glGetUniformLocation(d.program, "mode");
     glGenVertexArrays(1, &d.vao);
     glBindVertexArray(d.vao);
     glGenBuffers(1, &d.vbo);
@@ -273,14 +282,11 @@ void GlCanvas::Begin(int width, int height, const CanvasCamera& camera, const Co
 
 void GlCanvas::End() {
     Impl& d = *impl_;
-    glUseProgram(d.program);
     glBindVertexArray(d.vao);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(glGetUniformLocation(d.program, "glyphs"), 0);
 
-    const Mat4 world = ViewProjection(camera_, static_cast<float>(width_) / static_cast<float>(height_));
-    glUniformMatrix4fv(d.matrixAt, 1, GL_FALSE, world.m);
+    d.matrix = ViewProjection(camera_, static_cast<float>(width_) / static_cast<float>(height_));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -297,8 +303,7 @@ void GlCanvas::End() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     d.Draw(d.glows, GL_TRIANGLES, ROUND);
 
-    const Mat4 screen = ScreenProjection(width_, height_);
-    glUniformMatrix4fv(d.matrixAt, 1, GL_FALSE, screen.m);
+    d.matrix = ScreenProjection(width_, height_);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     d.Draw(d.screen, GL_TRIANGLES, FLAT);
