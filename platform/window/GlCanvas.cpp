@@ -291,8 +291,11 @@ void GlCanvas::End() {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     d.Draw(d.solids, GL_TRIANGLES, FLAT);
+    glDisable(GL_CULL_FACE);
     d.Draw(d.lines, GL_LINES, FLAT);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

@@ -46,6 +46,7 @@ public:
     int Height() const { return height_; }
 
     // ---- the world
+    // Solids are seen from the side where their corners turn counter-clockwise; the rest from both.
     void Solid(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color);
     void SolidQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
         Solid(a, b, c, color);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/headset/CompositorLayer.h"
 #include "platform/headset/HandSkeleton.h"
@@ -68,14 +69,16 @@ void Corners(const Renderer& r, const Transform& t, Vector3 (&p)[8]) {
         p[i] = t.TransformPoint(c + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
 }
 
+// Faces wound counter-clockwise seen from outside (the canvas culls the faces turned away), unless
+// the transform mirrors the box.
 void Box(GlCanvas& canvas, const Vector3 (&p)[8], const Color& color) {
     const bool translucent = color.a < 0.99f;
+    const bool mirrored = Vector3::Dot(Vector3::Cross(p[1] - p[0], p[2] - p[0]), p[4] - p[0]) < 0.0f;
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& f : faces) Face(canvas, p[f[0]], p[f[1]], p[f[2]], p[f[3]], color, translucent);
-    const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    const Color edge = Color(color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1.0f);
-    if (!translucent)
-        for (const auto& e : edges) canvas.Line(p[e[0]], p[e[1]], edge);
+    for (const auto& f : faces) {
+        if (mirrored) Face(canvas, p[f[3]], p[f[2]], p[f[1]], p[f[0]], color, translucent);
+        else Face(canvas, p[f[0]], p[f[1]], p[f[2]], p[f[3]], color, translucent);
+    }
 }
 
 // A windows renderer: a dark box, and its windows on the front face, lit as visible.
@@ -93,7 +96,7 @@ void Windows(GlCanvas& canvas, const Vector3 (&p)[8], const Color& color, std::s
         const Vector3 b = a + across * ((1 - 2 * inset) / SIDE);
         const Vector3 d = a + down * ((1 - 2 * inset) / SIDE);
         const Color lit = v > 0.0f ? Scaled(color, v) : Color(0.03f, 0.03f, 0.05f, 1.0f);
-        canvas.SolidQuad(a, b, b + (d - a), d, Color(std::max(lit.r, 0.03f), std::max(lit.g, 0.03f), std::max(lit.b, 0.05f), 1.0f));
+        canvas.SolidQuad(a, d, b + (d - a), b, Color(std::max(lit.r, 0.03f), std::max(lit.g, 0.03f), std::max(lit.b, 0.05f), 1.0f));
     }
 }
 
@@ -101,6 +104,11 @@ void DrawRenderer(GlCanvas& canvas, const Renderer& r, const Ids& ids) {
     const Transform* t = r.GetTransform();
     Vector3 p[8];
     Corners(r, *t, p);
+    // Nothing of a box wholly behind the camera is drawn: leave it out before it costs anything.
+    const CanvasCamera& cam = canvas.Camera();
+    const Vector3 ahead = cam.rotation * Vector3(0, 0, 1);
+    if (std::all_of(std::begin(p), std::end(p), [&](const Vector3& c) { return Vector3::Dot(c - cam.position, ahead) < cam.nearPlane; }))
+        return;
     const Color color = RendererColor(r, ids);
     if (auto visibility = r.GetEffectiveFloatArray(ids.visibility); visibility && !visibility->empty())
         Windows(canvas, p, color, *visibility);

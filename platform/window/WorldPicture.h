@@ -1,6 +1,7 @@
 // WorldPicture: draws what the world's render data holds, in simple forms, onto a GlCanvas. It
 // only reads the world; nothing it does reaches the run.
-//  - Mesh and skinned renderers: their authored bounds as a shaded box (oriented by the transform),
+//  - Mesh and skinned renderers: their authored bounds as a shaded box (oriented by the transform;
+//    only the faces turned to the camera, so a box the camera stands in does not hide the world),
 //    coloured by the effective "_Color" (grey when nothing holds it; its alpha makes the box
 //    translucent) times "_ColorIntensity" and "_Intensity", brightened by "_EmissionStrength" —
 //    material, override block or global value, as the renderer would draw it. A renderer whose
