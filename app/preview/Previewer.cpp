@@ -214,16 +214,24 @@ private:
     }
 
     void DrawStrip(const Engine::World& world, const RunRecorder& record, bool overlay, const char* cameraName) {
-        const float h = 15.0f;
-        canvas_.ScreenRect(0, 0, static_cast<float>(window_.Width()), h + 8, Engine::Color(0.02f, 0.02f, 0.03f, 0.78f));
         const float stepMicros = record.Frames().empty() ? 0.0f : record.Frames().back().micros;
         const float drawMillis = figures_.drawMillis.empty() ? 0.0f : figures_.drawMillis.back();
         const std::string scene = record.CurrentScene().empty() ? "-" : record.CurrentScene();
-        const std::string text = fmt::format(
-            "story {:.2f} s  |  {}  |  {}  |  frame {}, run {:.2f} s  |  step {:.2f} ms, draw {:.1f} ms  |  {}{}{}", record.StoryTime(),
-            scene, StateText(record), world.GetClock().FrameCount(), world.GetClock().UnscaledTime(), stepMicros / 1000.0f,
-            drawMillis, cameraName, overlay ? "  |  overlay" : "", held_ ? "  |  held" : "");
-        canvas_.ScreenText(text, 8, 4, h, Engine::Color(0.9f, 0.92f, 0.95f));
+        const std::string first = fmt::format("story {:.2f} s   {}   {}", record.StoryTime(), scene, StateText(record));
+        const std::string second = fmt::format(
+            "run {:.2f} s, frame {}   step {:.2f} ms   draw {:.1f} ms   {}{}{}", world.GetClock().UnscaledTime(),
+            world.GetClock().FrameCount(), stepMicros / 1000.0f, drawMillis, cameraName, overlay ? "   overlay" : "",
+            held_ ? "   held" : "");
+        // Lines 15 pixels high, smaller when the window is too narrow for them.
+        float h = 15.0f, w1 = 0, w2 = 0, th = 0;
+        canvas_.MeasureText(first, h, w1, th);
+        canvas_.MeasureText(second, h, w2, th);
+        const float room = static_cast<float>(window_.Width()) - 16.0f, widest = std::max(w1, w2);
+        if (widest > room && widest > 0) h *= room / widest;
+        canvas_.ScreenRect(0, 0, static_cast<float>(window_.Width()), 2 * h * 1.25f + 8,
+                           Engine::Color(0.02f, 0.02f, 0.03f, 0.78f));
+        canvas_.ScreenText(first, 8, 4, h, Engine::Color(0.9f, 0.92f, 0.95f));
+        canvas_.ScreenText(second, 8, 4 + h * 1.25f, h, Engine::Color(0.75f, 0.8f, 0.86f));
     }
 
     template <class Due>

@@ -326,7 +326,7 @@ TEST_F(PreviewWindow, TheLoadingOverlayIsBlackDuringALoad) {
         const Picture p = LoadPicture(name);
         // Black all round; the logo panel (0.8 × 0.2 m, its text at its left) where it stands, 2 m
         // ahead of the eye: its right part.
-        for (auto [x, y] : {std::pair{5, 175}, std::pair{315, 175}, std::pair{5, 40}, std::pair{315, 40}, std::pair{160, 160}})
+        for (auto [x, y] : {std::pair{5, 175}, std::pair{315, 175}, std::pair{5, 50}, std::pair{315, 50}, std::pair{160, 160}})
             EXPECT_EQ(p.At(x, y), (std::array<int, 3>{0, 0, 0})) << name << " at " << x << "," << y;
         EXPECT_TRUE(Near(p.At(185, 90), {46, 46, 56}, 3)) << name << ": " << p.At(185, 90)[0] << " " << p.At(185, 90)[1] << " " << p.At(185, 90)[2];
     }
