@@ -56,7 +56,8 @@ Error Camera(const std::string& v, PreviewOptions& out) {
     while (true) {
         const size_t comma = v.find(',', start);
         double d = 0;
-        if (!ParseDouble(std::string_view(v).substr(start, comma == std::string::npos ? std::string::npos : comma - start), d)) {
+        if (!ParseDouble(
+                std::string_view(v).substr(start, comma == std::string::npos ? std::string::npos : comma - start), d)) {
             n.clear();
             break;
         }
@@ -95,7 +96,11 @@ const Option OPTIONS[] = {
     {"--until", true, Until},
     {"--camera", true, Camera},
     {"--size", true, Size},
-    {"--unpaced", false, [](const std::string&, PreviewOptions& o) -> Error { o.unpaced = true; return std::nullopt; }},
+    {"--unpaced", false,
+     [](const std::string&, PreviewOptions& o) -> Error {
+         o.unpaced = true;
+         return std::nullopt;
+     }},
     {"--free-camera", false,
      [](const std::string&, PreviewOptions& o) -> Error {
          o.freeCamera = true;

@@ -218,10 +218,10 @@ private:
         const float drawMillis = figures_.drawMillis.empty() ? 0.0f : figures_.drawMillis.back();
         const std::string scene = record.CurrentScene().empty() ? "-" : record.CurrentScene();
         const std::string first = fmt::format("story {:.2f} s   {}   {}", record.StoryTime(), scene, StateText(record));
-        const std::string second = fmt::format(
-            "run {:.2f} s, frame {}   step {:.2f} ms   draw {:.1f} ms   {}{}{}", world.GetClock().UnscaledTime(),
-            world.GetClock().FrameCount(), stepMicros / 1000.0f, drawMillis, cameraName, overlay ? "   overlay" : "",
-            held_ ? "   held" : "");
+        const std::string second =
+            fmt::format("run {:.2f} s, frame {}   step {:.2f} ms   draw {:.1f} ms   {}{}{}",
+                        world.GetClock().UnscaledTime(), world.GetClock().FrameCount(), stepMicros / 1000.0f,
+                        drawMillis, cameraName, overlay ? "   overlay" : "", held_ ? "   held" : "");
         // Lines 15 pixels high, smaller when the window is too narrow for them.
         float h = 15.0f, w1 = 0, w2 = 0, th = 0;
         canvas_.MeasureText(first, h, w1, th);
@@ -331,7 +331,8 @@ int RunPreview(const std::vector<std::string>& args) {
 
     Player player(options.play);
     Preview preview(options, *window, canvas, player);
-    player.SetFrameObserver([&preview](const Engine::World& world, const RunRecorder& record) { preview.OnFrame(world, record); });
+    player.SetFrameObserver(
+        [&preview](const Engine::World& world, const RunRecorder& record) { preview.OnFrame(world, record); });
     int code = player.Run();
     PrintFigures(preview.Figures(), *window, options.unpaced);
     if (preview.ScreenshotFailed() && code == EXIT_OK) code = EXIT_ERRORS;

@@ -53,19 +53,31 @@ namespace {
 
 int KeyOf(SDL_Scancode code) {
     switch (code) {
-    case SDL_SCANCODE_W: return static_cast<int>(WindowKey::W);
-    case SDL_SCANCODE_A: return static_cast<int>(WindowKey::A);
-    case SDL_SCANCODE_S: return static_cast<int>(WindowKey::S);
-    case SDL_SCANCODE_D: return static_cast<int>(WindowKey::D);
-    case SDL_SCANCODE_Q: return static_cast<int>(WindowKey::Q);
-    case SDL_SCANCODE_E: return static_cast<int>(WindowKey::E);
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return static_cast<int>(WindowKey::Shift);
-    case SDL_SCANCODE_TAB: return static_cast<int>(WindowKey::Tab);
-    case SDL_SCANCODE_SPACE: return static_cast<int>(WindowKey::Space);
-    case SDL_SCANCODE_ESCAPE: return static_cast<int>(WindowKey::Escape);
-    case SDL_SCANCODE_F: return static_cast<int>(WindowKey::F);
-    default: return -1;
+        case SDL_SCANCODE_W:
+            return static_cast<int>(WindowKey::W);
+        case SDL_SCANCODE_A:
+            return static_cast<int>(WindowKey::A);
+        case SDL_SCANCODE_S:
+            return static_cast<int>(WindowKey::S);
+        case SDL_SCANCODE_D:
+            return static_cast<int>(WindowKey::D);
+        case SDL_SCANCODE_Q:
+            return static_cast<int>(WindowKey::Q);
+        case SDL_SCANCODE_E:
+            return static_cast<int>(WindowKey::E);
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+            return static_cast<int>(WindowKey::Shift);
+        case SDL_SCANCODE_TAB:
+            return static_cast<int>(WindowKey::Tab);
+        case SDL_SCANCODE_SPACE:
+            return static_cast<int>(WindowKey::Space);
+        case SDL_SCANCODE_ESCAPE:
+            return static_cast<int>(WindowKey::Escape);
+        case SDL_SCANCODE_F:
+            return static_cast<int>(WindowKey::F);
+        default:
+            return -1;
     }
 }
 
@@ -77,25 +89,28 @@ void DesktopWindow::Poll(WindowInput& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: input.closeRequested = true; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const int k = KeyOf(e.key.keysym.scancode);
-            if (k < 0) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && !e.key.repeat) input.pressed[static_cast<size_t>(k)] = true;
-            input.held[static_cast<size_t>(k)] = down;
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_RIGHT) input.rightMouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
-            break;
-        case SDL_MOUSEMOTION:
-            input.mouseDeltaX += static_cast<float>(e.motion.xrel);
-            input.mouseDeltaY += static_cast<float>(e.motion.yrel);
-            break;
-        default: break;
+            case SDL_QUIT:
+                input.closeRequested = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const int k = KeyOf(e.key.keysym.scancode);
+                if (k < 0) break;
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && !e.key.repeat) input.pressed[static_cast<size_t>(k)] = true;
+                input.held[static_cast<size_t>(k)] = down;
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_RIGHT) input.rightMouseHeld = e.type == SDL_MOUSEBUTTONDOWN;
+                break;
+            case SDL_MOUSEMOTION:
+                input.mouseDeltaX += static_cast<float>(e.motion.xrel);
+                input.mouseDeltaY += static_cast<float>(e.motion.yrel);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -317,10 +317,11 @@ void GlCanvas::End() {
 
 namespace {
 
-Vertex V(const Vector3& p, const Color& c, float u = 0, float v = 0) { return {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}; }
+Vertex V(const Vector3& p, const Color& c, float u = 0, float v = 0) {
+    return {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v};
+}
 
-void Billboard(std::vector<Vertex>& out, const CanvasCamera& cam, const Vector3& centre, float radius,
-               const Color& c) {
+void Billboard(std::vector<Vertex>& out, const CanvasCamera& cam, const Vector3& centre, float radius, const Color& c) {
     const Vector3 r = cam.rotation * Vector3(radius, 0, 0);
     const Vector3 u = cam.rotation * Vector3(0, radius, 0);
     const Vertex a = V(centre - r - u, c, -1, -1), b = V(centre + r - u, c, 1, -1), cc = V(centre + r + u, c, 1, 1),
@@ -370,8 +371,8 @@ void GlCanvas::WorldText(std::string_view text, const Vector3& origin, const Vec
     const Vector3 w = right * (static_cast<float>(t->width) * scale);
     const Vector3 h = up * (static_cast<float>(t->height) * scale);
     const Vector3 bottomLeft = origin - h * 0.5f;
-    const Vertex a = V(bottomLeft, color, 0, 1), b = V(bottomLeft + w, color, 1, 1), c = V(bottomLeft + w + h, color, 1, 0),
-                 d = V(bottomLeft + h, color, 0, 0);
+    const Vertex a = V(bottomLeft, color, 0, 1), b = V(bottomLeft + w, color, 1, 1),
+                 c = V(bottomLeft + w + h, color, 1, 0), d = V(bottomLeft + h, color, 0, 0);
     impl_->worldTexts.push_back({t, {a, b, c, a, c, d}});
 }
 
@@ -386,8 +387,8 @@ float GlCanvas::ScreenText(std::string_view text, float x, float y, float pixelH
     if (!t) return 0.0f;
     const float scale = pixelHeight / static_cast<float>(FONT_PIXELS);
     const float w = static_cast<float>(t->width) * scale, h = static_cast<float>(t->height) * scale;
-    const Vertex a = V({x, y, 0}, color, 0, 0), b = V({x + w, y, 0}, color, 1, 0), c = V({x + w, y + h, 0}, color, 1, 1),
-                 d = V({x, y + h, 0}, color, 0, 1);
+    const Vertex a = V({x, y, 0}, color, 0, 0), b = V({x + w, y, 0}, color, 1, 0),
+                 c = V({x + w, y + h, 0}, color, 1, 1), d = V({x, y + h, 0}, color, 0, 1);
     impl_->screenTexts.push_back({t, {a, b, c, a, c, d}});
     return w;
 }

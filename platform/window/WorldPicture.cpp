@@ -41,7 +41,8 @@ Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a};
 // The colour a renderer draws with, as its material, blocks and globals say.
 Color RendererColor(const Renderer& r, const Ids& ids) {
     Color c = r.GetEffectiveColor(ids.color).value_or(Color(0.62f, 0.62f, 0.62f, 1.0f));
-    float k = r.GetEffectiveFloat(ids.colorIntensity).value_or(1.0f) * r.GetEffectiveFloat(ids.intensity).value_or(1.0f);
+    float k =
+        r.GetEffectiveFloat(ids.colorIntensity).value_or(1.0f) * r.GetEffectiveFloat(ids.intensity).value_or(1.0f);
     k *= 1.0f + std::max(0.0f, r.GetEffectiveFloat(ids.emission).value_or(0.0f));
     return Scaled(c, std::max(0.0f, k));
 }
@@ -89,14 +90,16 @@ void Windows(GlCanvas& canvas, const Vector3 (&p)[8], const Color& color, std::s
     const Vector3 toward = Vector3::Cross(across, down).Normalized() * 0.01f;  // off the face, out of the box
     constexpr int SIDE = 16;
     for (int i = 0; i < SIDE * SIDE; ++i) {
-        const float v = i < static_cast<int>(visibility.size()) ? std::clamp(visibility[static_cast<size_t>(i)], 0.0f, 1.0f) : 0.0f;
+        const float v =
+            i < static_cast<int>(visibility.size()) ? std::clamp(visibility[static_cast<size_t>(i)], 0.0f, 1.0f) : 0.0f;
         const float col = static_cast<float>(i % SIDE), row = static_cast<float>(i / SIDE);
         const float inset = 0.15f;
         const Vector3 a = origin + across * ((col + inset) / SIDE) + down * ((row + inset) / SIDE) + toward;
         const Vector3 b = a + across * ((1 - 2 * inset) / SIDE);
         const Vector3 d = a + down * ((1 - 2 * inset) / SIDE);
         const Color lit = v > 0.0f ? Scaled(color, v) : Color(0.03f, 0.03f, 0.05f, 1.0f);
-        canvas.SolidQuad(a, d, b + (d - a), b, Color(std::max(lit.r, 0.03f), std::max(lit.g, 0.03f), std::max(lit.b, 0.05f), 1.0f));
+        canvas.SolidQuad(a, d, b + (d - a), b,
+                         Color(std::max(lit.r, 0.03f), std::max(lit.g, 0.03f), std::max(lit.b, 0.05f), 1.0f));
     }
 }
 
@@ -107,7 +110,8 @@ void DrawRenderer(GlCanvas& canvas, const Renderer& r, const Ids& ids) {
     // Nothing of a box wholly behind the camera is drawn: leave it out before it costs anything.
     const CanvasCamera& cam = canvas.Camera();
     const Vector3 ahead = cam.rotation * Vector3(0, 0, 1);
-    if (std::all_of(std::begin(p), std::end(p), [&](const Vector3& c) { return Vector3::Dot(c - cam.position, ahead) < cam.nearPlane; }))
+    if (std::all_of(std::begin(p), std::end(p),
+                    [&](const Vector3& c) { return Vector3::Dot(c - cam.position, ahead) < cam.nearPlane; }))
         return;
     const Color color = RendererColor(r, ids);
     if (auto visibility = r.GetEffectiveFloatArray(ids.visibility); visibility && !visibility->empty())
@@ -160,8 +164,8 @@ void DrawHand(GlCanvas& canvas, const HandSkeleton& hand) {
         const Vector3 at = bone.transform->Position();
         canvas.Dot(at, 0.006f, color);
         const Transform* parent = bone.transform->Parent();
-        const bool parentIsBone = std::any_of(bones.begin(), bones.end(),
-                                              [&](const HandSkeleton::Bone& b) { return b.transform == parent; });
+        const bool parentIsBone =
+            std::any_of(bones.begin(), bones.end(), [&](const HandSkeleton::Bone& b) { return b.transform == parent; });
         if (parent && parentIsBone) canvas.Line(parent->Position(), at, color);
     }
 }
@@ -184,9 +188,12 @@ bool PanelCorners(const Graphic& g, Vector3 (&p)[4]) {
 void DrawImage(GlCanvas& canvas, const Image& image) {
     Vector3 p[4];
     if (!PanelCorners(image, p)) return;
-    const Color c = image.color;
+    // A little darker than its colour, and outlined, so white text on a white button still reads.
+    const Color c(image.color.r * 0.72f, image.color.g * 0.72f, image.color.b * 0.72f, image.color.a);
     canvas.Translucent(p[0], p[1], p[2], c);
     canvas.Translucent(p[0], p[2], p[3], c);
+    const Color edge(image.color.r * 0.35f, image.color.g * 0.35f, image.color.b * 0.35f, 1.0f);
+    for (int i = 0; i < 4; ++i) canvas.Line(p[i], p[(i + 1) % 4], edge);
 }
 
 void DrawText(GlCanvas& canvas, const Text& text) {
@@ -223,7 +230,9 @@ bool DrawOverlays(GlCanvas& canvas, const HeadsetRuntime& headset) {
     bool cube = false;
     for (const CompositorLayer* layer : headset.OverlayLayers())
         if (layer->shape == OverlayShape::Cubemap) cube = true;
-    if (cube) canvas.ScreenRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()), Color::Black());
+    if (cube)
+        canvas.ScreenRect(0, 0, static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height()),
+                          Color::Black());
     for (const CompositorLayer* layer : headset.OverlayLayers()) {
         if (layer->shape != OverlayShape::Quad) continue;
         const Pose pose = layer->WorldPose();

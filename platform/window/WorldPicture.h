@@ -12,7 +12,8 @@
 //  - Lights: a glow in their colour (brightness by intensity) and a faint ring of their range.
 //  - Particle systems: each live particle a soft dot of its current size and colour.
 //  - Hand skeletons: every bone joined to its parent bone, joints as dots.
-//  - World-space panels: images as quads of their colour, texts as text; 3D text labels as text.
+//  - World-space panels: images as outlined quads of their colour (a little darker, so white text
+//    on them reads), texts as text; 3D text labels as text.
 //  - The headset's overlay layers: a shown cube covers the whole picture in black (the loading
 //    overlay), a shown quad (the logo) stands over it where its pose puts it.
 #pragma once

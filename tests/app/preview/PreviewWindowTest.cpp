@@ -1,8 +1,8 @@
 // `velmora preview` run as a program under a virtual X server (Xvfb) with the software renderer:
 // its screenshots are read back and checked at pixels the bundled episode makes certain, and its
 // run is compared with `velmora play`'s. Its options and PNG files are checked in-process.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -120,10 +120,10 @@ TEST(PreviewOptions, ReadsItsOwnAndPassesPlaysOn) {
     Testing::TempFolder folder("velmora-preview-options");
     const std::string shot = (folder.Path() / "a.png").string();
     PreviewOptions o;
-    ASSERT_EQ(ParsePreviewOptions({"--screenshot", shot + "@12.5", "--screenshot=" + shot + "@run:3", "--until=20",
-                                   "--unpaced", "--camera", "1,2,3,90,-10", "--size", "640x360", "--seconds", "30",
-                                   "--viewer", "jumps"},
-                                  o),
+    ASSERT_EQ(ParsePreviewOptions(
+                  {"--screenshot", shot + "@12.5", "--screenshot=" + shot + "@run:3", "--until=20", "--unpaced",
+                   "--camera", "1,2,3,90,-10", "--size", "640x360", "--seconds", "30", "--viewer", "jumps"},
+                  o),
               std::nullopt);
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[0].file, shot);
@@ -250,8 +250,8 @@ protected:
         // SDL and Mesa keep allocations until exit: leak checking of a sanitised build stays with our tests.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string env = std::string(withDisplay ? "DISPLAY=" + display->Name() : "env -u DISPLAY") +
-                                " SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS='" + (asan ? std::string(asan) + ":" : "") +
-                                "detect_leaks=0' ";
+                                " SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS='" +
+                                (asan ? std::string(asan) + ":" : "") + "detect_leaks=0' ";
         const std::string command =
             env + VELMORA_BINARY + " " + args + " >" + out.string() + " 2>" + err.string() + " </dev/null";
         const auto start = std::chrono::steady_clock::now();
@@ -298,8 +298,8 @@ TEST_F(PreviewWindow, TheTownsLitWindowsShowTheirColourWhereTheyStand) {
         int x, y;
         WindowPixel(window, 640, 360, x, y);
         EXPECT_TRUE(Near(lit.At(x, y), {0xFF, 0xD9, 0x8C}, 12))
-            << "window " << window << " at " << x << "," << y << ": " << lit.At(x, y)[0] << " " << lit.At(x, y)[1] << " "
-            << lit.At(x, y)[2];
+            << "window " << window << " at " << x << "," << y << ": " << lit.At(x, y)[0] << " " << lit.At(x, y)[1]
+            << " " << lit.At(x, y)[2];
         const auto d = dark.At(x, y);
         EXPECT_LT(d[0] + d[1] + d[2], 60) << "window " << window << " before it is lit";
     }
@@ -312,8 +312,10 @@ TEST_F(PreviewWindow, TheTownsLitWindowsShowTheirColourWhereTheyStand) {
 TEST_F(PreviewWindow, TheLoadingOverlayIsBlackDuringALoad) {
     // From the main menu the jumps viewer picks the school transition: the overlay hides its load.
     std::string shots;
-    for (int i = 0; i <= 120; ++i) shots += fmt::format(" --screenshot {}@run:{}", File(fmt::format("o{}.png", i)), 14 + i * 0.25);
-    const Ran r = Run("preview --unpaced --no-timing --quiet --menu --viewer jumps --size 320x180 --seconds 45" + shots);
+    for (int i = 0; i <= 120; ++i)
+        shots += fmt::format(" --screenshot {}@run:{}", File(fmt::format("o{}.png", i)), 14 + i * 0.25);
+    const Ran r =
+        Run("preview --unpaced --no-timing --quiet --menu --viewer jumps --size 320x180 --seconds 45" + shots);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     int covered = 0;
     for (int i = 0; i <= 120; ++i) {
@@ -326,9 +328,11 @@ TEST_F(PreviewWindow, TheLoadingOverlayIsBlackDuringALoad) {
         const Picture p = LoadPicture(name);
         // Black all round; the logo panel (0.8 × 0.2 m, its text at its left) where it stands, 2 m
         // ahead of the eye: its right part.
-        for (auto [x, y] : {std::pair{5, 175}, std::pair{315, 175}, std::pair{5, 50}, std::pair{315, 50}, std::pair{160, 160}})
+        for (auto [x, y] :
+             {std::pair{5, 175}, std::pair{315, 175}, std::pair{5, 50}, std::pair{315, 50}, std::pair{160, 160}})
             EXPECT_EQ(p.At(x, y), (std::array<int, 3>{0, 0, 0})) << name << " at " << x << "," << y;
-        EXPECT_TRUE(Near(p.At(185, 90), {46, 46, 56}, 3)) << name << ": " << p.At(185, 90)[0] << " " << p.At(185, 90)[1] << " " << p.At(185, 90)[2];
+        EXPECT_TRUE(Near(p.At(185, 90), {46, 46, 56}, 3))
+            << name << ": " << p.At(185, 90)[0] << " " << p.At(185, 90)[1] << " " << p.At(185, 90)[2];
     }
     EXPECT_GT(covered, 0) << "the overlay was never shown between 14 s and 44 s of the run";
 }
