@@ -116,10 +116,12 @@ public:
 
         const double story = record.StoryTime(), run = world.GetClock().UnscaledTime();
         auto due = [&](const PreviewScreenshot& s) { return (s.runClock ? run : story) >= s.seconds; };
-        if (!held_ || std::any_of(pending_.begin(), pending_.end(), due)) Draw(world, record, eye);
+        // A held picture stays on the screen: nothing is drawn or swapped (but a screenshot is drawn fresh).
+        const bool drawing = !held_ || std::any_of(pending_.begin(), pending_.end(), due);
+        if (drawing) Draw(world, record, eye);
         TakeScreenshots(due, story, run);
         if (options_.until && story >= *options_.until) player_.RequestStop();
-        window_.Present();
+        if (drawing) window_.Present();
         const auto drawn = Clock::now();
         figures_.drawMillis.push_back(std::chrono::duration<float, std::milli>(drawn - start).count());
 
