@@ -200,7 +200,7 @@ private:
         const Engine::WorldPictureCounts counts = Engine::DrawWorld(world, Engine::HeadsetRuntime::Current(), canvas_);
         overlayShown_ = counts.overlay;
         DrawSubtitle();
-        DrawStrip(world, record, counts.overlay, useFreeCamera_ ? "free camera" : (eye.found ? "eye" : "head pose"));
+        DrawStrip(world, record, counts, useFreeCamera_ ? "free camera" : (eye.found ? "eye" : "head pose"));
         canvas_.End();
     }
 
@@ -215,15 +215,18 @@ private:
         canvas_.ScreenText(subtitle_, x, y, h, Engine::Color(1.0f, 1.0f, 0.92f));
     }
 
-    void DrawStrip(const Engine::World& world, const RunRecorder& record, bool overlay, const char* cameraName) {
+    void DrawStrip(const Engine::World& world, const RunRecorder& record, const Engine::WorldPictureCounts& counts,
+                   const char* cameraName) {
         const float stepMicros = record.Frames().empty() ? 0.0f : record.Frames().back().micros;
         const float drawMillis = figures_.drawMillis.empty() ? 0.0f : figures_.drawMillis.back();
         const std::string scene = record.CurrentScene().empty() ? "-" : record.CurrentScene();
         const std::string first = fmt::format("story {:.2f} s   {}   {}", record.StoryTime(), scene, StateText(record));
-        const std::string second =
-            fmt::format("run {:.2f} s, frame {}   step {:.2f} ms   draw {:.1f} ms   {}{}{}",
-                        world.GetClock().UnscaledTime(), world.GetClock().FrameCount(), stepMicros / 1000.0f,
-                        drawMillis, cameraName, overlay ? "   overlay" : "", held_ ? "   held" : "");
+        const std::string second = fmt::format(
+            "run {:.2f} s, frame {}   step {:.2f} ms   draw {:.1f} ms   {}   {} renderers, {} lights, {} particles, {} "
+            "images{}{}",
+            world.GetClock().UnscaledTime(), world.GetClock().FrameCount(), stepMicros / 1000.0f, drawMillis,
+            cameraName, counts.renderers, counts.lights, counts.particles, counts.panels,
+            counts.overlay ? "   overlay" : "", held_ ? "   held" : "");
         // Lines 15 pixels high, smaller when the window is too narrow for them.
         float h = 15.0f, w1 = 0, w2 = 0, th = 0;
         canvas_.MeasureText(first, h, w1, th);
