@@ -22,7 +22,9 @@ constexpr const char* EXIT_CODES = R"(Exit codes (the same for every command):
        report of the run so far
 )";
 
-const std::vector<std::string> COMMANDS = {"play", "check", "help"};
+const std::vector<std::string> COMMANDS = {"play", "check", "help", "preview"};
+
+CommandFunction previewCommand = nullptr;  // set by the preview window's code when it is built
 
 // The watchable properties, a few lines each.
 std::string WatchHelp() {
@@ -49,6 +51,7 @@ std::string MainUsage() {
 Usage:
   velmora play [EPISODE] [options]   play an episode (the bundled one by default) from boot to end
   velmora check [EPISODE]            load every content file of an episode and report its errors
+  velmora preview [EPISODE] [opts]   play it in a desktop window, in real time (play's options too)
   velmora help [COMMAND]             the usage of a command
   velmora --help | --version
 
@@ -91,6 +94,8 @@ Options:
                        EXIT_CODES);
 }
 
+void RegisterPreviewCommand(CommandFunction run) { previewCommand = run; }
+
 int RunCli(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -111,6 +116,7 @@ int RunCli(const std::vector<std::string>& args) {
         if (topic.empty()) fmt::print("{}", MainUsage());
         else if (topic == "play") fmt::print("{}", PlayUsage());
         else if (topic == "check") fmt::print("{}", CheckUsage());
+        else if (topic == "preview" && previewCommand) return previewCommand({"--help"});
         else return RunCli(std::vector<std::string>{topic});
         return EXIT_OK;
     }
@@ -127,6 +133,11 @@ int RunCli(const std::vector<std::string>& args) {
         return Player(std::move(options)).Run();
     }
     if (args[0] == "check") return RunCheck({args.begin() + 1, args.end()});
+    if (args[0] == "preview") {
+        if (previewCommand) return previewCommand({args.begin() + 1, args.end()});
+        PrintError("this build has no preview window (it was configured with -DVELMORA_PREVIEW=OFF)");
+        return EXIT_REFUSED;
+    }
     if (auto meant = ClosestMatch(args[0], COMMANDS))
         PrintError(fmt::format("unknown command '{}'; did you mean {}?", args[0], *meant));
     else if (args[0].rfind("-", 0) == 0) PrintError(fmt::format("unknown option '{}' (see velmora --help)", args[0]));

@@ -28,4 +28,8 @@ std::string MainUsage();
 std::string PlayUsage();
 std::string CheckUsage();
 
+// `velmora preview`: built only with the preview window, whose code registers it at start-up.
+using CommandFunction = int (*)(const std::vector<std::string>& args);
+void RegisterPreviewCommand(CommandFunction run);
+
 }  // namespace Velmora::App

@@ -363,6 +363,7 @@ bool Player::Ended(const Engine::World& world, const Plan& plan, Played& played)
     const Engine::Clock& clock = world.GetClock();
     if (world.QuitRequested()) return true;
     if (InterruptScope::Signal() != 0) return true;
+    if (stopRequested_) return true;
     if (options_.frames && clock.FrameCount() >= *options_.frames) return true;
     if (options_.seconds && clock.GameTime() >= *options_.seconds) return true;
     if (!options_.frames && !options_.seconds && clock.UnscaledTime() >= plan.settings.maxSeconds) {

@@ -67,6 +67,8 @@ public:
     void SetFrameObserver(std::function<void(const Engine::World&, const RunRecorder&)> observer) {
         frameObserver_ = std::move(observer);
     }
+    // Ends the run before the next frame, as a frame limit would (a window closed, say).
+    void RequestStop() { stopRequested_ = true; }
 
 private:
     struct Plan;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<RunRecorder> recorder_;
     std::unique_ptr<WatchRecord> watches_;
     std::function<void(const Engine::World&, const RunRecorder&)> frameObserver_;
+    bool stopRequested_ = false;
 };
 
 }  // namespace Velmora::App

@@ -72,6 +72,11 @@ foreach(entry ${VELMORA_LAYERS})
   if(layer STREQUAL "core")
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/core/(pause|flow)/")
   endif()
+  # The desktop window links SDL and OpenGL: a library of its own (CMakeLists.txt), so nothing else
+  # of the engine needs them.
+  if(layer STREQUAL "platform")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/platform/window/")
+  endif()
   set(lib velmora_${layer})
   if(srcs)
     add_library(${lib} OBJECT ${srcs})
