@@ -5,9 +5,18 @@
 
 namespace Velmora {
 
-void AttachmentFiller::Start() { GlobalAttachmentsManager::AddAttachments(sceneAttachments); }
+void AttachmentFiller::Start() {
+    published = true;
+    GlobalAttachmentsManager::AddAttachments(sceneAttachments);
+}
 
-void AttachmentFiller::OnDisable() { GlobalAttachmentsManager::RemoveAttachments(sceneAttachments); }
+// A filler disabled before its first frame (a run stopped at once, a scene unloaded as it woke)
+// published nothing, so it has nothing to withdraw and nothing to report missing.
+void AttachmentFiller::OnDisable() {
+    if (!published) return;
+    published = false;
+    GlobalAttachmentsManager::RemoveAttachments(sceneAttachments);
+}
 
 }  // namespace Velmora
 

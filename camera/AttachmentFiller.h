@@ -20,6 +20,9 @@ public:
     void Visit(V& v) {
         v("sceneAttachments", sceneAttachments);
     }
+
+private:
+    bool published = false;  // Start ran: its names went to the table (or were refused there)
 };
 
 }  // namespace Velmora

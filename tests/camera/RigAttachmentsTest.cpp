@@ -105,6 +105,22 @@ TEST(GlobalAttachmentsTest, AFillerRefusedAsADuplicateLeavesTheOwnersNameWhenItG
     EXPECT_FALSE(GlobalAttachmentsManager::objectsToAttachTo.contains("lantern"));
 }
 
+TEST(GlobalAttachmentsTest, AFillerGoneBeforeItsFirstFrameWithdrawsNothing) {
+    CameraRig r;
+    Engine::Transform* mine = r.Point("Mine", {});
+    Engine::Transform* other = r.Point("Other", {});
+    GlobalAttachmentsManager::AddAttachments({{"Lantern", other}});
+    auto* filler = r.world.CreateGameObject("Filler", r.story)->AddComponent<Velmora::AttachmentFiller>();
+    filler->sceneAttachments = {{"Lantern", mine}, {"Kite", mine}};
+    Engine::CaptureSink log;
+    int cleans = 0;
+    GlobalAttachmentsManager::OnCleanAttachments.Subscribe([&] { ++cleans; });
+    filler->SetEnabled(false);  // before any frame: it never published
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    EXPECT_EQ(cleans, 0);
+    EXPECT_EQ(GlobalAttachmentsManager::GetAttachment("lantern"), other);
+}
+
 // ---------------------------------------------------------------- fillers and followers
 
 TEST(GlobalAttachmentsTest, FollowerLooksUpOnlyWhenAFillerPublishesAfterItStarted) {
