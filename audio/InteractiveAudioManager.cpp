@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "interactivity/OnParticleTriggerProxy.h"
 #include "platform/reflect/Registry.h"
 #include "platform/scene/Journal.h"
 #include "platform/scene/Transform.h"
@@ -12,10 +13,6 @@ VELMORA_COMPONENT(Velmora::InteractiveAudioManager);
 namespace Velmora {
 
 namespace {
-
-constexpr Engine::ParticleSystemTriggerEventType TRIGGER_KINDS[] = {
-    Engine::ParticleSystemTriggerEventType::Inside, Engine::ParticleSystemTriggerEventType::Outside,
-    Engine::ParticleSystemTriggerEventType::Enter, Engine::ParticleSystemTriggerEventType::Exit};
 
 float SquaredDistance(const Engine::GameObject* hand, const Engine::Vector3& to) {
     if (!hand) return std::numeric_limits<float>::infinity();
@@ -58,11 +55,14 @@ void InteractiveAudioManager::SubscribeToEvents() {
         ++strings;
     }
     int listened = 0;
-    for (const Engine::Ref<Engine::ParticleSystem>& e : explosions) {
-        Engine::ParticleSystem* explosion = e.Get();
+    for (size_t i = 0; i < explosions.size(); ++i) {
+        Engine::ParticleSystem* explosion = explosions[i].Get();
         if (!explosion) continue;
-        explosion->onParticleTrigger.Subscribe([self](Engine::ParticleSystem* system) {
-            if (InteractiveAudioManager* m = self.Get()) m->OnExplosionTrigger(system);
+        // One call per particle the explosion's trigger pass lists, through a proxy on its object.
+        auto* proxy = explosion->GetGameObject()->AddComponent<OnParticleTriggerProxy>();
+        proxy->AddParticleTrigger(explosion);
+        proxy->OnParticleTrigger.Subscribe([self, i](const Engine::Particle& particle) {
+            if (InteractiveAudioManager* m = self.Get()) m->OnExplosionParticle(m->explosions[i].Get(), particle);
         });
         ++listened;
     }
@@ -90,14 +90,11 @@ void InteractiveAudioManager::ParticleTrigger(const Engine::Vector3& particlePos
     Engine::Sound::PostEvent(EXPLOSION_EVENT, NearerHand(particlePosition));
 }
 
-void InteractiveAudioManager::OnExplosionTrigger(Engine::ParticleSystem* system) {
-    if (!system) return;
+void InteractiveAudioManager::OnExplosionParticle(const Engine::ParticleSystem* system,
+                                                  const Engine::Particle& particle) {
     // Particles of a locally simulated system are kept in its own space; the hands are in the world's.
-    const bool local = system->main.simulationSpace == Engine::ParticleSystemSimulationSpace::Local;
-    const Engine::Transform* space = system->GetTransform();
-    for (Engine::ParticleSystemTriggerEventType kind : TRIGGER_KINDS)
-        for (const Engine::Particle& p : system->TriggerParticles(kind))
-            ParticleTrigger(local ? space->TransformPoint(p.position) : p.position);
+    const bool local = system && system->main.simulationSpace == Engine::ParticleSystemSimulationSpace::Local;
+    ParticleTrigger(local ? system->GetTransform()->TransformPoint(particle.position) : particle.position);
 }
 
 }  // namespace Velmora

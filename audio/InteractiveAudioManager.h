@@ -81,7 +81,7 @@ private:
         return s ? s->StringPercentage() : 0.0f;
     }
     void SubscribeToEvents();
-    void OnExplosionTrigger(Engine::ParticleSystem* system);
+    void OnExplosionParticle(const Engine::ParticleSystem* system, const Engine::Particle& particle);
 
     bool subscribed_ = false;
 };

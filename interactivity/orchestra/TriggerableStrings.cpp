@@ -37,8 +37,8 @@ void TriggerableStrings::Awake() {
     // canTrigger and triggeredTimer start false and 0; not reset here, since a manager switched on
     // with its strings may play them before they wake.
     colorID = Engine::Shader::PropertyToID(COLOR_NAME);
-    host->onParticleTrigger.Subscribe(this, &TriggerableStrings::ReceiveOnParticleTrigger);
-    subscribed_ = true;
+    // The listener holds its receivers weakly: a destroyed string is passed over, never told.
+    OnParticleTriggerListener::AddReceiver(host, this);
     renderers.clear();
     for (Engine::Renderer* r : host->GetComponentsInChildren<Engine::Renderer>(true)) renderers.emplace_back(r);
     for (const auto& parent : rendererParentsToColorize)
@@ -49,30 +49,26 @@ void TriggerableStrings::Awake() {
     audioVolume = 0.0f;
 }
 
-void TriggerableStrings::OnDestroy() {
-    if (!subscribed_) return;
-    if (Engine::ParticleSystem* host = onParticleListenerHost.Get())
-        host->onParticleTrigger.Unsubscribe(this, &TriggerableStrings::ReceiveOnParticleTrigger);
-    subscribed_ = false;
-}
-
-void TriggerableStrings::ReceiveOnParticleTrigger(Engine::ParticleSystem*) {
+void TriggerableStrings::ReceiveOnParticleTrigger(std::vector<Engine::Particle>& insideParticle,
+                                                  std::vector<Engine::Particle>&,
+                                                  std::vector<Engine::Particle>& enterParticle,
+                                                  std::vector<Engine::Particle>&) {
     if (canTrigger && IsEnabled()) {
         const double now = Engine::Time::GameTime();
         if (now - lastTriggerTime_ >
             TOUCH_GAP_STEPS * Engine::Time::FixedDeltaTime() + Engine::Time::DeltaTime() + 1e-6)
-            NoteTouch();
+            NoteTouch(enterParticle, insideParticle);
         lastTriggerTime_ = now;
     }
     triggered = true;
 }
 
 // Names the hand nearer to the first particle reported inside.
-void TriggerableStrings::NoteTouch() {
+void TriggerableStrings::NoteTouch(const std::vector<Engine::Particle>& entered,
+                                   const std::vector<Engine::Particle>& inside) {
     const Engine::ParticleSystem* host = onParticleListenerHost.Get();
     if (!host) return;
-    std::span<const Engine::Particle> touched = host->TriggerParticles(Engine::ParticleSystemTriggerEventType::Enter);
-    if (touched.empty()) touched = host->TriggerParticles(Engine::ParticleSystemTriggerEventType::Inside);
+    const std::vector<Engine::Particle>& touched = entered.empty() ? inside : entered;
     Vector3 where = host->GetTransform()->Position();
     if (!touched.empty()) {
         where = touched.front().position;

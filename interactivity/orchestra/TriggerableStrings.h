@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "interactivity/IActivatableString.h"
+#include "interactivity/OnParticleTriggerListener.h"
 #include "interactivity/Triggerable.h"
 #include "platform/anim/AnimationCurve.h"
 #include "platform/anim/Gradient.h"
@@ -39,7 +40,9 @@
 
 namespace Velmora {
 
-class TriggerableStrings final : public Triggerable, public IActivatableString {
+class TriggerableStrings final : public Triggerable,
+                                 public IActivatableString,
+                                 public OnParticleTriggerListener::IReceiver {
 public:
     static constexpr const char* COLOR_NAME = "_Color";
 
@@ -74,7 +77,11 @@ public:
     void Pause() override { SetEnabled(false); }
     void Resume() override { SetEnabled(true); }
 
-    void ReceiveOnParticleTrigger(Engine::ParticleSystem* system);
+    // Told by the host's trigger listener after every trigger pass that listed a particle.
+    void ReceiveOnParticleTrigger(std::vector<Engine::Particle>& insideParticle,
+                                  std::vector<Engine::Particle>& outsideParticle,
+                                  std::vector<Engine::Particle>& enterParticle,
+                                  std::vector<Engine::Particle>& exitParticle) override;
     // Sets the threshold (one per string: the last subscriber's counts) and subscribes; the token
     // unsubscribes.
     Engine::EventToken AddActivationListener(float activationPercentage,
@@ -85,7 +92,6 @@ public:
     float GetAudioVolume(size_t stringIndex) const;
 
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
 
     template <class V>
@@ -102,7 +108,7 @@ public:
 
 private:
     void ColorRenderers(float level);
-    void NoteTouch();
+    void NoteTouch(const std::vector<Engine::Particle>& entered, const std::vector<Engine::Particle>& inside);
 
     std::vector<Engine::Ref<Engine::Renderer>> renderers;
     std::vector<Engine::MaterialPropertyBlock*> props;
@@ -112,7 +118,6 @@ private:
     // step still has the string touched as the last pass found it.
     double lastPassTime_ = -1.0;
     bool touchedAtLastPass_ = false;
-    bool subscribed_ = false;
 };
 
 class TriggerableStringsManager final : public Engine::Component {

@@ -13,6 +13,7 @@
 #include "audio/TestSoundPackage.h"
 #include "core/ApplicationEvents.h"
 #include "core/ApplicationManager.h"
+#include "interactivity/OnParticleTriggerProxy.h"
 #include "platform/assets/ApplicationPaths.h"
 #include "platform/base/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -183,6 +184,8 @@ TEST_F(InteractiveAudioTest, EveryParticleAnExplosionReportsPostsOneEventOnTheNe
     EXPECT_GE(onLeft, 6u);
     EXPECT_EQ(onLeft % 3, 0u) << "each pass posts once per listed particle";
     EXPECT_EQ(Posted(InteractiveAudioManager::EXPLOSION_EVENT, right), 0u);
+    EXPECT_NE(explosionObject->GetComponent<Velmora::OnParticleTriggerProxy>(), nullptr)
+        << "the calls come through the fan-out's proxy on the explosion's object";
 }
 
 TEST_F(InteractiveAudioTest, AFailingSoundCallIsLoggedWithItsCodeAndTheSceneGoesOn) {

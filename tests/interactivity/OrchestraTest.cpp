@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MaterialPropertyBlockDictionary.h"
+#include "interactivity/OnParticleTriggerListener.h"
 #include "interactivity/orchestra/Orchestra.h"
 #include "interactivity/orchestra/TriggerableStrings.h"
 #include "interactivity/orchestra/TriggerableStringsTrack.h"
@@ -326,8 +327,9 @@ struct StringsTest : Fixture {
     }
     // Frames in which the string is touched (a particle report before each).
     void Touched(int n) {
+        std::vector<Engine::Particle> inside, outside, enter, exit;
         for (int i = 0; i < n; ++i) {
-            strings->ReceiveOnParticleTrigger(nullptr);
+            strings->ReceiveOnParticleTrigger(inside, outside, enter, exit);
             world.Step();
         }
     }
@@ -416,6 +418,7 @@ TEST_F(StringsTest, AHandHeldAmongTheParticlesRaisesTheLevelSteadilyBetweenTrigg
     strings->activationCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     s->SetActive(true);
     strings->AddActivationListener(0.5f, [this](Vector3 p) { activations.push_back(p); });
+    ASSERT_NE(s->GetComponent<Velmora::OnParticleTriggerListener>(), nullptr) << "the string hears its host's fan-out";
     strings->Play();
     float last = strings->StringPercentage();
     for (int frame = 0; frame < 100; ++frame) {
