@@ -8,32 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RunRecordJson.h"
+
 namespace Velmora::App {
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using namespace RecordJson;
 
 // The page's style and script, at the end of the file.
 extern const char* const PAGE_STYLE;
 extern const char* const PAGE_SCRIPT;
-
-json Time(double seconds) {
-    if (seconds == RunRecorder::NONE) return nullptr;
-    return std::round(seconds * 1e6) / 1e6;
-}
-json Rounded(double value) { return std::round(value * 1e6) / 1e6; }
-json Micros(double micros) { return std::round(micros * 10.0) / 10.0; }
-json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
-
-json Cost(const RunRecorder::FrameCost& c) {
-    return {{"frames", c.frames},
-            {"medianMicros", Micros(c.medianMicros)},
-            {"p99Micros", Micros(c.p99Micros)},
-            {"maxMicros", Micros(c.maxMicros)},
-            {"maxAt", Time(c.maxAt)},
-            {"overBudget", c.overBudget}};
-}
 
 // Lanes in the order names were first met: a scene played twice has both stays on one lane.
 template <class Records, class NameOf>
@@ -45,50 +30,21 @@ std::vector<int> Lanes(const Records& records, NameOf nameOf) {
     return out;
 }
 
-json Scenes(const RunRecorder& r, bool timed) {
-    json out = json::array();
+// The record's scenes and packs, each with the lane the page draws it on.
+json SceneLanes(const RunRecorder& r, bool timed) {
+    json out = RecordJson::Scenes(r);
     const std::vector<int> lanes = Lanes(r.Scenes(), [](const auto& s) { return s.name; });
-    for (size_t i = 0; i < r.Scenes().size(); ++i) {
-        const RunRecorder::SceneRecord& s = r.Scenes()[i];
-        const auto slack = s.Slack();
-        json scene = {{"name", s.name},
-                      {"lane", lanes[i]},
-                      {"loadStarted", Time(s.loadStarted)},
-                      {"loaded", Time(s.loaded)},
-                      {"due", Time(s.due)},
-                      {"slack", slack ? Rounded(*slack) : json(nullptr)},
-                      {"started", Time(s.started)},
-                      {"finished", Time(s.finished)},
-                      {"unloaded", Time(s.unloaded)}};
-        if (timed) scene["frameCost"] = Cost(r.FrameCostOfScene(i));
-        out.push_back(std::move(scene));
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i]["lane"] = lanes[i];
+        if (timed) out[i]["frameCost"] = Cost(r.FrameCostOfScene(i));
     }
     return out;
 }
 
-json Packs(const RunRecorder& r) {
-    json out = json::array();
+json PackLanes(const RunRecorder& r) {
+    json out = RecordJson::Packs(r);
     const std::vector<int> lanes = Lanes(r.Packs(), [](const auto& p) { return p.id; });
-    for (size_t i = 0; i < r.Packs().size(); ++i) {
-        const RunRecorder::PackRecord& p = r.Packs()[i];
-        out.push_back({{"id", p.id},
-                       {"lane", lanes[i]},
-                       {"loadStarted", Time(p.loadStarted)},
-                       {"loaded", Time(p.loaded)},
-                       {"unloaded", Time(p.unloaded)},
-                       {"interrupted", p.interrupted ? Time(p.interruptedAt) : json(nullptr)}});
-    }
-    return out;
-}
-
-json States(const RunRecorder& r) {
-    json out = json::array();
-    for (const auto& s : r.States())
-        out.push_back({{"machine", s.chapter ? "chapter" : "application"},
-                       {"name", s.name},
-                       {"entered", Time(s.entered)},
-                       {"exited", Time(s.exited)},
-                       {"scene", TextOrNull(s.scene)}});
+    for (size_t i = 0; i < out.size(); ++i) out[i]["lane"] = lanes[i];
     return out;
 }
 
@@ -269,8 +225,8 @@ std::string RunPageDataJson(const RunRecorder& record, const RunSummary& summary
     for (const RunRecorder::ClockPoint& p : record.StoryClock()) clock.push_back({Time(p.time), Time(p.storyTime)});
     data["storyClock"] = std::move(clock);
     data["states"] = States(record);
-    data["scenes"] = Scenes(record, timed);
-    data["packs"] = Packs(record);
+    data["scenes"] = SceneLanes(record, timed);
+    data["packs"] = PackLanes(record);
     json counters = json::array();
     for (const RunRecorder::CounterSample& c : record.Counters())
         counters.push_back({Time(c.time), c.storyScenes, c.packsLoading, c.packsResident});

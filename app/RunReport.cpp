@@ -5,68 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Interrupt.h"
+#include "app/RunRecordJson.h"
 
 namespace Velmora::App {
 
 namespace {
 
-// Members stay in the order the format document lists them.
-using json = nlohmann::ordered_json;
-
-// A time in seconds to the microsecond, or null for one that never came.
-json Time(double seconds) {
-    if (seconds == RunRecorder::NONE) return nullptr;
-    return std::round(seconds * 1e6) / 1e6;
-}
-
-json Micros(double micros) { return std::round(micros * 10.0) / 10.0; }
-
-json Cost(const RunRecorder::FrameCost& c) {
-    return {{"frames", c.frames},
-            {"medianMicros", Micros(c.medianMicros)},
-            {"p99Micros", Micros(c.p99Micros)},
-            {"maxMicros", Micros(c.maxMicros)},
-            {"maxAt", Time(c.maxAt)},
-            {"overBudget", c.overBudget}};
-}
-
-json States(const RunRecorder& r) {
-    json out = json::array();
-    for (const auto& s : r.States())
-        out.push_back({{"machine", s.chapter ? "chapter" : "application"},
-                       {"name", s.name},
-                       {"entered", Time(s.entered)},
-                       {"exited", Time(s.exited)},
-                       {"scene", s.scene.empty() ? json(nullptr) : json(s.scene)}});
-    return out;
-}
-
-json Scenes(const RunRecorder& r) {
-    json out = json::array();
-    for (const auto& s : r.Scenes()) {
-        const auto slack = s.Slack();
-        out.push_back({{"name", s.name},
-                       {"loadStarted", Time(s.loadStarted)},
-                       {"loaded", Time(s.loaded)},
-                       {"due", Time(s.due)},
-                       {"slack", slack ? json(std::round(*slack * 1e6) / 1e6) : json(nullptr)},
-                       {"started", Time(s.started)},
-                       {"finished", Time(s.finished)},
-                       {"unloaded", Time(s.unloaded)}});
-    }
-    return out;
-}
-
-json Packs(const RunRecorder& r) {
-    json out = json::array();
-    for (const auto& p : r.Packs())
-        out.push_back({{"id", p.id},
-                       {"loadStarted", Time(p.loadStarted)},
-                       {"loaded", Time(p.loaded)},
-                       {"unloaded", Time(p.unloaded)},
-                       {"interrupted", p.interrupted ? Time(p.interruptedAt) : json(nullptr)}});
-    return out;
-}
+using namespace RecordJson;
 
 json Signals(const RunRecorder& r) {
     json out = json::array();
@@ -100,8 +45,6 @@ json Notes(const RunRecorder& r) {
     }
     return out;
 }
-
-json Rounded(double value) { return std::round(value * 1e6) / 1e6; }
 
 json Watches(const WatchRecord& record) {
     json out = json::array();
