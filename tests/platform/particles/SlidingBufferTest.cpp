@@ -29,8 +29,8 @@ TEST(SlidingBuffer, MatchesAVectorUnderRandomEditsWithoutGrowingPastItsRoom) {
             } else if (pick < 85) {
                 const size_t n = Random::Hash(seed + 100, step) % 6;
                 buffer.drop_front(n);
-                expected.erase(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(
-                                                                       std::min(n, expected.size())));
+                expected.erase(expected.begin(),
+                               expected.begin() + static_cast<std::ptrdiff_t>(std::min(n, expected.size())));
             } else if (pick < 95) {
                 const size_t n = Random::Hash(seed + 200, step) % (expected.size() + 1);
                 buffer.resize(n);
