@@ -1,4 +1,5 @@
 // The particle list: a vector whose front is dropped without moving the rest.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
