@@ -716,8 +716,13 @@ bool ParticleSystem::AdvanceParticle(Particle& p, float dt, const StepContext& c
 }
 
 void ParticleSystem::RemoveDead() {
-    // By runs: the oldest die first, so the live ones mostly move down in one block.
+    // The oldest die first: the dead at the front are dropped without moving the rest, and the
+    // live ones after a dead one move down by runs.
     auto alive = [this](size_t i) { return particles_[i].remainingLifetime > 0.0f; };
+    size_t front = 0;
+    while (front < particles_.size() && !alive(front)) ++front;
+    particles_.drop_front(front);
+    insideMasks_.drop_front(front);
     const size_t n = particles_.size();
     size_t w = 0;
     for (size_t i = 0; i < n;) {
@@ -725,12 +730,8 @@ void ParticleSystem::RemoveDead() {
         const size_t start = i;
         while (i < n && alive(i)) ++i;
         if (start != w) {
-            std::copy(particles_.begin() + static_cast<std::ptrdiff_t>(start),
-                      particles_.begin() + static_cast<std::ptrdiff_t>(i),
-                      particles_.begin() + static_cast<std::ptrdiff_t>(w));
-            std::copy(insideMasks_.begin() + static_cast<std::ptrdiff_t>(start),
-                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(i),
-                      insideMasks_.begin() + static_cast<std::ptrdiff_t>(w));
+            std::copy(particles_.begin() + start, particles_.begin() + i, particles_.begin() + w);
+            std::copy(insideMasks_.begin() + start, insideMasks_.begin() + i, insideMasks_.begin() + w);
         }
         w += i - start;
     }

@@ -94,6 +94,7 @@
 #include "platform/particles/Particle.h"
 #include "platform/particles/ParticleRandom.h"
 #include "platform/particles/ParticleSystemModules.h"
+#include "platform/particles/SlidingBuffer.h"
 #include "platform/physics/PhysicsShape.h"
 #include "platform/scene/Component.h"
 #include "platform/sequencer/ITimeControl.h"
@@ -262,8 +263,8 @@ private:
     World* world_ = nullptr;
     World* fixedStepWorld_ = nullptr;  // whose fixed steps run the trigger pass
 
-    std::vector<Particle> particles_;
-    std::vector<uint64_t> insideMasks_;  // per particle: the trigger colliders it was inside at the last pass
+    SlidingBuffer<Particle> particles_;
+    SlidingBuffer<uint64_t> insideMasks_;  // per particle: the trigger colliders it was inside at the last pass
     std::vector<Particle> triggerLists_[4];
     std::vector<EmissionSurfacePoint> surfacePoints_;
     std::vector<PhysicsShape> triggerShapes_;
