@@ -304,9 +304,9 @@ TEST_F(LifecycleTest, HeldFirstFrameCallsWaitInTheirSceneAndRejoinTheQueueInOrde
     make("later");
     calls.clear();
     world.Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"moved.Start", "later.Start", "moved.Update", "other.Update",
-                                               "later.Update", "moved.LateUpdate", "other.LateUpdate",
-                                               "later.LateUpdate"}))
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"moved.Start", "later.Start", "moved.Update", "other.Update", "later.Update",
+                                        "moved.LateUpdate", "other.LateUpdate", "later.LateUpdate"}))
         << "only the moved one leaves the wait";
     wake(4);
     world.ReleaseStarts(staged);
