@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <fmt/format.h>
@@ -84,6 +85,13 @@ void BM_FilmScaleEpisode(benchmark::State& state) {
         cpuMax = std::max(cpuMax, run->frames[i].cpuMicros);
         cpuOver += run->frames[i].cpuMicros > 2000.0f;
     }
+    // VELMORA_BENCH_FRAMES: list the frames whose own work passed 1.5 ms, to find what they did.
+    if (std::getenv("VELMORA_BENCH_FRAMES"))
+        for (size_t i = 1; i < run->frames.size(); ++i)
+            if (const auto& f = run->frames[i]; f.cpuMicros > 1500.0f)
+                std::fprintf(stderr, "frame %zu: cpu %.0f us, wall %.0f us, story scenes %d%s\n", i,
+                             static_cast<double>(f.cpuMicros), static_cast<double>(f.micros), f.storyScenes,
+                             f.packsLoading ? ", packs loading" : "");
     state.counters["frame_max_cpu_us"] = cpuMax;
     state.counters["frames_over_2ms_cpu"] = static_cast<double>(cpuOver);
     state.counters["frames"] = static_cast<double>(s.frames);

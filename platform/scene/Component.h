@@ -87,7 +87,8 @@ private:
     uint64_t serial_ = 0;
     uint32_t routineCount_ = 0;
     int executionOrder_ = 0;
-    uint32_t startSlot_ = 0;     // its place in the world's start queue, while startQueued_
+    uint64_t startOrder_ = 0;    // when it was queued for its first-frame call (the queues' order)
+    uint32_t startSlot_ = 0;     // its place in its start queue (the world's or its scene's held one)
     uint32_t deferredSlot_ = 0;  // its place in the held-back batch, while awakeDeferred_
     bool enabled_ = true;
     bool awoken_ = false;

@@ -7,6 +7,7 @@
 
 namespace Engine {
 
+class Component;
 class GameObject;
 class World;
 
@@ -42,6 +43,9 @@ private:
     bool staged_ = false;      // built, not yet added: components added to it wait
     bool holdStarts_ = false;  // being woken: first-frame calls wait until the whole scene is
     std::vector<GameObject*> roots_;
+    // While holdStarts_: its components' first-frame calls, in the order they were queued, kept
+    // apart so the frames before the release do not walk them.
+    std::vector<Component*> heldStarts_;
 };
 
 }  // namespace Engine

@@ -283,7 +283,56 @@ void World::Wake(Component* c, const detail::Anchor* anchor) {
 }
 
 void World::ReleaseStarts(Scene* scene) {
-    if (scene) scene->holdStarts_ = false;
+    if (!scene || !scene->holdStarts_) return;
+    scene->holdStarts_ = false;
+    // A release from inside a first-frame call joins the queue once the pass is over.
+    if (runningStarts_) releasedWhileStarting_.push_back(scene);
+    else MergeHeldStarts(scene);
+}
+
+std::vector<Component*>& World::StartQueueOf(Component* c) {
+    Scene* scene = c->gameObject_->scene_;
+    return scene->holdStarts_ ? scene->heldStarts_ : startQueue_;
+}
+
+void World::QueueStart(Component* c) {
+    std::vector<Component*>& queue = StartQueueOf(c);
+    c->startSlot_ = static_cast<uint32_t>(queue.size());
+    queue.push_back(c);
+}
+
+// Clears c's entry in the start queue that holds it (the world's, or its scene's while held).
+void World::Unqueue(Component* c) {
+    if (!c->startQueued_) return;
+    for (std::vector<Component*>* queue : {&startQueue_, &c->gameObject_->scene_->heldStarts_})
+        if (c->startSlot_ < queue->size() && (*queue)[c->startSlot_] == c) (*queue)[c->startSlot_] = nullptr;
+}
+
+void World::InsertByStartOrder(std::vector<Component*>& queue, Component* c) {
+    queue.erase(std::remove(queue.begin(), queue.end(), nullptr), queue.end());
+    auto at = std::upper_bound(queue.begin(), queue.end(), c,
+                               [](const Component* a, const Component* b) { return a->startOrder_ < b->startOrder_; });
+    at = queue.insert(at, c);
+    for (auto i = static_cast<size_t>(at - queue.begin()); i < queue.size(); ++i)
+        queue[i]->startSlot_ = static_cast<uint32_t>(i);
+}
+
+// Puts a released scene's held first-frame calls into the world's queue where their order puts
+// them, as if they had waited there.
+void World::MergeHeldStarts(Scene* scene) {
+    std::vector<Component*>& held = scene->heldStarts_;
+    if (held.empty()) return;
+    const auto byOrder = [](const Component* a, const Component* b) { return a->startOrder_ < b->startOrder_; };
+    const auto gone = [](const Component* c) { return c == nullptr; };
+    held.erase(std::remove_if(held.begin(), held.end(), gone), held.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
+    startMerge_.clear();
+    startMerge_.reserve(startQueue_.size() + held.size());
+    std::merge(startQueue_.begin(), startQueue_.end(), held.begin(), held.end(), std::back_inserter(startMerge_),
+               byOrder);
+    startQueue_.swap(startMerge_);
+    std::vector<Component*>().swap(held);
+    for (size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->startSlot_ = static_cast<uint32_t>(i);
 }
 
 void World::DiscardStagedScene(int sceneHandle) {
@@ -358,11 +407,28 @@ void World::AddRoot(GameObject* go, Scene* scene) { scene->roots_.push_back(go);
 
 void World::MoveToScene(GameObject* root, Scene* scene) {
     if (root->scene_ == scene) return;
+    const bool held = root->scene_->holdStarts_ || scene->holdStarts_;
     RemoveRoot(root);
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
-    for (GameObject* g : subtree) g->scene_ = scene;
+    for (GameObject* g : subtree) {
+        if (held)
+            for (const auto& c : g->components_) Unqueue(c.get());
+        g->scene_ = scene;
+    }
     AddRoot(root, scene);
+    if (!held) return;
+    // The moved components wait (or stop waiting) with their new scene, in the order they were queued.
+    for (GameObject* g : subtree)
+        for (const auto& c : g->components_) {
+            if (!c->startQueued_) continue;
+            std::vector<Component*>& to = StartQueueOf(c.get());
+            if (runningStarts_ && &to == &startQueue_) {
+                QueueStart(c.get());  // the pass under way reaches it
+                continue;
+            }
+            InsertByStartOrder(to, c.get());
+        }
 }
 
 void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
@@ -460,8 +526,8 @@ void World::Enable(Component* c) {
     if (!c->started_) {
         if (!c->startQueued_) {
             c->startQueued_ = true;
-            c->startSlot_ = static_cast<uint32_t>(startQueue_.size());
-            startQueue_.push_back(c);
+            c->startOrder_ = nextStartOrder_++;
+            QueueStart(c);
         }
     } else {
         if (c->hasUpdate_) Insert(updates_, c);
@@ -567,14 +633,13 @@ void World::Settle(EntryList& list) {
 
 void World::RunStarts() {
     // Components that become ready during a Start also start this frame, before any update. Those
-    // of a scene still being woken stay queued (at the front, in order) for a later frame.
-    size_t held = 0;
+    // of a scene still being woken wait in the scene (see ReleaseStarts), so this walks none of them.
+    runningStarts_ = true;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;
-        if (c->gameObject_->scene_->holdStarts_) {
-            c->startSlot_ = static_cast<uint32_t>(held);
-            startQueue_[held++] = c;
+        if (c->gameObject_->scene_->holdStarts_) {  // moved into a staged scene that is waking now
+            InsertByStartOrder(c->gameObject_->scene_->heldStarts_, c);
             continue;
         }
         c->startQueued_ = false;
@@ -586,7 +651,10 @@ void World::RunStarts() {
             if (c->hasLateUpdate_) Insert(lateUpdates_, c);
         }
     }
-    startQueue_.resize(held);
+    startQueue_.clear();
+    runningStarts_ = false;
+    for (Scene* scene : releasedWhileStarting_) MergeHeldStarts(scene);
+    releasedWhileStarting_.clear();
 }
 
 void World::RunUpdates() {
@@ -649,8 +717,7 @@ void World::Defer(Component* c) {
 // two scenes' sizes, one unloading while the other's creation calls are held back). The entries
 // stay as null until the queue is next compacted, which renumbers the places.
 void World::ForgetQueued(Component* c) {
-    if (c->startQueued_ && c->startSlot_ < startQueue_.size() && startQueue_[c->startSlot_] == c)
-        startQueue_[c->startSlot_] = nullptr;
+    Unqueue(c);
     if (c->awakeDeferred_) {
         c->awakeDeferred_ = false;
         if (c->deferredSlot_ < deferred_.size() && deferred_[c->deferredSlot_] == c)

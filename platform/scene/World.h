@@ -193,6 +193,11 @@ private:
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void Defer(Component* c);
     void ForgetQueued(Component* c);
+    std::vector<Component*>& StartQueueOf(Component* c);
+    void QueueStart(Component* c);
+    void Unqueue(Component* c);
+    static void InsertByStartOrder(std::vector<Component*>& queue, Component* c);
+    void MergeHeldStarts(Scene* scene);
     struct Unloading;
     void BeginUnload(Scene* scene, std::function<void()> onDone);
     // Takes up to budget steps (none left: false); true once the scene has no object left.
@@ -214,7 +219,11 @@ private:
 
     EntryList updates_;
     EntryList lateUpdates_;
-    std::vector<Component*> startQueue_;
+    std::vector<Component*> startQueue_;  // by startOrder_; a held scene's wait in the scene
+    std::vector<Component*> startMerge_;
+    std::vector<Scene*> releasedWhileStarting_;
+    uint64_t nextStartOrder_ = 0;
+    bool runningStarts_ = false;
     std::vector<std::vector<Transform*>> activationChildren_;  // SetSubtreeActive's copies, by depth
     size_t activationDepth_ = 0;
     std::vector<Component*> deferred_;

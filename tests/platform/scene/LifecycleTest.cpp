@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -276,4 +277,44 @@ TEST_F(LifecycleTest, EveryUnloadIsAnnouncedOnceAfterTheScenesObjectsAreGone) {
     world.UnloadSceneNow(b);
     world.UnloadSceneNow(world.KeepAliveScene());  // never unloads
     EXPECT_EQ(unloaded, (std::vector<std::string>{"A", "B"}));
+}
+
+// A scene woken over frames keeps its components' first-frame calls apart until it is released;
+// released, they take their place among the rest by the order they were queued in. One destroyed
+// while held never starts; one moved out of the waking scene starts with its new scene.
+TEST_F(LifecycleTest, HeldFirstFrameCallsWaitInTheirSceneAndRejoinTheQueueInOrder) {
+    Scene* playing = world.CreateScene("Playing");
+    const auto make = [&](const char* tag) { return world.CreateGameObject(tag, playing)->AddComponent<Probe>(tag); };
+    Scene* staged = world.CreateStagedScene("Waking");
+    std::vector<Probe*> parts;
+    for (const char* tag : {"w1", "w2", "gone", "moved", "w3"})
+        parts.push_back(world.CreateGameObject(tag, staged)->AddComponent<Probe>(tag));
+    world.AddStagedScene(staged);
+    const auto wake = [&](size_t i) {
+        Transform* t = parts[i]->GetGameObject()->GetTransform();
+        world.Wake(t, t->GetAnchor());
+        world.Wake(parts[i], parts[i]->GetAnchor());
+    };
+    wake(0);
+    make("other");  // another scene's component, queued between the waking ones
+    for (size_t i = 1; i < 4; ++i) wake(i);
+    world.Step();
+    world.DestroyImmediate(parts[2]->GetGameObject());
+    world.DontDestroyOnLoad(parts[3]->GetGameObject());
+    make("later");
+    calls.clear();
+    world.Step();
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"moved.Start", "later.Start", "moved.Update", "other.Update", "later.Update",
+                                        "moved.LateUpdate", "other.LateUpdate", "later.LateUpdate"}))
+        << "only the moved one leaves the wait";
+    wake(4);
+    world.ReleaseStarts(staged);
+    calls.clear();
+    world.Step();
+    std::vector<std::string> starts;
+    for (const std::string& c : calls)
+        if (c.ends_with(".Start")) starts.push_back(c);
+    EXPECT_EQ(starts, (std::vector<std::string>{"w1.Start", "w2.Start", "w3.Start"}));
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "gone.Start") == calls.end());
 }
