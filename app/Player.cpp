@@ -112,15 +112,9 @@ void PrintShownSubtitles(const RunRecorder& record, size_t& printed, std::FILE* 
     for (; printed < notes.size(); ++printed) {
         const RunRecorder::NoteRecord& note = notes[printed];
         if (note.subsystem != "Subtitles" || note.what != "Shown") continue;
-        double time = 0.0;
-        std::string_view language, text;
-        for (const auto& [name, value] : note.values) {
-            if (name == "storyTime" && std::holds_alternative<double>(value)) time = std::get<double>(value);
-            else if (name == "language" && std::holds_alternative<std::string>(value))
-                language = std::get<std::string>(value);
-            else if (name == "text" && std::holds_alternative<std::string>(value)) text = std::get<std::string>(value);
-        }
-        const std::string head = fmt::format("{:9.3f} s  {}  ", time, language);
+        const std::string full = note.Text("text");
+        std::string_view text = full;
+        const std::string head = fmt::format("{:9.3f} s  {}  ", note.Number("storyTime", 0.0), note.Text("language"));
         bar.Clear();
         bool first = true;
         // Lines end in "\r\n" ("\r" or "\n" alone too); a last line end adds no line.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -91,6 +92,19 @@ public:
         std::string subsystem;
         std::string what;
         std::vector<std::pair<std::string, NoteValue>> values;
+
+        // The named value as text ("" when missing or a number) or as a number (`missing` when
+        // missing or text).
+        std::string Text(std::string_view key) const {
+            for (const auto& [name, value] : values)
+                if (name == key) return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : "";
+            return {};
+        }
+        double Number(std::string_view key, double missing = -1.0) const {
+            for (const auto& [name, value] : values)
+                if (name == key) return std::holds_alternative<double>(value) ? std::get<double>(value) : missing;
+            return missing;
+        }
     };
     // One frame's main-thread cost (the world's whole step), attributed to the scene the story was
     // in at the end of that frame (-1: none yet).

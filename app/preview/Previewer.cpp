@@ -174,13 +174,10 @@ private:
             if (note.subsystem != "Subtitles") continue;
             if (note.what == "Cleared") subtitle_.clear();
             if (note.what != "Shown") continue;
-            for (const auto& [name, value] : note.values)
-                if (name == "text" && std::holds_alternative<std::string>(value)) {
-                    // Lines end in "\r\n" in subtitle files; the font has no glyph for "\r".
-                    subtitle_ = std::get<std::string>(value);
-                    std::erase(subtitle_, '\r');
-                    while (!subtitle_.empty() && subtitle_.back() == '\n') subtitle_.pop_back();
-                }
+            // Lines end in "\r\n" in subtitle files; the font has no glyph for "\r".
+            subtitle_ = note.Text("text");
+            std::erase(subtitle_, '\r');
+            while (!subtitle_.empty() && subtitle_.back() == '\n') subtitle_.pop_back();
         }
     }
 

@@ -25,19 +25,14 @@ TEST(InteractiveAudioRun, TheLanguageIsInForceBeforeTheBanksAndEachStringsSceneS
     ASSERT_EQ(player.Run(), 0);
     ASSERT_NE(player.Record(), nullptr);
 
-    auto text = [](const RunRecorder::NoteRecord& n, const char* key) {
-        for (const auto& [k, value] : n.values)
-            if (k == key) return std::get<std::string>(value);
-        return std::string();
-    };
     std::vector<std::string> languageSet, ready, touchSounds;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
-        if (n.subsystem == "Sound" && n.what == "EventPosted" && text(n, "event") == "SC_160_Line_Touch")
-            touchSounds.push_back(text(n, "emitter"));
+        if (n.subsystem == "Sound" && n.what == "EventPosted" && n.Text("event") == "SC_160_Line_Touch")
+            touchSounds.push_back(n.Text("emitter"));
         if (n.subsystem != "Audio") continue;
         if (n.what == "LanguageSet") {
             EXPECT_EQ(n.scene, "Boot");
-            languageSet.push_back(text(n, "language") + " " + text(n, "result") + " " + text(n, "inForce"));
+            languageSet.push_back(n.Text("language") + " " + n.Text("result") + " " + n.Text("inForce"));
         } else if (n.what == "InteractiveSoundReady") {
             ready.push_back(n.scene);
         }

@@ -17,21 +17,6 @@
 
 using namespace Velmora::App;
 
-namespace {
-
-std::string Text(const RunRecorder::NoteRecord& n, const char* name) {
-    for (const auto& [key, value] : n.values)
-        if (key == name) return std::get<std::string>(value);
-    return {};
-}
-double Number(const RunRecorder::NoteRecord& n, const char* name) {
-    for (const auto& [key, value] : n.values)
-        if (key == name) return std::get<double>(value);
-    return -1.0;
-}
-
-}  // namespace
-
 TEST(InvisibleWorldRun, TheDefaultViewerShowsTheWorldTouchesItsSurfacesAndReleasesRingsOncePerTouch) {
     Engine::CaptureSink log;
     PlayOptions options;
@@ -47,17 +32,17 @@ TEST(InvisibleWorldRun, TheDefaultViewerShowsTheWorldTouchesItsSurfacesAndReleas
     std::vector<int> rings;
     int crystalPosts = 0;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
-        if (n.subsystem == "Sound" && n.what == "EventPosted" && Text(n, "event") == "SC_060_Crystal_Play")
+        if (n.subsystem == "Sound" && n.what == "EventPosted" && n.Text("event") == "SC_060_Crystal_Play")
             ++crystalPosts;
         if (n.subsystem != "InvisibleWorld") continue;
         EXPECT_EQ(n.scene, "Story_060_InvisibleWorld");
         if (n.what == "Shown") {
             ++shown;
-            EXPECT_EQ(Text(n, "cause"), "MomentBegun");
+            EXPECT_EQ(n.Text("cause"), "MomentBegun");
         } else if (n.what == "Touched") {
-            touches.emplace_back(Text(n, "surface"), Text(n, "hand"));
+            touches.emplace_back(n.Text("surface"), n.Text("hand"));
         } else if (n.what == "RingReleased") {
-            rings.push_back(static_cast<int>(Number(n, "copy")));
+            rings.push_back(static_cast<int>(n.Number("copy")));
         } else {
             ADD_FAILURE() << "unexpected note " << n.what;
         }

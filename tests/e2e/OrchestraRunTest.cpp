@@ -15,22 +15,6 @@
 
 using namespace Velmora::App;
 
-namespace {
-
-std::string Text(const RunRecorder::NoteRecord& n, const char* key) {
-    for (const auto& [name, value] : n.values)
-        if (name == key) return std::get<std::string>(value);
-    return {};
-}
-
-double Number(const RunRecorder::NoteRecord& n, const char* key) {
-    for (const auto& [name, value] : n.values)
-        if (name == key) return std::get<double>(value);
-    return -1.0;
-}
-
-}  // namespace
-
 TEST(OrchestraRun, EveryGroupTakesItsOwnLayerAndEachStringIsTouchedAndExplodesOnce) {
     Engine::CaptureSink log;
     PlayOptions options;
@@ -51,15 +35,15 @@ TEST(OrchestraRun, EveryGroupTakesItsOwnLayerAndEachStringIsTouchedAndExplodesOn
             EXPECT_EQ(n.scene, "Story_160_Orchestra");
         }
         if (n.subsystem == "Orchestra" && n.what == "GroupOn") {
-            EXPECT_TRUE(groups.insert(Text(n, "group")).second) << Text(n, "group") << " turned on twice";
-            layers.push_back(Number(n, "layer"));
+            EXPECT_TRUE(groups.insert(n.Text("group")).second) << n.Text("group") << " turned on twice";
+            layers.push_back(n.Number("layer"));
         }
         if (n.subsystem == "Strings" && n.what == "Touched") {
-            EXPECT_TRUE(touchedBy.emplace(Text(n, "string"), Text(n, "hand")).second) << Text(n, "string");
+            EXPECT_TRUE(touchedBy.emplace(n.Text("string"), n.Text("hand")).second) << n.Text("string");
         }
-        if (n.subsystem == "Strings" && n.what == "Exploded") exploded.push_back(Text(n, "string"));
-        if (n.subsystem == "Sound" && n.what == "EventPosted" && Text(n, "event").starts_with("SC_160_Orchestra_Layer"))
-            layerEvents.insert(Text(n, "event") + " on " + Text(n, "emitter"));
+        if (n.subsystem == "Strings" && n.what == "Exploded") exploded.push_back(n.Text("string"));
+        if (n.subsystem == "Sound" && n.what == "EventPosted" && n.Text("event").starts_with("SC_160_Orchestra_Layer"))
+            layerEvents.insert(n.Text("event") + " on " + n.Text("emitter"));
     }
     EXPECT_EQ(groups, (std::set<std::string>{"Violins", "Violas", "Cellos", "Brass"}));
     EXPECT_EQ(layers, (std::vector<double>{0, 1, 2, 3}));  // each group the next layer

@@ -19,16 +19,6 @@
 using namespace Velmora;
 using namespace Velmora::App;
 
-namespace {
-
-std::string Text(const RunRecorder::NoteRecord& n, const char* key) {
-    for (const auto& [name, value] : n.values)
-        if (name == key && std::holds_alternative<std::string>(value)) return std::get<std::string>(value);
-    return {};
-}
-
-}  // namespace
-
 TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutJumpingChoosesTheNarrationAndTheStoryResumesWhereItStood) {
     Engine::CaptureSink log;
     PlayOptions options;
@@ -65,11 +55,11 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutJumpingChoosesTheNarr
             EXPECT_EQ(n.scene, "Story_050_GrandfatherHouse");
             menu.push_back(n.what);
             if (n.what == "Opened") {
-                EXPECT_EQ(Text(n, "highlighted"), "Story_050_GrandfatherHouse");
+                EXPECT_EQ(n.Text("highlighted"), "Story_050_GrandfatherHouse");
             }
         }
         if (n.subsystem != "Pointer") continue;
-        if (n.what == "Hover") hovered.insert(Text(n, "element"));
+        if (n.what == "Hover") hovered.insert(n.Text("element"));
         drags += n.what == "Drag";
         if (n.what == "Drag")
             for (const auto& [name, value] : n.values)
@@ -84,8 +74,8 @@ TEST(PauseAndBrowseRun, TheViewerPausesBrowsesTheRowWithoutJumpingChoosesTheNarr
     std::vector<std::string> chosen, set;
     for (const RunRecorder::NoteRecord& n : player.Record()->Notes()) {
         if (n.subsystem != "Audio") continue;
-        if (n.what == "LanguageChosen") chosen.push_back(Text(n, "language"));
-        if (n.what == "LanguageSet") set.push_back(Text(n, "inForce"));
+        if (n.what == "LanguageChosen") chosen.push_back(n.Text("language"));
+        if (n.what == "LanguageSet") set.push_back(n.Text("inForce"));
     }
     EXPECT_EQ(chosen, std::vector<std::string>{"Spanish"});
     EXPECT_EQ(set, (std::vector<std::string>{"English", "English"})) << "at start-up and at the episode's start";

@@ -15,16 +15,6 @@
 
 using namespace Velmora::App;
 
-namespace {
-
-std::string Text(const RunRecorder::NoteRecord& n, const char* name) {
-    for (const auto& [key, value] : n.values)
-        if (key == name && std::holds_alternative<std::string>(value)) return std::get<std::string>(value);
-    return {};
-}
-
-}  // namespace
-
 TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsTheConstellationWithEachArm) {
     PlayOptions options;
     options.console = false;
@@ -39,11 +29,11 @@ TEST(SoulsAndConstellationRun, TheDefaultViewerCallsTheSoulsToItsPalmsAndLightsT
         if (n.subsystem == "Souls") {
             EXPECT_EQ(n.scene, "Story_130_GrandMaTown");
             std::string what = n.what;
-            if (n.what == "Arrived") what = fmt::format("{} {} {}", what, Text(n, "hand"), Text(n, "palm"));
+            if (n.what == "Arrived") what = fmt::format("{} {} {}", what, n.Text("hand"), n.Text("palm"));
             souls.push_back(what);
         } else if (n.subsystem == "Constellation") {
             EXPECT_EQ(n.scene, "Story_140_GrandMaCave");
-            sky.push_back(n.what + " " + Text(n, "hand"));
+            sky.push_back(n.what + " " + n.Text("hand"));
         }
     }
     // Two waves, all four handed over before any arrives, each arriving at the viewer's palm it
