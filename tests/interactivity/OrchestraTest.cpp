@@ -310,6 +310,7 @@ TEST_F(RaycastTest, RaysExitBeforeTheyEnterAndATargetAnswersToOneRayAtATime) {
 struct StringsTest : Fixture {
     TriggerableStrings* strings = nullptr;
     MeshRenderer* renderer = nullptr;
+    SphereCollider* palm = nullptr;
     std::vector<Vector3> activations;
 
     void Build(float threshold) {
@@ -324,6 +325,26 @@ struct StringsTest : Fixture {
         strings->interactionPercentage = 1.0f;
         s->SetActive(true);
         strings->AddActivationListener(threshold, [this](Vector3 p) { activations.push_back(p); });
+    }
+    // A string (asleep, so the test sets it up before it wakes) whose host holds a burst of still
+    // particles around a trigger sphere, the palm, that reports the particles inside it.
+    GameObject* BuildAmongParticles(const char* name) {
+        GameObject* s = world.CreateGameObject(name);
+        s->SetActive(false);
+        auto* host = s->AddComponent<ParticleSystem>();
+        host->main.startSpeed = 0.0f;
+        host->main.startLifetime = 100.0f;
+        host->shape.enabled = false;
+        host->emission.rateOverTime = 0.0f;
+        host->emission.bursts.push_back({});
+        palm = world.CreateGameObject("Palm")->AddComponent<SphereCollider>();
+        palm->isTrigger = true;
+        host->trigger.enabled = true;
+        host->trigger.colliders.emplace_back(palm);
+        host->trigger.inside = ParticleSystemOverlapAction::Callback;
+        strings = s->AddComponent<TriggerableStrings>();
+        strings->onParticleListenerHost = host;
+        return s;
     }
     // Frames in which the string is touched (a particle report before each).
     void Touched(int n) {
@@ -370,27 +391,13 @@ TEST_F(StringsTest, AStringWithoutItsParticlesRemovesItself) {
 }
 
 TEST_F(StringsTest, AHandColliderAmongTheParticlesTouchesTheStringOnce) {
-    GameObject* s = world.CreateGameObject("String2");
-    s->SetActive(false);
-    auto* host = s->AddComponent<ParticleSystem>();
-    host->main.startSpeed = 0.0f;
-    host->main.startLifetime = 100.0f;
-    host->shape.enabled = false;
-    host->emission.rateOverTime = 0.0f;
-    host->emission.bursts.push_back({});
-    auto* hand = world.CreateGameObject("Palm")->AddComponent<SphereCollider>();
-    hand->isTrigger = true;
-    host->trigger.enabled = true;
-    host->trigger.colliders.emplace_back(hand);
-    host->trigger.inside = ParticleSystemOverlapAction::Callback;
-    strings = s->AddComponent<TriggerableStrings>();
-    strings->onParticleListenerHost = host;
+    GameObject* s = BuildAmongParticles("String2");
     s->SetActive(true);
     strings->Play();
     Frames(8);
     EXPECT_GT(strings->StringPercentage(), 0.5f);
     EXPECT_EQ(notes.Of("Touched", "string"), std::vector<std::string>{"String2"});
-    hand->GetTransform()->SetPosition(Vector3(0.0f, 10.0f, 0.0f));
+    palm->GetTransform()->SetPosition(Vector3(0.0f, 10.0f, 0.0f));
     Frames(8);
     EXPECT_FLOAT_EQ(strings->StringPercentage(), 0.0f);
 }
@@ -400,21 +407,7 @@ TEST_F(StringsTest, AHandColliderAmongTheParticlesTouchesTheStringOnce) {
 // its level rises steadily and crosses the threshold once, whatever the phase of the two clocks.
 TEST_F(StringsTest, AHandHeldAmongTheParticlesRaisesTheLevelSteadilyBetweenTriggerPasses) {
     world.GetClock().frameTime = 1.0 / 72.0;
-    GameObject* s = world.CreateGameObject("String3");
-    s->SetActive(false);
-    auto* host = s->AddComponent<ParticleSystem>();
-    host->main.startSpeed = 0.0f;
-    host->main.startLifetime = 100.0f;
-    host->shape.enabled = false;
-    host->emission.rateOverTime = 0.0f;
-    host->emission.bursts.push_back({});
-    auto* hand = world.CreateGameObject("Palm")->AddComponent<SphereCollider>();
-    hand->isTrigger = true;
-    host->trigger.enabled = true;
-    host->trigger.colliders.emplace_back(hand);
-    host->trigger.inside = ParticleSystemOverlapAction::Callback;
-    strings = s->AddComponent<TriggerableStrings>();
-    strings->onParticleListenerHost = host;
+    GameObject* s = BuildAmongParticles("String3");
     strings->activationCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     s->SetActive(true);
     strings->AddActivationListener(0.5f, [this](Vector3 p) { activations.push_back(p); });
