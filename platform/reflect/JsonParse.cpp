@@ -109,21 +109,31 @@ private:
                 slot = &gathered.back().second;
             }
             if (!Value(*slot, depth)) return false;
-            SkipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                SkipSpace();
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
+            const Separator next = AfterItem('}');
+            if (next == Separator::Fault) return false;
+            if (next == Separator::More) continue;
             auto& members = out.get_ref<Json::object_t&>();
             members.reserve(gathered.size());
             for (auto& m : gathered) members.emplace_back(std::move(m.first), std::move(m.second));
             gathered.clear();
             return true;
         }
+    }
+
+    enum class Separator { More, Closed, Fault };
+
+    // After a member or an item: a comma (and the space after it) or the closing bracket.
+    Separator AfterItem(char close) {
+        SkipSpace();
+        if (p_ == end_) return Separator::Fault;
+        if (*p_ == ',') {
+            ++p_;
+            SkipSpace();
+            return Separator::More;
+        }
+        if (*p_ != close) return Separator::Fault;
+        ++p_;
+        return Separator::Closed;
     }
 
     bool Array(Json& out, int depth) {
@@ -140,15 +150,9 @@ private:
         for (;;) {
             gathered.emplace_back();
             if (!Value(gathered.back(), depth)) return false;
-            SkipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                SkipSpace();
-                continue;
-            }
-            if (*p_ != ']') return false;
-            ++p_;
+            const Separator next = AfterItem(']');
+            if (next == Separator::Fault) return false;
+            if (next == Separator::More) continue;
             auto& items = out.get_ref<Json::array_t&>();
             items.reserve(gathered.size());
             for (auto& item : gathered) items.push_back(std::move(item));
