@@ -62,9 +62,9 @@ ParticleSystem* MakeSystem(World& world, Setup setup) {
     return ps;
 }
 
-void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
-    World world;
-    ParticleSystem* ps = MakeSystem(world, static_cast<Setup>(state.range(0)));
+// Steps the world 3 s to a steady state (storage grown), then a frame per iteration; counts the
+// frames' allocations and live particles. Gives the allocations and the particles stepped.
+std::pair<long, long> StepSteadyFrames(benchmark::State& state, World& world, const ParticleSystem* ps) {
     for (int i = 0; i < 216; ++i) world.Step();  // 3 s: steady state, storage grown
     long before = gAllocations.load();
     long particles = 0;
@@ -72,11 +72,18 @@ void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
         world.Step();
         particles += ps->ParticleCount();
     }
-    long allocs = gAllocations.load() - before;
+    const long allocs = gAllocations.load() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
     state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
     state.counters["ns_per_particle"] =
         benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return {allocs, particles};
+}
+
+void BM_TenThousandParticlesPerFrame(benchmark::State& state) {
+    World world;
+    ParticleSystem* ps = MakeSystem(world, static_cast<Setup>(state.range(0)));
+    const auto [allocs, particles] = StepSteadyFrames(state, world, ps);
     state.SetItemsProcessed(particles);
 }
 BENCHMARK(BM_TenThousandParticlesPerFrame)
@@ -206,18 +213,7 @@ void BM_ParticlesPerSystem(benchmark::State& state) {
     ps->noise.frequency = 0.5f;
     ps->noise.scrollSpeed = 0.2f;
     world.EndDeferredAwake();
-    for (int i = 0; i < 216; ++i) world.Step();  // 3 s: steady state, storage grown
-    long before = gAllocations.load();
-    long particles = 0;
-    for (auto _ : state) {
-        world.Step();
-        particles += ps->ParticleCount();
-    }
-    long allocs = gAllocations.load() - before;
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / state.iterations());
-    state.counters["live_particles"] = benchmark::Counter(static_cast<double>(particles) / state.iterations());
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto [allocs, particles] = StepSteadyFrames(state, world, ps);
     state.SetComplexityN(live);
     if (allocs != 0) state.SkipWithError("a steady frame allocated");
 }
